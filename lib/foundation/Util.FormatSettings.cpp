@@ -1,0 +1,6 @@
+#include "Util.FormatSettings.h"
+
+TFormatSettings& FormatSettings() {
+  static TFormatSettings settings;
+  return settings;
+}

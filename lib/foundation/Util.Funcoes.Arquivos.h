@@ -1,0 +1,6 @@
+#pragma once
+
+// Files, paths and version numbers.
+class TFuncoesArquivos {
+ public:
+};

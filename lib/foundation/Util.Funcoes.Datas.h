@@ -1,0 +1,6 @@
+#pragma once
+
+// Completion of partly typed dates and times.
+class TFuncoesDatas {
+ public:
+};

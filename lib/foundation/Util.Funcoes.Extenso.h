@@ -1,0 +1,6 @@
+#pragma once
+
+// Amounts in words.
+class TFuncoesExtenso {
+ public:
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// Fiscal identifiers: access keys, CNPJ/CPF, GTIN, states.
+class TFuncoesFiscais {
+ public:
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// Text and numbers.
+class TFuncoesTexto {
+ public:
+};

@@ -1,0 +1,6 @@
+#include "Util.Funcoes.h"
+
+TFuncoes& TFuncoes::get() {
+  static TFuncoes instancia;
+  return instancia;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Util.Funcoes.Arquivos.h"
+#include "Util.Funcoes.Datas.h"
+#include "Util.Funcoes.Extenso.h"
+#include "Util.Funcoes.Fiscais.h"
+#include "Util.Funcoes.Processos.h"
+#include "Util.Funcoes.Texto.h"
+
+// The general helper class: one shared instance whose operations are grouped by theme in the
+// bases above (processes, files and versions, text and numbers, dates, fiscal identifiers,
+// amounts in words).
+class TFuncoes : public TFuncoesProcessos,
+                 public TFuncoesArquivos,
+                 public TFuncoesTexto,
+                 public TFuncoesDatas,
+                 public TFuncoesFiscais,
+                 public TFuncoesExtenso {
+ public:
+  // The shared instance, created on the first call (once, even when threads race for it).
+  static TFuncoes& get();
+
+ private:
+  TFuncoes() = default;
+};

@@ -1,0 +1,40 @@
+#include "Util.Implantacao.h"
+
+#include "Platform.Ini.h"
+#include "Platform.Paths.h"
+#include "Util.GlobalVAR.h"
+#include "Util.LogArquivo.h"
+
+std::string ArquivoFinalizaEmissorPadrao() {
+#ifdef _WIN32
+  return "c:/pdvroot/finalizaemissor.txt";
+#else
+  return "/pdvroot/finalizaemissor.txt";
+#endif
+}
+
+TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
+  TImplantacao t;
+  const platform::IniFile ini(arquivo);
+  if (!ini.Exists()) {
+    LogSistema().Erro("TImplantacao", "Arquivo de implantação não encontrado: " + arquivo.string());
+    t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
+    return t;
+  }
+  t.API = {ini.ReadString("API", "CLIENTE", ""), ini.ReadString("API", "SEGREDO", ""),
+           ini.ReadString("API", "USUARIO", ""), ini.ReadString("API", "SENHA", "")};
+  t.ATUALIZACAO = {ini.ReadString("ATUALIZACAO", "WSDL", ""), ini.ReadString("ATUALIZACAO", "DOWNLOAD", ""),
+                   ini.ReadString("ATUALIZACAO", "NAMESPACE_SERVICO", ""),
+                   ini.ReadString("ATUALIZACAO", "NAMESPACE_MODELO", ""), ini.ReadString("ATUALIZACAO", "CA", "")};
+  t.BANCO = {ini.ReadString("BANCO", "USUARIO_PADRAO", ""), ini.ReadString("BANCO", "SENHA_PADRAO", "")};
+  t.MONITOR.ArquivoFinalizaEmissor =
+      ini.ReadString("MONITOR", "ARQUIVO_FINALIZA_EMISSOR", ArquivoFinalizaEmissorPadrao());
+  if (t.MONITOR.ArquivoFinalizaEmissor.empty()) t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
+  return t;
+}
+
+const TImplantacao& TImplantacao::get() {
+  static const TImplantacao implantacao = Carrega(std::filesystem::path(platform::ExecutableFolder()) /
+                                                  kNomeArquivoImplantacao);
+  return implantacao;
+}

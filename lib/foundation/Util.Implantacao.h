@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Deployment settings: credentials and hosts written by whoever installs, in "Implantacao.ini"
+// beside the executables (owner-only permissions). None of these values may reach a log line.
+struct TImplantacao {
+  struct Api {
+    std::string Cliente;  // OAuth client identifier
+    std::string Segredo;  // OAuth client secret
+    std::string Usuario;
+    std::string Senha;
+  } API;
+  struct Atualizacao {
+    std::string Wsdl;
+    std::string Download;
+    std::string NamespaceServico;
+    std::string NamespaceModelo;
+    std::string Ca;  // file of trusted roots; empty: the system's trust store
+  } ATUALIZACAO;
+  struct Banco {
+    std::string UsuarioPadrao;
+    std::string SenhaPadrao;
+  } BANCO;
+  struct Monitor {
+    std::string ArquivoFinalizaEmissor;
+  } MONITOR;
+
+  // Reads the file; a missing file gives empty values (the stop-request file keeps its default)
+  // and one ERRO line naming the file.
+  static TImplantacao Carrega(const std::filesystem::path& arquivo);
+
+  // The settings beside the running executable, read once.
+  static const TImplantacao& get();
+};
+
+constexpr const char* kNomeArquivoImplantacao = "Implantacao.ini";
+
+// Where the stop-request file is looked for unless the deployment settings say otherwise.
+std::string ArquivoFinalizaEmissorPadrao();

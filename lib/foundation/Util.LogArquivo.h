@@ -1,0 +1,107 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <atomic>
+
+#include "Util.Clock.h"
+#include "Util.Enum.h"
+#include "Util.Exception.h"
+
+// Who wrote a log line: nobody (shown as "*"), a class name, or an object whose class is named.
+class LogSender {
+ public:
+  LogSender(std::nullptr_t) {}
+  LogSender(const char* className) : name_(className ? className : "") {}
+  LogSender(std::string_view className) : name_(className) {}
+  template <class T>
+    requires std::is_class_v<T>
+  LogSender(const T* object) : name_(object ? ClassNameOf(typeid(*object)) : std::string()) {}
+
+  const std::string& ClassName() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// The daily log: one text file per calendar day in the folder "log" beside the executable.
+// Callers never wait for the disk: lines go to a queue that one writer thread empties in call
+// order. Time stamp, version and thread are taken at the call. Every queued line, then the
+// closing line, reaches the file before the writer goes away.
+class TLogArquivo {
+ public:
+  // An empty prefix takes the executable's file name without extension.
+  explicit TLogArquivo(const std::string& pPrefixoLog = "");
+  // Writes into `pastaLog` with the time of `clock`; for the tests and for programs that keep
+  // their log elsewhere.
+  TLogArquivo(const std::string& pPrefixoLog, std::filesystem::path pastaLog, const Clock& clock);
+  ~TLogArquivo();
+
+  TLogArquivo(const TLogArquivo&) = delete;
+  TLogArquivo& operator=(const TLogArquivo&) = delete;
+
+  void Debug(LogSender pObj, std::string_view pTexto);
+  void Info(LogSender pObj, std::string_view pTexto);
+  void Alerta(LogSender pObj, std::string_view pTexto);
+  void Erro(LogSender pObj, std::string_view pTexto);
+  void AlertaExcecao(LogSender pObj, const std::exception& E);
+  void ErroExcecao(LogSender pObj, const std::exception& E);
+
+  // Path of today's file.
+  std::string NomeLog();
+
+  bool LogAtivo() const { return vLogAtivo.load(std::memory_order_relaxed); }
+  void SetLogAtivo(bool ativo) { vLogAtivo.store(ativo, std::memory_order_relaxed); }
+
+  // Waits until every line queued before the call is in its file (or was lost to a file that
+  // could not be opened).
+  void Flush();
+
+  // Writes the closing line after everything queued and stops the writer; later lines are
+  // dropped. Runs once; the destructor calls it.
+  void Finaliza();
+
+ private:
+  struct Linha {
+    TDateTime momento;
+    std::uint32_t thread;
+    TTipoLog tipo;
+    std::string remetente;
+    std::string versao;
+    std::string texto;
+  };
+
+  void EscreveLog(LogSender pObj, TTipoLog pTipo, std::string_view pTexto);
+  void Enfileira(LogSender pObj, TTipoLog pTipo, std::string_view pTexto, bool ultima);
+  void Escritor();
+  std::string NomeArquivoDoDia(TDateTime dia);
+  void GravaLote(std::deque<Linha>& lote);
+
+  std::filesystem::path vPasta;
+  std::string vPrefixoLog;
+  const Clock& vRelogio;
+
+  std::mutex vNomeMutex;
+  std::string vNomeArquivoLog;
+  TDateTime vDataLog = 0;
+
+  std::atomic<bool> vLogAtivo{true};
+
+  std::mutex vFilaMutex;
+  std::condition_variable vTemTrabalho;
+  std::condition_variable vGravou;
+  std::deque<Linha> vFila;
+  std::uint64_t vEnfileiradas = 0;
+  std::uint64_t vGravadas = 0;
+  bool vFinalizado = false;
+  std::mutex vJoinMutex;
+  std::thread vThreadEscritora;
+};

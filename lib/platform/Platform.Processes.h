@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// One running process as a snapshot sees it.
+struct ProcessEntry {
+  pid_t pid = 0;
+  std::string name;  // the executable file name it was started under, without folder
+};
+
+// The running processes of the machine (every user), zombies left out; empty optional when no
+// snapshot can be taken.
+std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot();
+
+// Number of running processes whose executable file name equals `name`, ignoring the case of
+// the letters a-z only. A name with a folder never matches; a failed snapshot counts 0.
+int CountProcessesNamed(std::string_view name);
+
+// Upper-cases a-z and nothing else, so accented letters stay as they are.
+std::string AsciiUpper(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "Platform.Shell.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+void RedirectStandardStreams() {
+  const int devNull = open("/dev/null", O_RDWR);
+  if (devNull < 0) return;
+  dup2(devNull, STDIN_FILENO);
+  dup2(devNull, STDOUT_FILENO);
+  dup2(devNull, STDERR_FILENO);
+  if (devNull > STDERR_FILENO) close(devNull);
+}
+
+ssize_t ReadFully(int fd, void* buffer, std::size_t size) {
+  ssize_t got;
+  do {
+    got = read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+}  // namespace
+
+// Double fork: the intermediate child exits at once and is reaped here, so the grandchild is
+// adopted by init and never becomes our zombie. A close-on-exec pipe carries an exec failure back.
+StartResult StartProgramDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return {false, std::strerror(errno)};
+
+  const pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    close(errorPipe[0]);
+    close(errorPipe[1]);
+    return {false, std::strerror(error)};
+  }
+  if (child == 0) {
+    close(errorPipe[0]);
+    setsid();
+    const pid_t grandchild = fork();
+    if (grandchild != 0) _exit(grandchild < 0 ? 127 : 0);
+    RedirectStandardStreams();
+    execv(program.c_str(), argv.data());
+    const int error = errno;
+    (void)!write(errorPipe[1], &error, sizeof error);
+    _exit(127);
+  }
+
+  close(errorPipe[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int execError = 0;
+  const auto got = ReadFully(errorPipe[0], &execError, sizeof execError);
+  close(errorPipe[0]);
+  if (got == static_cast<ssize_t>(sizeof execError)) return {false, program + ": " + std::strerror(execError)};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, program + ": could not create the process"};
+  return {true, {}};
+}
+
+StartResult OpenWithDefaultHandler(const std::string& documentOrUrl) {
+  for (const char* folder : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
+    const std::string opener = std::string(folder) + "xdg-open";
+    if (access(opener.c_str(), X_OK) == 0) return StartProgramDetached(opener, {documentOrUrl});
+  }
+  return {false, "xdg-open not found"};
+}
+
+}  // namespace platform
