@@ -22,6 +22,7 @@ class LogSender {
   LogSender(std::nullptr_t) {}
   LogSender(const char* className) : name_(className ? className : "") {}
   LogSender(std::string_view className) : name_(className) {}
+  LogSender(const std::string& className) : name_(className) {}
   template <class T>
     requires std::is_class_v<T>
   LogSender(const T* object) : name_(object ? ClassNameOf(typeid(*object)) : std::string()) {}
