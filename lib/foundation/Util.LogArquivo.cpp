@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kTentativasAbertura = 16;
 constexpr std::size_t kLarguraRemetente = 32;
+constexpr std::size_t kCapacidadeInicialFila = 8192;
 
 std::uint32_t ThreadAtual() {
   thread_local const auto id = static_cast<std::uint32_t>(syscall(SYS_gettid));
@@ -39,6 +40,7 @@ TLogArquivo::TLogArquivo(const std::string& pPrefixoLog, std::filesystem::path p
   std::filesystem::create_directories(vPasta, ignorado);
   vDataLog = vRelogio.Today();
   vNomeArquivoLog = NomeArquivoDoDia(vDataLog);
+  vFila.reserve(kCapacidadeInicialFila);
   vThreadEscritora = std::thread([this] { Escritor(); });
 }
 
@@ -76,18 +78,18 @@ void TLogArquivo::EscreveLog(LogSender pObj, TTipoLog pTipo, std::string_view pT
 
 void TLogArquivo::Enfileira(LogSender pObj, TTipoLog pTipo, std::string_view pTexto, bool ultima) {
   if (!ultima && !LogAtivo()) return;
-  bool estavaVazia;
+  bool acordar;
   {
     std::lock_guard lock(vFilaMutex);
     if (vFinalizado) return;
-    estavaVazia = vFila.empty();
+    acordar = vEscritorAguardando;
     if (LogAtivo()) {
       vFila.push_back(Linha{vRelogio.Now(), ThreadAtual(), pTipo, pObj.ClassName(), VersaoSistema, std::string(pTexto)});
       ++vEnfileiradas;
     }
     if (ultima) vFinalizado = true;
   }
-  if (estavaVazia || ultima) vTemTrabalho.notify_one();
+  if (acordar || ultima) vTemTrabalho.notify_one();
 }
 
 void TLogArquivo::Flush() {
@@ -105,11 +107,17 @@ void TLogArquivo::Finaliza() {
 }
 
 void TLogArquivo::Escritor() {
-  std::deque<Linha> lote;
+  // The two buffers trade places on every round, so after the first rounds callers append
+  // without reallocating.
+  std::vector<Linha> lote;
+  lote.reserve(kCapacidadeInicialFila);
   for (;;) {
     {
       std::unique_lock lock(vFilaMutex);
+      // Callers signal only while the writer waits, so a busy writer costs them no wake-up call.
+      vEscritorAguardando = true;
       vTemTrabalho.wait(lock, [&] { return !vFila.empty() || vFinalizado; });
+      vEscritorAguardando = false;
       if (vFila.empty()) return;
       lote.swap(vFila);
     }
@@ -127,7 +135,7 @@ void TLogArquivo::Escritor() {
 // Consecutive lines of the same day share one open of their file. A file held elsewhere is tried
 // again after a short random pause; when it never opens, those lines are lost, as the caller
 // must never be told.
-void TLogArquivo::GravaLote(std::deque<Linha>& lote) {
+void TLogArquivo::GravaLote(std::vector<Linha>& lote) {
   thread_local std::minstd_rand aleatorio{std::random_device{}()};
   std::string texto;
   for (std::size_t inicio = 0; inicio < lote.size();) {

@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <thread>
 #include <type_traits>
+#include <vector>
 #include <atomic>
 
 #include "Util.Clock.h"
@@ -84,7 +84,7 @@ class TLogArquivo {
   void Enfileira(LogSender pObj, TTipoLog pTipo, std::string_view pTexto, bool ultima);
   void Escritor();
   std::string NomeArquivoDoDia(TDateTime dia);
-  void GravaLote(std::deque<Linha>& lote);
+  void GravaLote(std::vector<Linha>& lote);
 
   std::filesystem::path vPasta;
   std::string vPrefixoLog;
@@ -99,7 +99,8 @@ class TLogArquivo {
   std::mutex vFilaMutex;
   std::condition_variable vTemTrabalho;
   std::condition_variable vGravou;
-  std::deque<Linha> vFila;
+  std::vector<Linha> vFila;
+  bool vEscritorAguardando = false;
   std::uint64_t vEnfileiradas = 0;
   std::uint64_t vGravadas = 0;
   bool vFinalizado = false;
