@@ -1,0 +1,152 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Interface.Painel.h"
+#include "Platform.Shell.h"
+#include "Util.Aplicacao.h"
+#include "Util.Clock.h"
+#include "Util.Configuracoes.h"
+#include "Util.Enum.h"
+#include "Util.Tarefas.h"
+#include "Util.Teclas.h"
+#include "Util.UiDispatcher.h"
+
+class TNFCEApi;
+class TStatusEmissaoEmpresasResponse;
+
+inline constexpr const char* kExecutavelEmissor = "fiscald.exe";
+inline constexpr const char* kCaptionPainel = "Monitor do Veltra NFC-e - ";
+
+// What the panel works with besides its window: everything a test replaces.
+struct TAmbientePainel {
+  std::filesystem::path PastaAplicacao;  // Oriel's folder: settings, manual stop record, issuer
+  Clock* Relogio = nullptr;
+  TNFCEApi* Api = nullptr;
+  // Running processes with that executable name.
+  std::function<int(std::string_view)> ContaProcessos;
+  // Starts a program hidden, without waiting.
+  std::function<platform::StartResult(const std::string&)> IniciaPrograma;
+  // Opens a document or an address with the desktop's default handler.
+  std::function<platform::StartResult(const std::string&)> AbreDocumento;
+  std::filesystem::path ArquivoFinalizaEmissor;  // the stop-request file
+
+  // The running program's: its folder, the system clock, the shared API client, the process
+  // count, the platform's start and open, and the deployment's stop-request file.
+  static TAmbientePainel Producao();
+};
+
+// Controller of Oriel's main window: holds the panel's state, takes the window's events, timer
+// ticks and button presses, runs the status checks and the issuer's start and stop, and drives the
+// window through IPainelView. Window events, ticks and buttons come on the UI thread; its worker
+// threads hand their display changes to the UI thread through the dispatcher.
+class TfrmPainel {
+ public:
+  TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
+             TAmbientePainel pAmbiente);
+  // Waits for the worker threads; the dispatcher must not block any more by then.
+  ~TfrmPainel();
+  TfrmPainel(const TfrmPainel&) = delete;
+  TfrmPainel& operator=(const TfrmPainel&) = delete;
+
+  // Window events.
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  // Always refuses the close (returns false) and hides the window.
+  bool FormCloseQuery();
+  void TrayIcon1DblClick();
+  // True when the grid must swallow the key (Delete).
+  bool dbgStatusKeyDown(TTecla pTecla);
+
+  // Timers.
+  void tmrStatusTimer();
+  void tmrFinalizaEmissorTimer();
+
+  // Buttons.
+  void btnAtualizarClick();
+  void btnConfiguracoesClick();
+  void btnLogClick();
+  void btnAbrirPainelClick();
+  void btnExecutarClick();
+  void btnFinalizarAPIClick();
+
+  // Settings.
+  void CarregaConfiguracoes(bool pAbreSeNaoExistir);
+  void AbreConfiguracoes();
+
+  // Status panel.
+  void VerificaStatusAPI();
+  bool ValidaAPIOnLine();
+  void MontaGridStatusEmpresas(const TStatusEmissaoEmpresasResponse& pResposta);
+  void AtualizaStatusTela();
+  void ExibeIniciandoSistema();
+  void OcultaMonitor();
+  void AbreLogAPI();
+
+  // Issuer process.
+  void ExecutarAPI();
+  bool ValidaFinalizacaoAPIManual(bool pAbrindoMonitor);
+  void GravaFinalizacaoAPIManual();
+  void ApagaFinalizacaoAPIManual();
+  // Oriel's folder with its trailing separator.
+  std::string CaminhoAplicacao() const;
+
+  // State, safe to read from any thread.
+  TConfiguracoes Configuracoes() const;
+  TStatusAPI StatusAPI() const { return vStatusAPI.load(); }
+  bool APIRodando() const { return vAPIRodando.load(); }
+  bool EmConsulta() const { return vEmConsulta.load(); }
+  bool FinalizandoAPI() const { return vFinalizandoAPI.load(); }
+  bool AbrindoMonitor() const { return vAbrindoMonitor.load(); }
+  bool Atualizando() const { return vAtualizando.load(); }
+  void SetAtualizando(bool pAtualizando) { vAtualizando.store(pAtualizando); }
+  bool PrimeiraTentativaAtualizacao() const { return vPrimeiraTentativaAtualizacao.load(); }
+  TDateTime MelhorHorarioAtualizacao() const { return vMelhorHorarioAtualizacao.load(); }
+
+  // Display values last produced (UI thread).
+  const TEstadoTela& EstadoTela() const { return vEstadoTela; }
+  const std::vector<TLinhaStatusFilial>& cdsStatusFiliais() const { return vLinhas; }
+
+  // Waits until every worker thread started so far (and those they started) has finished.
+  void AguardaTarefas();
+
+ private:
+  void TarefaStatus();
+  void TarefaIniciaEmissor(const std::string& pComando);
+  void FinalizaEmissor();
+  void NaTela(const std::function<void()>& pAcao);
+  void ExibeEstado();
+  void ExibeStatus(const std::string& pTexto);
+  std::filesystem::path ArquivoStatusAPI() const;
+
+  IPainelView& vView;
+  UiDispatcher& vUi;
+  IAplicacao& vAplicacao;
+  IDialogoConfiguracoes& vDialogo;
+  TAmbientePainel vAmbiente;
+
+  std::atomic<bool> vFinalizandoAPI{false};
+  std::atomic<bool> vEmConsulta{false};
+  mutable std::mutex vConfiguracoesMutex;
+  TConfiguracoes vConfiguracoes;
+  std::atomic<TStatusAPI> vStatusAPI{TStatusAPI::Indisponivel};
+  std::atomic<bool> vAPIRodando{false};
+  std::atomic<TDateTime> vMelhorHorarioAtualizacao{0};
+  std::atomic<bool> vPrimeiraTentativaAtualizacao{false};
+  std::atomic<bool> vAbrindoMonitor{true};
+  std::atomic<bool> vAtualizando{false};
+
+  bool vExibindoConfiguracoes = false;  // UI thread
+  TEstadoTela vEstadoTela;              // UI thread
+  std::vector<TLinhaStatusFilial> vLinhas;  // UI thread
+
+  TTarefas vTarefas;  // last member: joined before the state above goes away
+};

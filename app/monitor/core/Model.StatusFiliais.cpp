@@ -1,0 +1,76 @@
+#include "Model.StatusFiliais.h"
+
+#include <cstddef>
+
+#include "Platform.Processes.h"
+
+namespace {
+
+// The first `pTamanho` characters (code points) of a UTF-8 text.
+std::string CortaTexto(const std::string& pTexto, std::size_t pTamanho) {
+  std::size_t caracteres = 0;
+  for (std::size_t i = 0; i < pTexto.size(); ++i) {
+    const bool inicioDeCaractere = (static_cast<unsigned char>(pTexto[i]) & 0xC0) != 0x80;
+    if (inicioDeCaractere && caracteres++ == pTamanho) return pTexto.substr(0, i);
+  }
+  return pTexto;
+}
+
+bool MesmoCampo(std::string_view a, std::string_view b) { return platform::AsciiUpper(a) == platform::AsciiUpper(b); }
+
+TCorTextoCelula CorDoCodigo(int pCodigo) {
+  switch (pCodigo) {
+    case 1: return TCorTextoCelula::Verde;
+    case 2: return TCorTextoCelula::Amarelo;
+    default: return TCorTextoCelula::Normal;
+  }
+}
+
+}  // namespace
+
+std::string TextoStatusEmissao(int pCodigo) {
+  switch (pCodigo) {
+    case 1: return "Emissão Normal";
+    case 2: return "Contingência Off-Line";
+    default: return "Não definido";
+  }
+}
+
+std::string TextoTipoAmbiente(int pCodigo) {
+  switch (pCodigo) {
+    case 1: return "Produção";
+    case 2: return "Homologação";
+    default: return "Não definido";
+  }
+}
+
+TLinhaStatusFilial MontaLinhaStatusFilial(const TDadosStatusFilial& pDados) {
+  TLinhaStatusFilial linha;
+  linha.CNPJ = CortaTexto(pDados.Cnpj, 20);
+  linha.Empresa = CortaTexto(pDados.Empresa, 500);
+  linha.Status = CortaTexto(TextoStatusEmissao(pDados.StatusEmissao), 25);
+  linha.CodStatus = pDados.StatusEmissao;
+  linha.TipoAmbiente = CortaTexto(TextoTipoAmbiente(pDados.TipoAmbiente), 15);
+  linha.CodTipoAmbiente = pDados.TipoAmbiente;
+  linha.VencimentoCertificado = CortaTexto(pDados.VencimentoCertificado, 20);
+  linha.QtdeNotasContingencia = pDados.QuantidadeNotasContingencia;
+  return linha;
+}
+
+std::string TextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo) {
+  if (MesmoCampo(pCampo, "CNPJ")) return pLinha.CNPJ;
+  if (MesmoCampo(pCampo, "Empresa")) return pLinha.Empresa;
+  if (MesmoCampo(pCampo, "Status")) return pLinha.Status;
+  if (MesmoCampo(pCampo, "CodStatus")) return std::to_string(pLinha.CodStatus);
+  if (MesmoCampo(pCampo, "TipoAmbiente")) return pLinha.TipoAmbiente;
+  if (MesmoCampo(pCampo, "CodTipoAmbiente")) return std::to_string(pLinha.CodTipoAmbiente);
+  if (MesmoCampo(pCampo, "VencimentoCertificado")) return pLinha.VencimentoCertificado;
+  if (MesmoCampo(pCampo, "QtdeNotasContingencia")) return std::to_string(pLinha.QtdeNotasContingencia);
+  return {};
+}
+
+TCorTextoCelula CorTextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo) {
+  if (MesmoCampo(pCampo, "Status")) return CorDoCodigo(pLinha.CodStatus);
+  if (MesmoCampo(pCampo, "TipoAmbiente")) return CorDoCodigo(pLinha.CodTipoAmbiente);
+  return TCorTextoCelula::Normal;
+}

@@ -1,0 +1,47 @@
+#include "Oriel.Inicializacao.h"
+
+#include <system_error>
+
+#include "Platform.Paths.h"
+#include "Util.Funcoes.h"
+#include "Util.GlobalVAR.h"
+#include "Util.LogArquivo.h"
+
+namespace {
+
+// A copy started by the self-update runs beside the ending one, so it skips the count.
+bool OutraCopiaEmExecucao(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
+  if (!pArgumentos.empty() && pArgumentos.front() == kArgumentoAtualizacao) return false;
+  return pAmbiente.ContaProcessos(pAmbiente.ExecutavelOriel.filename().string()) > 1;
+}
+
+void RemoveMarcadorReinicio(const std::filesystem::path& pPastaOriel) {
+  try {
+    const std::filesystem::path marcador = pPastaOriel / kMarcadorReinicioEmissor;
+    if (!std::filesystem::exists(marcador)) return;
+    LogSistema().Debug(nullptr, "Deletando o force_restart_fiscald.");
+    std::error_code erro;
+    if (!std::filesystem::remove(marcador, erro))
+      LogSistema().Debug(nullptr, "Não foi possível deletar o force_restart_fiscald.");
+  } catch (const std::exception& e) {
+    LogSistema().Erro(nullptr, std::string("Não foi possível deletar o force_restart_fiscald. Motivo: ") + e.what());
+  }
+}
+
+}  // namespace
+
+TAmbienteInicializacao TAmbienteInicializacao::Producao() {
+  return {platform::ExecutablePath(),
+          [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); }};
+}
+
+bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
+  if (OutraCopiaEmExecucao(pArgumentos, pAmbiente)) {
+    LogSistema().Debug(nullptr, "O aplicativo já está em execução.");
+    return false;
+  }
+  RemoveMarcadorReinicio(pAmbiente.ExecutavelOriel.parent_path());
+  VersaoSistema = kVersaoOriel;
+  ModuloSistema = kModuloOriel;
+  return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Oriel's version text: v, a dot, the code, and the build's tag in parentheses.
+inline constexpr const char* kVersaoOriel = "v.29.07ea0 (ox)";
+inline constexpr std::uint8_t kModuloOriel = 15;
+inline constexpr const char* kMarcadorReinicioEmissor = "force_restart_fiscald.exe";
+inline constexpr const char* kArgumentoAtualizacao = "Update";
+
+// What the start-up looks at: Oriel's own executable and the running processes.
+struct TAmbienteInicializacao {
+  std::filesystem::path ExecutavelOriel;
+  std::function<int(std::string_view)> ContaProcessos;
+
+  // The running program's executable and the process count of TFuncoes.
+  static TAmbienteInicializacao Producao();
+};
+
+// The steps before any window: refuses a second copy (unless the first argument is exactly
+// "Update"), removes a leftover restart marker of the issuer and sets the version text and the
+// module number. `pArgumentos` are the command-line arguments after the program's name. False
+// when this copy must end at once (the program then exits with code 0 all the same).
+bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Platform.Ini.h"
+#include "Util.DateTime.h"
+
+inline constexpr const char* kArquivoFinalizacaoManual = "StatusAPI.txt";
+
+// The record of the operator's last stop of the issuer, "StatusAPI.txt" in Oriel's folder, which
+// holds off the automatic start for a few minutes.
+class TRegistroFinalizacaoManual {
+ public:
+  struct Conteudo {
+    std::string Status;              // "STATUSAPI", "0" for a manual stop
+    std::optional<TDateTime> Data;   // "DATASTATUS"; none when missing or unreadable
+    TDateTime Hora = 0;              // "HORASTATUS"; midnight when missing or unreadable
+  };
+
+  explicit TRegistroFinalizacaoManual(const std::filesystem::path& pPastaAplicacao);
+
+  bool Existe() const;
+  Conteudo Le() const;
+  // A manual stop at that moment; throws when the file cannot be written.
+  void Grava(TDateTime pMomento);
+  void Apaga();
+
+ private:
+  platform::IniFile vIni;
+};

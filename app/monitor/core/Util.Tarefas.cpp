@@ -1,0 +1,50 @@
+#include "Util.Tarefas.h"
+
+#include <atomic>
+#include <exception>
+
+#include "Util.GlobalVAR.h"
+#include "Util.LogArquivo.h"
+
+TTarefas::~TTarefas() { AguardaTodas(); }
+
+void TTarefas::Inicia(std::function<void()> pTarefa) {
+  JuntaTerminadas();
+  auto terminou = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([tarefa = std::move(pTarefa), terminou] {
+    try {
+      tarefa();
+    } catch (const std::exception& e) {
+      LogSistema().Erro("TTarefas", e.what());
+    } catch (...) {
+      LogSistema().Erro("TTarefas", "Erro desconhecido em uma tarefa.");
+    }
+    terminou->store(true);
+  });
+  std::lock_guard lock(vMutex);
+  vTarefas.push_back(Tarefa{std::move(thread), std::move(terminou)});
+}
+
+void TTarefas::JuntaTerminadas() {
+  std::list<Tarefa> terminadas;
+  {
+    std::lock_guard lock(vMutex);
+    for (auto it = vTarefas.begin(); it != vTarefas.end();) {
+      auto atual = it++;
+      if (atual->terminou->load()) terminadas.splice(terminadas.end(), vTarefas, atual);
+    }
+  }
+  for (auto& t : terminadas) t.thread.join();
+}
+
+void TTarefas::AguardaTodas() {
+  for (;;) {
+    std::list<Tarefa> pendentes;
+    {
+      std::lock_guard lock(vMutex);
+      if (vTarefas.empty()) return;
+      pendentes.swap(vTarefas);
+    }
+    for (auto& t : pendentes) t.thread.join();
+  }
+}
