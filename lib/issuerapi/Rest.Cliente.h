@@ -1,0 +1,143 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The HTTP layer of the issuer's API client, over libcurl: one client (address, authenticator,
+// content type), one request (method, time limit, headers, form fields, body) and one response.
+// A request goes to the client's address exactly as set; headers travel unencoded; form fields
+// are sent URL-encoded in the order added; an attached authenticator adds basic authentication.
+// Executing raises when no answer arrives and when the answer's status is 500 or above (the
+// response then still holds status, reason and body); lower statuses never raise.
+
+class TRESTResponse;
+
+// The connections kept open between requests, shared by every request that is given them;
+// requests without them open and close their own connection.
+class TConexoesHttp {
+ public:
+  TConexoesHttp();
+  ~TConexoesHttp();
+  TConexoesHttp(const TConexoesHttp&) = delete;
+  TConexoesHttp& operator=(const TConexoesHttp&) = delete;
+
+  void* Compartilhamento() const;  // the CURLSH handle
+
+ private:
+  struct Estado;
+  std::unique_ptr<Estado> vEstado;
+};
+
+class THTTPBasicAuthenticator {
+ public:
+  THTTPBasicAuthenticator(std::string username, std::string password)
+      : vUsername(std::move(username)), vPassword(std::move(password)) {}
+
+  const std::string& Username() const { return vUsername; }
+  const std::string& Password() const { return vPassword; }
+  void SetUsername(std::string value) { vUsername = std::move(value); }
+  void SetPassword(std::string value) { vPassword = std::move(value); }
+
+ private:
+  std::string vUsername;
+  std::string vPassword;
+};
+
+enum class TRESTRequestParameterKind { HttpHeader, GetOrPost };
+
+struct TRESTRequestParameter {
+  std::string Name;
+  std::string Value;
+  TRESTRequestParameterKind Kind = TRESTRequestParameterKind::GetOrPost;
+};
+
+class TRESTClient {
+ public:
+  const std::string& BaseURL() const { return vBaseURL; }
+  void SetBaseURL(std::string value) { vBaseURL = std::move(value); }
+
+  // Not owned; null when no authentication is attached.
+  THTTPBasicAuthenticator* Authenticator() const { return vAuthenticator; }
+  void SetAuthenticator(THTTPBasicAuthenticator* value) { vAuthenticator = value; }
+
+  // Empty: the layer's default (form fields as "application/x-www-form-urlencoded").
+  const std::string& ContentType() const { return vContentType; }
+  void SetContentType(std::string value) { vContentType = std::move(value); }
+
+  std::vector<TRESTRequestParameter>& Params() { return vParams; }
+  const std::vector<TRESTRequestParameter>& Params() const { return vParams; }
+
+  TConexoesHttp* Conexoes() const { return vConexoes; }
+  void SetConexoes(TConexoesHttp* value) { vConexoes = value; }
+
+ private:
+  std::string vBaseURL;
+  THTTPBasicAuthenticator* vAuthenticator = nullptr;
+  std::string vContentType;
+  std::vector<TRESTRequestParameter> vParams;
+  TConexoesHttp* vConexoes = nullptr;
+};
+
+enum class TRESTRequestMethod { rmPOST, rmGET };
+
+class TRESTResponse {
+ public:
+  // 0 until something was executed.
+  int StatusCode() const { return vStatusCode; }
+  const std::string& StatusText() const { return vStatusText; }
+  const std::string& Content() const { return vContent; }
+  // The body re-written as indented JSON when it parses as JSON, otherwise empty.
+  std::string JSONText() const;
+
+  void SetResposta(int statusCode, std::string statusText, std::string content);
+
+ private:
+  int vStatusCode = 0;
+  std::string vStatusText;
+  std::string vContent;
+};
+
+class TRESTRequest {
+ public:
+  static constexpr int kTimeoutPadrao = 60000;
+
+  TRESTClient* Client() const { return vClient; }
+  void SetClient(TRESTClient* value) { vClient = value; }
+  TRESTResponse* Response() const { return vResponse; }
+  void SetResponse(TRESTResponse* value) { vResponse = value; }
+
+  TRESTRequestMethod Method() const { return vMethod; }
+  void SetMethod(TRESTRequestMethod value) { vMethod = value; }
+  // Milliseconds for the whole exchange.
+  int Timeout() const { return vTimeout; }
+  void SetTimeout(int value) { vTimeout = value; }
+
+  std::vector<TRESTRequestParameter>& Params() { return vParams; }
+  const std::vector<TRESTRequestParameter>& Params() const { return vParams; }
+  void AddParameter(std::string name, std::string value,
+                    TRESTRequestParameterKind kind = TRESTRequestParameterKind::GetOrPost);
+
+  void ClearBody();
+  void AddBody(std::string body, std::string contentType);
+  const std::string& Body() const { return vBody; }
+  const std::string& BodyContentType() const { return vBodyContentType; }
+  bool HasBody() const { return vHasBody; }
+
+  // Sends the request and fills the response.
+  void Execute();
+
+ private:
+  TRESTClient* vClient = nullptr;
+  TRESTResponse* vResponse = nullptr;
+  TRESTRequestMethod vMethod = TRESTRequestMethod::rmPOST;
+  int vTimeout = kTimeoutPadrao;
+  std::vector<TRESTRequestParameter> vParams;
+  std::string vBody;
+  std::string vBodyContentType;
+  bool vHasBody = false;
+};
+
+// The RFC 3986 percent-encoding of one path segment: every byte outside the unreserved set.
+std::string CodificaSegmentoUrl(const std::string& segmento);

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Model.NFCEApi.h"
+#include "Rest.Cliente.h"
+#include "Util.Clock.h"
+#include "Util.Exception.h"
+#include "Util.Implantacao.h"
+
+class TLogArquivo;
+struct TOperacaoApi;
+struct TChamadaApi;
+struct TResultadoOperacao;
+
+// Raised by the send of a document when the issuer keeps rejecting the token.
+class EFalhaLogin : public Exception {
+ public:
+  explicit EFalhaLogin(const std::string& message) : Exception("EFalhaLogin", message) {}
+};
+
+// The objects of one API call: client, request, response and the basic authenticator of the
+// OAuth client. One holder per call, never shared between threads.
+class THTTPConnectionClient {
+ public:
+  // With the OAuth client of the deployment settings.
+  THTTPConnectionClient();
+  // `conexoes` (not owned, may be null) keeps connections open between calls.
+  THTTPConnectionClient(std::string pClienteOAuth, std::string pSegredoOAuth, TConexoesHttp* conexoes = nullptr);
+  ~THTTPConnectionClient();
+
+  THTTPConnectionClient(const THTTPConnectionClient&) = delete;
+  THTTPConnectionClient& operator=(const THTTPConnectionClient&) = delete;
+
+  TRESTClient* Client() const { return vClient.get(); }
+  TRESTRequest* Request() const { return vRequest.get(); }
+  TRESTResponse* Response() const { return vResponse.get(); }
+  THTTPBasicAuthenticator* Auth() const { return vAuth.get(); }
+
+  // A fresh set: request bound to client and response, POST, 60000 ms; client without address,
+  // authenticator or content type.
+  void CriaObjetos();
+  // Frees the four objects (client, request, response, authenticator) and makes a fresh set.
+  void LimpaObjetos();
+
+ private:
+  void LiberaObjetos();
+
+  std::string vClienteOAuth;
+  std::string vSegredoOAuth;
+  TConexoesHttp* vConexoes;
+  std::unique_ptr<TRESTClient> vClient;
+  std::unique_ptr<TRESTRequest> vRequest;
+  std::unique_ptr<TRESTResponse> vResponse;
+  std::unique_ptr<THTTPBasicAuthenticator> vAuth;
+};
+
+// The client of the issuer's HTTP/JSON API with its OAuth 2 token (password grant). Every
+// operation prepares its own holder (token checked with "/oauth/validToken" or obtained from
+// "/oauth/token"), sends one request and reads the answer. Base address, token and last error
+// text are shared by the threads that use one instance: each is read and replaced whole under a
+// lock, and a token, once received, is never changed in place.
+class TNFCEApi {
+ public:
+  // The process-wide client: credentials of the deployment settings, the system clock, the
+  // process-wide log; empty base address and no token at first.
+  static TNFCEApi& get();
+
+  // `reutilizaConexoes` keeps connections to the issuer open between calls.
+  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes = true);
+  ~TNFCEApi();
+
+  TNFCEApi(const TNFCEApi&) = delete;
+  TNFCEApi& operator=(const TNFCEApi&) = delete;
+
+  std::string UrlBase() const;
+  void SetUrlBase(const std::string& pUrlBase);
+
+  // The error text last extracted from an API error answer.
+  std::string MsgErro() const;
+
+  // Monitoring.
+  bool StatusAPI();
+  std::unique_ptr<TBaseResponse> ConsultaAPI(const TConsultaStatusRequest& pDados);
+  std::unique_ptr<TStatusEmissaoEmpresasResponse> ConsultaStatusEmissaoEmpresas();
+  // True when the issuer accepted the request to shut down (status 200); never raises.
+  bool FinalizaAPI();
+  std::unique_ptr<TProcessosEmExecucaoResponse> ProcessosEmExecucao();
+  std::unique_ptr<TInformacoesSistemaResponse> InformacoesSistema();
+  bool ArmazenamentoAPI();
+  std::unique_ptr<TConsultarArmazenamentoDisco> ArmazenamentoDiscAPI();
+
+ private:
+  std::unique_ptr<THTTPConnectionClient> NovoHolder();
+  std::shared_ptr<const TToken> TokenAtual() const;
+
+  bool PreparaRequest(THTTPConnectionClient& pHolder, const std::string& pPath, int pTentativa);
+  bool PreparaRequestComLogoff(THTTPConnectionClient& pHolder, const std::string& pPath);
+  bool TokenValido(const std::shared_ptr<const TToken>& pToken);
+  void GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsuario, const std::string& pSenha,
+                 std::string& pToken);
+  bool Logoff();
+  // Sends the token to one of the token endpoints with the OAuth client's authentication;
+  // transport errors come back as generic errors with the same message.
+  void EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPath, const TToken& pToken);
+  void LogaFalhaToken(const TRESTResponse& pResposta);
+
+  // The error text of a failed answer ("error" of its JSON), kept in vMsgErro; none when the
+  // text is blank or is not an error answer.
+  std::optional<std::string> TrataErroAPI(const std::string& pTexto);
+
+  // Runs one operation of the table: prepares, sends, checks the status and reads the answer
+  // into `pClasseResposta` (null: no reading).
+  TResultadoOperacao Executa(const TOperacaoApi& pOperacao, const TChamadaApi& pChamada,
+                             const TClasseJson* pClasseResposta);
+  template <class TResposta>
+  std::unique_ptr<TResposta> ExecutaLeitura(const TOperacaoApi& pOperacao, const TChamadaApi& pChamada);
+
+  const TImplantacao::Api vCredenciais;
+  Clock& vRelogio;
+  TLogArquivo& vLog;
+  std::unique_ptr<TConexoesHttp> vConexoes;
+
+  mutable std::mutex vEstadoMutex;  // guards the three fields below
+  std::string vUrlBase;
+  std::shared_ptr<const TToken> vToken;
+  std::string vMsgErro;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ManualClock.h"
+#include "ScriptedHttpServer.h"
+#include "Service.NFCEApi.h"
+#include "TempDir.h"
+#include "Util.LogArquivo.h"
+
+// Credentials that appear nowhere else, so a test can look for them in the log.
+inline TImplantacao::Api CredenciaisDeTeste() {
+  return {"cliente.teste@ox", "segr3d@9", "usr", "864209"};
+}
+
+inline const std::string kTokenDeTeste = "tok-3f9a1c77e2";
+
+inline std::string RespostaToken(const std::string& acesso = kTokenDeTeste, int expiraEm = 3600) {
+  return R"({"access_token":")" + acesso + R"(","token_type":"bearer","expires_in":)" + std::to_string(expiraEm) +
+         R"(,"scope":"read write","jti":"j-1"})";
+}
+
+// A client on its own log, clock and loopback server; the server grants tokens and confirms
+// them unless a test scripts otherwise.
+class ApiTeste : public ::testing::Test {
+ protected:
+  ApiTeste()
+      : relogio(EncodeDateTime({2026, 3, 10, 9, 30, 0, 0})),
+        log("Teste", pasta / "log", relogio),
+        api(CredenciaisDeTeste(), relogio, log) {
+    servidor.Answer("/nfceapi/oauth/token", 200, RespostaToken());
+    servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
+    servidor.Answer("/nfceapi/oauth/logoff", 200, "");
+    api.SetUrlBase(servidor.BaseUrl("/nfceapi"));
+  }
+
+  // Everything logged so far.
+  std::string Log() {
+    log.Flush();
+    return ReadWholeFile(log.NomeLog());
+  }
+
+  // The lines (without the end of line) that contain `texto`.
+  std::vector<std::string> LinhasCom(const std::string& texto) {
+    std::vector<std::string> linhas;
+    const std::string tudo = Log();
+    std::size_t inicio = 0;
+    // A logged text may hold "\r\n" itself; a log line starts with the date stamp.
+    while (inicio < tudo.size()) {
+      std::size_t fim = tudo.find("\r\n20", inicio);
+      if (fim == std::string::npos) fim = tudo.size();
+      const std::string linha = tudo.substr(inicio, fim - inicio);
+      if (linha.find(texto) != std::string::npos) linhas.push_back(linha);
+      inicio = fim + 2;
+    }
+    return linhas;
+  }
+
+  std::size_t ContaLinhas(const std::string& texto) { return LinhasCom(texto).size(); }
+
+  TempDir pasta;
+  ManualClock relogio;
+  TLogArquivo log;
+  ScriptedHttpServer servidor;
+  TNFCEApi api;
+};
