@@ -1,6 +1,5 @@
 #include "Util.Funcoes.Datas.h"
 
-
 #include "Util.Conversao.h"
 #include "Util.DateTimeParse.h"
 #include "Util.Exception.h"

@@ -68,6 +68,9 @@ class TFuncoesTexto {
   int PosLast(std::string_view SubStr, std::string_view S) const;
   std::string RetornarConteudoEntre(std::string_view Frase, std::string_view Inicio, std::string_view Fim,
                                     bool IncluiInicioFim) const;
+  // Replaces the references "&#65;" and "&#x41;" by their characters, then "&quot;", "&amp;" (by
+  // "&&", the caption form of an ampersand), "&lt;" and "&gt;". At the first reference whose
+  // number is not a character code the text is returned as it stands at that moment.
   std::string ConverteEspecialXMLToStr(std::string_view pTexto) const;
   std::string AsciiToHex(std::string_view pBinaryString) const;
   // A null-terminated copy of the text's bytes that belongs to the caller.
@@ -78,8 +81,11 @@ class TFuncoesTexto {
 
   // Numbers.
   double DivisaoSegura(double pDividendo, double pDivisor) const;
+  // Halves away from zero, judged on the 15-significant-digit text of the scaled value (2.345 to
+  // 2 decimals is 2.35); 0 for infinities and NaN.
   double Round(double pValor, int pDecimais) const;
-  // A negative count of decimals keeps the integral part.
+  // Cuts the 15-significant-digit text of the value after `pDecimais` decimals (a negative count
+  // keeps the integral part); values written with an exponent are cut on their decimal digits.
   double Trunc(double pValor, int pDecimais) const;
   std::string RetiraZeroAEsquerda(std::string_view pNumero) const;
   std::string MontaMascara(int pTamanho, int pDecimais) const;
@@ -95,7 +101,9 @@ class TFuncoesTexto {
   // negative number.
   std::string Base36(int pNumero, int pQuantidadeCasas) const;
 
-  // Random values from the process-wide generator.
+  // Random values from one process-wide generator, seeded once and shared safely between threads.
+  // The code is the numbers 1 to 10 in shuffled order, joined (11 characters).
   std::string geraCodigoAleatorio() const;
+  // `pTamanho` characters of alphabet `pTipo` (0 to 6); empty for any other type.
   std::string GeraStringHash(int pTamanho, int pTipo) const;
 };
