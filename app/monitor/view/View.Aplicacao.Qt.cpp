@@ -1,0 +1,5 @@
+#include "View.Aplicacao.Qt.h"
+
+#include <QCoreApplication>
+
+void TAplicacaoQt::Terminate() { QCoreApplication::quit(); }

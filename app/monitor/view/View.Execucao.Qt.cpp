@@ -1,0 +1,73 @@
+#include "View.Execucao.Qt.h"
+
+#include <QApplication>
+#include <iostream>
+
+#include "Controller.Painel.h"
+#include "Util.GlobalVAR.h"
+#include "Util.LogArquivo.h"
+#include "View.Aplicacao.Qt.h"
+#include "View.DialogoConfiguracoes.Qt.h"
+#include "View.Estilo.h"
+#include "View.Ligacoes.Qt.h"
+#include "View.PainelSemTela.h"
+#include "View.Principal.Qt.h"
+#include "View.Sinais.Qt.h"
+#include "View.Temporizadores.Qt.h"
+#include "View.UiDispatcher.Qt.h"
+#include "uMessageUtil.Qt.h"
+
+namespace {
+
+// Runs the panel's life: creation, the event loop, then an orderly end in which no worker can
+// stay blocked on the loop that no longer runs.
+void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, TUiDispatcherQt& pUi,
+                   const std::function<void()>& pAposCriar) {
+  LigaTemporizadores(pTemporizadores, pPainel);
+  pPainel.FormCreate();
+  pAposCriar();
+  QCoreApplication::exec();
+  pTemporizadores.HabilitaTmrStatus(false);
+  pTemporizadores.HabilitaTmrFinalizaEmissor(false);
+  pUi.Encerra();
+  pPainel.AguardaTarefas();
+}
+
+void AvisaSemTela() {
+  std::string onde = LogSistema().LogAtivo()
+                         ? "Log: " + LogSistema().NomeLog()
+                         : std::string("Log desligado (GERARLOG=1 em Oriel.ini o liga).");
+  std::cerr << "Oriel: nenhuma tela disponível; segue sem janela, vigiando o Veltra NFC-e. " << onde << std::endl;
+}
+
+}  // namespace
+
+void ExecutaComTela(QApplication& pAplicacao) {
+  AplicaEstiloVisual(pAplicacao, QString::fromLatin1(kEstiloCharcoalDarkSlate));
+  TEncerramentoPorSinal encerramento;
+  TUiDispatcherQt ui;
+  TAplicacaoQt aplicacao;
+  TMessageBackendQt caixas;
+  TMessageUtil::InstalaBackend(&caixas);
+  TTemporizadoresPainel temporizadores;
+  TAmbientePainel ambiente = TAmbientePainel::Producao();
+  TDialogoConfiguracoesQt dialogo(ambiente.PastaAplicacao, *ambiente.Api);
+  TfrmPainelView janela(temporizadores);
+  {
+    TfrmPainel painel(janela, ui, aplicacao, dialogo, std::move(ambiente));
+    LigaPainel(janela, painel);
+    ExecutaPainel(painel, temporizadores, ui, [&janela] { janela.show(); });
+  }
+  TMessageUtil::InstalaBackend(nullptr);
+}
+
+void ExecutaSemTela() {
+  TEncerramentoPorSinal encerramento;
+  TUiDispatcherQt ui;
+  TAplicacaoQt aplicacao;
+  TTemporizadoresPainel temporizadores;
+  TPainelSemTela semTela(temporizadores);
+  TDialogoConfiguracoesAusente dialogo;
+  TfrmPainel painel(semTela, ui, aplicacao, dialogo, TAmbientePainel::Producao());
+  ExecutaPainel(painel, temporizadores, ui, AvisaSemTela);
+}

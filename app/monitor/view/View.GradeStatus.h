@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "Model.StatusFiliais.h"
+
+// The branch rows as the status grid shows them: the visible columns of the panel, their texts
+// and colours as the panel's model gives them. Read-only.
+class TModeloGradeStatus : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void SetLinhas(std::vector<TLinhaStatusFilial> linhas);
+
+  int rowCount(const QModelIndex& pai = QModelIndex()) const override;
+  int columnCount(const QModelIndex& pai = QModelIndex()) const override;
+  QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+  QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& indice) const override;
+
+ private:
+  std::vector<TLinhaStatusFilial> vLinhas;
+};

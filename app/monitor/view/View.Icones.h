@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIcon>
+
+// Pictures drawn by the program itself, so it ships no image files.
+
+// Notification-area pictures by index: 0 starting, 1 unavailable, 2 on-line.
+constexpr int kIconeIniciando = 0;
+constexpr int kIconeIndisponivel = 1;
+constexpr int kIconeOnLine = 2;
+constexpr int kQuantidadeIconesBandeja = 3;
+QIcon IconeBandeja(int indice);
+
+// Small pictures of the settings dialog's buttons.
+enum class TImagemBotao { Confirmar, Cancelar, Testar };
+QIcon ImagemBotao(TImagemBotao imagem);

@@ -1,0 +1,57 @@
+#include "View.Plataforma.Qt.h"
+
+#include <QGuiApplication>
+#include <QMessageLogContext>
+#include <QList>
+#include <QtGlobal>
+
+namespace {
+
+constexpr const char* kVariavelPlataforma = "QT_QPA_PLATFORM";
+
+bool SemTela(const QByteArray& pNomePlataforma) {
+  const QByteArray nome = pNomePlataforma.trimmed().toLower();
+  return nome.isEmpty() || nome.startsWith("offscreen") || nome.startsWith("minimal");
+}
+
+// The first platform asked for, without its arguments ("xcb:foo=1;wayland" gives "xcb").
+QByteArray PrimeiraPlataformaPedida() {
+  const QByteArray pedidas = qgetenv(kVariavelPlataforma);
+  const QList<QByteArray> lista = pedidas.split(';');
+  return lista.isEmpty() ? QByteArray() : lista.front().split(':').front();
+}
+
+QtMessageHandler tratadorAnterior = nullptr;
+
+void CalaPlataforma(QtMsgType pTipo, const QMessageLogContext& pContexto, const QString& pMensagem) {
+  if (pContexto.category && QByteArray(pContexto.category).startsWith("qt.qpa")) return;
+  if (tratadorAnterior) tratadorAnterior(pTipo, pContexto, pMensagem);
+}
+
+}  // namespace
+
+bool DeveTentarTela() {
+  if (qEnvironmentVariableIsSet(kVariavelPlataforma) && !qEnvironmentVariableIsEmpty(kVariavelPlataforma))
+    return !SemTela(PrimeiraPlataformaPedida());
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+TReservaSemTela::TReservaSemTela()
+    : vTinhaPlataforma(qEnvironmentVariableIsSet(kVariavelPlataforma)), vPlataforma(qgetenv(kVariavelPlataforma)) {
+  QByteArray pedidas = vPlataforma;
+  if (pedidas.isEmpty())
+    pedidas = qEnvironmentVariableIsEmpty("DISPLAY") ? QByteArray("wayland;xcb") : QByteArray("xcb;wayland");
+  qputenv(kVariavelPlataforma, pedidas + ";offscreen");
+  vTratadorAnterior = qInstallMessageHandler(CalaPlataforma);
+  tratadorAnterior = vTratadorAnterior;
+}
+
+TReservaSemTela::~TReservaSemTela() {
+  qInstallMessageHandler(vTratadorAnterior);
+  if (vTinhaPlataforma)
+    qputenv(kVariavelPlataforma, vPlataforma);
+  else
+    qunsetenv(kVariavelPlataforma);
+}
+
+bool PlataformaSemTela() { return SemTela(QGuiApplication::platformName().toUtf8()); }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+// The panel's periodic timers, on the UI thread, with or without a window.
+class TTemporizadoresPainel : public QObject {
+  Q_OBJECT
+ public:
+  explicit TTemporizadoresPainel(QObject* pai = nullptr);
+
+  // Enabling a running timer starts its interval afresh.
+  void HabilitaTmrStatus(bool pHabilitado);
+  void HabilitaTmrFinalizaEmissor(bool pHabilitado);
+
+  QTimer tmrStatus;
+  QTimer tmrFinalizaEmissor;
+
+ private:
+  static void Habilita(QTimer& pTimer, bool pHabilitado);
+};
