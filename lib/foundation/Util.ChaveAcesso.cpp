@@ -1,11 +1,11 @@
 #include "Util.ChaveAcesso.h"
 
-#include "Util.Caracteres.h"
+#include "Util.Utf8.h"
 
 bool TChaveAcesso::IsEmpty() const {
   for (const auto* parte : {&UF, &AAMM, &CNPJ, &Modelo, &Serie, &NumeroDFe, &FormaEmissao, &CodigoNumerico, &DV,
                             &Completa}) {
-    if (caracteres::Apara(*parte).empty()) return true;
+    if (Trim(*parte).empty()) return true;
   }
   return false;
 }

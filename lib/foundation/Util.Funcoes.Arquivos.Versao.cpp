@@ -1,9 +1,9 @@
 #include "Util.Funcoes.Arquivos.h"
 
-#include "Util.Caracteres.h"
+#include "Util.Utf8.h"
 
 int TFuncoesArquivos::VersaoEmNumero(std::string_view pVersao) const {
-  if (caracteres::Apara(pVersao).empty()) return 0;
+  if (Trim(pVersao).empty()) return 0;
   // A tag in parentheses ("(RC)") is not part of the number.
   const auto versao = pVersao.substr(0, pVersao.find('('));
 
@@ -13,7 +13,7 @@ int TFuncoesArquivos::VersaoEmNumero(std::string_view pVersao) const {
   std::string digitos;
   for (const char c : versao) {
     const char maiuscula = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    if (caracteres::EhDigito(c)) {
+    if (c >= '0' && c <= '9') {
       digitos += c;
     } else if (const auto letra = letras.find(maiuscula); letra != std::string_view::npos) {
       digitos += digitosDasLetras[letra];

@@ -1,5 +1,6 @@
 #include "Util.Funcoes.Arquivos.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -8,18 +9,18 @@
 #include <vector>
 
 #include "Platform.Paths.h"
-#include "Util.Caracteres.h"
 #include "Util.Exception.h"
+#include "Util.Utf8.h"
 
 namespace {
 
 #ifdef _WIN32
-constexpr std::string_view kSeparador = "\\";
+constexpr char32_t kSeparador = U'\\';
 #else
-constexpr std::string_view kSeparador = "/";
+constexpr char32_t kSeparador = U'/';
 #endif
 
-bool EhSeparador(const std::string& caractere) { return caractere == "/" || caractere == "\\"; }
+bool EhSeparador(char32_t caractere) { return caractere == U'/' || caractere == U'\\'; }
 
 bool ArquivoExiste(const std::string& caminho) {
   std::error_code erro;
@@ -59,27 +60,26 @@ std::string TFuncoesArquivos::ExtractFileNameFromURL(std::string_view FileName) 
 std::string TFuncoesArquivos::RetornaCaminhoAplicacaoAtual() const { return platform::ExecutableFolder(); }
 
 std::string TFuncoesArquivos::ReduzTamanhoPatchFile(std::string_view pCaminho, int pTamanho) const {
-  const auto caminho = caracteres::Separa(pCaminho);
-  if (static_cast<long long>(caminho.size()) <= static_cast<long long>(pTamanho) + 3) return std::string(pCaminho);
+  const auto caminho = DecodeUtf8(pCaminho);
+  const auto tamanho = static_cast<long long>(pTamanho);
+  if (static_cast<long long>(caminho.size()) <= tamanho + 3) return std::string(pCaminho);
 
   // The folder part ends at the last separator; "..", with the same separator, stands for what is cut.
   std::size_t inicioNome = caminho.size();
   while (inicioNome > 0 && !EhSeparador(caminho[inicioNome - 1])) --inicioNome;
-  const std::string separador = inicioNome > 0 ? caminho[inicioNome - 1] : std::string(kSeparador);
-  std::string reticencias = ".." + separador;
-  for (std::size_t i = inicioNome; i < caminho.size(); ++i) reticencias += caminho[i];
+  const char32_t separador = inicioNome > 0 ? caminho[inicioNome - 1] : kSeparador;
+  const std::u32string reticencias = U".." + std::u32string(1, separador) + caminho.substr(inicioNome);
 
-  const long long espaco = static_cast<long long>(pTamanho) - static_cast<long long>(caracteres::Conta(reticencias));
-  std::string resultado;
-  for (std::size_t i = 0; static_cast<long long>(i) < espaco && i < inicioNome; ++i) resultado += caminho[i];
-  return resultado + reticencias;
+  const auto espaco = std::clamp(tamanho - static_cast<long long>(reticencias.size()), 0LL,
+                                 static_cast<long long>(inicioNome));
+  return EncodeUtf8(caminho.substr(0, static_cast<std::size_t>(espaco)) + reticencias);
 }
 
 std::string TFuncoesArquivos::CopyRight(std::string_view pString, int pQuantidade) const {
   if (pQuantidade <= 0) return {};
-  const auto total = caracteres::Conta(pString);
-  const auto quantidade = static_cast<std::size_t>(pQuantidade);
-  return quantidade >= total ? std::string(pString) : caracteres::Copia(pString, total - quantidade, quantidade);
+  const auto total = static_cast<long long>(Utf8Length(pString));
+  if (pQuantidade >= total) return std::string(pString);
+  return Copy(pString, static_cast<int>(total) - pQuantidade + 1, pQuantidade);
 }
 
 bool TFuncoesArquivos::ValidaDiretorioVazio(const std::string& pCaminhoDir) const {
@@ -103,7 +103,7 @@ std::string TFuncoesArquivos::RetornaUltimasLinhasArquivo(const std::string& pCa
   const long long inicio = pNumLinhas == -1 || pNumLinhas >= total ? 0 : total - pNumLinhas;
 
   std::string resultado;
-  for (long long i = inicio; i < total; ++i) resultado += caracteres::Apara(linhas[i]) + " | ";
+  for (long long i = inicio; i < total; ++i) resultado += Trim(linhas[i]) + " | ";
   return resultado;
 }
 

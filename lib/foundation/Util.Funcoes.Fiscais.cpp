@@ -2,28 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
-#include "Util.Caracteres.h"
-#include "Util.DateTime.h"
+#include "Util.Conversao.h"
+#include "Util.DateTimeParse.h"
 #include "Util.Exception.h"
 #include "Util.TabelaGS1.h"
 #include "Util.TabelaUF.h"
+#include "Util.Utf8.h"
 
 namespace {
 
-using caracteres::Apara;
-using caracteres::EhDigito;
+bool EhDigito(char c) { return c >= '0' && c <= '9'; }
 
-int ValorDigito(const std::string& caractere) {
-  if (caractere.size() != 1 || !EhDigito(caractere[0])) {
-    throw EConvertError("'" + caractere + "' não é um valor inteiro válido");
-  }
-  return caractere[0] - '0';
-}
+// The value of one digit; EConvertError naming any other character.
+int ValorDigito(char32_t caractere) { return StrToInt(EncodeUtf8(std::u32string(1, caractere))); }
 
 // Weights 2 to 9 repeating from the rightmost digit; 0 for a remainder of 0 or 1.
-int DigitoModulo11(const std::vector<std::string>& digitos) {
+int DigitoModulo11(std::u32string_view digitos) {
   int soma = 0;
   int peso = 2;
   for (auto digito = digitos.rbegin(); digito != digitos.rend(); ++digito) {
@@ -34,35 +29,31 @@ int DigitoModulo11(const std::vector<std::string>& digitos) {
   return resto < 2 ? 0 : 11 - resto;
 }
 
-std::vector<std::string> Primeiros(const std::vector<std::string>& caracteresTexto, std::size_t quantidade) {
-  return {caracteresTexto.begin(), caracteresTexto.begin() + static_cast<std::ptrdiff_t>(quantidade)};
-}
-
 std::size_t QuantidadeDigitos(std::string_view texto) {
   return static_cast<std::size_t>(std::count_if(texto.begin(), texto.end(), EhDigito));
 }
 
 bool SoDigitos(std::string_view texto) { return std::all_of(texto.begin(), texto.end(), EhDigito); }
 
-bool TodosIguais(const std::vector<std::string>& caracteresTexto) {
-  return std::all_of(caracteresTexto.begin(), caracteresTexto.end(),
-                     [&](const std::string& c) { return c == caracteresTexto.front(); });
+bool TodosIguais(std::u32string_view caracteres) {
+  return std::all_of(caracteres.begin(), caracteres.end(), [&](char32_t c) { return c == caracteres.front(); });
 }
 
 bool CNPJValido(std::string_view texto) {
   if (QuantidadeDigitos(texto) != 14) return false;
-  const auto numero = caracteres::Separa(Apara(texto));
-  const std::string informados = numero[numero.size() - 2] + numero[numero.size() - 1];
-  const std::string calculados = std::to_string(DigitoModulo11(Primeiros(numero, 12))) +
-                                 std::to_string(DigitoModulo11(Primeiros(numero, 13)));
+  const auto numero = DecodeUtf8(Trim(texto));
+  const std::u32string_view digitos(numero);
+  const std::string informados = EncodeUtf8(digitos.substr(digitos.size() - 2));
+  const std::string calculados = std::to_string(DigitoModulo11(digitos.substr(0, 12))) +
+                                 std::to_string(DigitoModulo11(digitos.substr(0, 13)));
   return informados == calculados;
 }
 
 bool CPFValido(std::string_view texto) {
   if (QuantidadeDigitos(texto) != 11) return false;
-  const auto caracteresTexto = caracteres::Separa(texto);
+  const auto caracteres = DecodeUtf8(texto);
   std::array<int, 11> c{};
-  for (std::size_t i = 0; i < c.size(); ++i) c[i] = ValorDigito(caracteresTexto[i]);
+  for (std::size_t i = 0; i < c.size(); ++i) c[i] = ValorDigito(caracteres[i]);
   auto digito = [](int soma) { return soma % 11 < 2 ? 0 : 11 - soma % 11; };
   int soma1 = 0;
   int soma2 = 0;
@@ -75,31 +66,27 @@ bool CPFValido(std::string_view texto) {
   return c[9] == digito1 && c[10] == digito2;
 }
 
-// "01/MM/20AA" read as day, month and year: a month of issue that is a real month.
-bool MesDeEmissaoValido(const std::string& aamm) {
-  if (aamm.size() != 4 || !SoDigitos(aamm)) return false;
-  const int ano = 2000 + std::stoi(aamm.substr(0, 2));
-  const int mes = std::stoi(aamm.substr(2, 2));
-  return IsValidDate(ano, mes, 1);
+// The first day of the month of issue, "01/MM/20AA", must read as a date.
+bool MesDeEmissaoValido(std::string_view aamm) {
+  const auto data = "01/" + Copy(aamm, 3, 2) + "/20" + Copy(aamm, 1, 2);
+  return TryStrToDate(data).has_value();
 }
 
 // '0' stands for the next character of the value, anything else is written as it stands; missing
 // characters show as blanks and extra ones follow the mask.
 std::string AplicaMascara(std::string_view mascara, std::string_view valor) {
-  const auto caracteresValor = caracteres::Separa(valor);
+  const auto caracteres = DecodeUtf8(valor);
   std::size_t proximo = 0;
-  std::string resultado;
+  std::u32string resultado;
   for (const char posicao : mascara) {
     if (posicao != '0') {
-      resultado += posicao;
-    } else if (proximo < caracteresValor.size()) {
-      resultado += caracteresValor[proximo++];
+      resultado += static_cast<char32_t>(posicao);
     } else {
-      resultado += ' ';
+      resultado += proximo < caracteres.size() ? caracteres[proximo++] : U' ';
     }
   }
-  for (; proximo < caracteresValor.size(); ++proximo) resultado += caracteresValor[proximo];
-  return resultado;
+  resultado += caracteres.substr(std::min(proximo, caracteres.size()));
+  return EncodeUtf8(resultado);
 }
 
 bool PrefixoNaTabela(int prefixo) {
@@ -114,14 +101,9 @@ bool TamanhoGTIN(std::size_t tamanho) { return tamanho == 8 || tamanho == 12 || 
 }  // namespace
 
 bool TFuncoesFiscais::ValidaChaveAcesso(std::string_view pChave, TChaveAcesso& pChaveAcesso) const {
-  const auto chave = caracteres::Separa(pChave);
-  if (chave.size() != 44) throw Exception("A chave de acesso deve possuir 44 dígitos.");
+  if (Utf8Length(pChave) != 44) throw Exception("A chave de acesso deve possuir 44 dígitos.");
 
-  auto parte = [&](std::size_t posicao, std::size_t tamanho) {
-    std::string texto;
-    for (std::size_t i = posicao - 1; i < posicao - 1 + tamanho; ++i) texto += chave[i];
-    return texto;
-  };
+  auto parte = [&](int posicao, int tamanho) { return Copy(pChave, posicao, tamanho); };
   pChaveAcesso.UF = parte(1, 2);
   pChaveAcesso.AAMM = parte(3, 4);
   pChaveAcesso.CNPJ = parte(7, 14);
@@ -143,9 +125,9 @@ bool TFuncoesFiscais::ValidaChaveAcesso(std::string_view pChave, TChaveAcesso& p
 
   // An issuer without a valid CNPJ may be a person, whose CPF fills the last 11 positions.
   if (!ValidaCNPJCPF(pChaveAcesso.CNPJ, tpJuridica)) {
-    const auto cpf = Apara(pChaveAcesso.CPF);
-    if (cpf == "0" || caracteres::Conta(cpf) > 11) pChaveAcesso.CPF.clear();
-    if (!Apara(pChaveAcesso.CPF).empty() && !ValidaCNPJCPF(pChaveAcesso.CPF, tpFisica)) {
+    const auto cpf = Trim(pChaveAcesso.CPF);
+    if (cpf == "0" || Utf8Length(cpf) > 11) pChaveAcesso.CPF.clear();
+    if (!Trim(pChaveAcesso.CPF).empty() && !ValidaCNPJCPF(pChaveAcesso.CPF, tpFisica)) {
       throw Exception("O CNPJ/CPF da chave de acesso é inválido.");
     }
   }
@@ -155,7 +137,7 @@ bool TFuncoesFiscais::ValidaChaveAcesso(std::string_view pChave, TChaveAcesso& p
 }
 
 bool TFuncoesFiscais::ValidaCNPJCPF(std::string_view pCNPJCPF, TTipoPessoa pTipoPessoa) const {
-  if (pCNPJCPF.empty() || TodosIguais(caracteres::Separa(pCNPJCPF))) return false;
+  if (pCNPJCPF.empty() || TodosIguais(DecodeUtf8(pCNPJCPF))) return false;
   try {
     return pTipoPessoa == tpJuridica ? CNPJValido(pCNPJCPF) : CPFValido(pCNPJCPF);
   } catch (const EConvertError&) {
@@ -164,11 +146,11 @@ bool TFuncoesFiscais::ValidaCNPJCPF(std::string_view pCNPJCPF, TTipoPessoa pTipo
 }
 
 std::string TFuncoesFiscais::Mod11(std::string_view pCodigo) const {
-  return std::to_string(DigitoModulo11(caracteres::Separa(Apara(pCodigo))));
+  return std::to_string(DigitoModulo11(DecodeUtf8(Trim(pCodigo))));
 }
 
 std::string TFuncoesFiscais::FormataCNPJCPF(std::string_view pCNPJCPF) const {
-  const bool pessoaFisica = caracteres::Conta(pCNPJCPF) < 12;
+  const bool pessoaFisica = Utf8Length(pCNPJCPF) < 12;
   return AplicaMascara(pessoaFisica ? "000.000.000-00" : "00.000.000/0000-00", pCNPJCPF);
 }
 
@@ -185,12 +167,12 @@ bool TFuncoesFiscais::ValidaCodigoEAN(std::string_view pCodigo) const {
 }
 
 bool TFuncoesFiscais::ValidaPrefixoEANNacional(std::string_view pCodigo) const {
-  const auto prefixo = Apara(pCodigo).substr(0, 3);
+  const auto prefixo = Trim(pCodigo).substr(0, 3);
   return prefixo == "789" || prefixo == "790";
 }
 
 bool TFuncoesFiscais::ValidaPrefixoGS1(std::string_view pCodigo) const {
-  const auto codigo = Apara(pCodigo);
+  const auto codigo = Trim(pCodigo);
   if (!TamanhoGTIN(codigo.size()) || !SoDigitos(codigo)) return false;
   if (codigo.starts_with("00000")) return false;
   // Restricted-circulation numbers, coupons and the like carry no company prefix to look up.
@@ -204,8 +186,8 @@ bool TFuncoesFiscais::ValidaPrefixoGS1(std::string_view pCodigo) const {
 }
 
 std::string TFuncoesFiscais::RetornaSiglaOuCodigoUF(std::string_view pSigla, std::string_view pCodigo) const {
-  const auto sigla = Apara(pSigla);
-  const auto codigo = Apara(pCodigo);
+  const auto sigla = Trim(pSigla);
+  const auto codigo = Trim(pCodigo);
   for (const auto& estado : TabelaUF()) {
     if (!sigla.empty()) {
       if (estado.Sigla == sigla) return std::string(estado.Codigo);
