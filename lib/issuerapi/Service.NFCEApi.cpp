@@ -1,5 +1,6 @@
 #include "Service.NFCEApi.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Json.Leitor.h"
@@ -31,10 +32,19 @@ std::string DescreveToken(const TToken& pToken) {
          " Token expires_in: " + std::to_string(pToken.expires_in());
 }
 
-bool SoBrancos(const std::string& pTexto) {
-  for (const unsigned char c : pTexto)
-    if (c > ' ') return false;
-  return true;
+bool Branco(unsigned char c) { return c <= ' '; }
+
+bool SoBrancos(const std::string& pTexto) { return std::all_of(pTexto.begin(), pTexto.end(), Branco); }
+
+// The answer of "/oauth/validToken" as JSON text; a plain-text answer ("True") is taken as it
+// stands, trimmed, so that its letter case does not matter.
+std::string TextoDaValidade(const TRESTResponse& pResposta) {
+  std::string texto = pResposta.JSONText();
+  if (!texto.empty()) return texto;
+  texto = pResposta.Content();
+  const auto inicio = std::find_if_not(texto.begin(), texto.end(), Branco);
+  const auto fim = std::find_if_not(texto.rbegin(), texto.rend(), Branco).base();
+  return inicio < fim ? std::string(inicio, fim) : std::string();
 }
 
 }  // namespace
@@ -157,7 +167,7 @@ bool TNFCEApi::TokenValido(const std::shared_ptr<const TToken>& pToken) {
   const auto holder = NovoHolder();
   EnviaToken(*holder, "/oauth/validToken", *pToken);
   const TRESTResponse& resposta = *holder->Response();
-  if (resposta.StatusCode() == 200) return TextoParaBooleano(resposta.JSONText());
+  if (resposta.StatusCode() == 200) return TextoParaBooleano(TextoDaValidade(resposta));
   LogaFalhaToken(resposta);
   return false;
 }

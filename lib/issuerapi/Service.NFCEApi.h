@@ -94,6 +94,9 @@ class TNFCEApi {
   std::unique_ptr<TConsultarArmazenamentoDisco> ArmazenamentoDiscAPI();
 
  private:
+  // Lets the tests reach the token steps that no public operation isolates.
+  friend struct TNFCEApiAcessoTeste;
+
   std::unique_ptr<THTTPConnectionClient> NovoHolder();
   std::shared_ptr<const TToken> TokenAtual() const;
 

@@ -14,7 +14,7 @@
 
 // Credentials that appear nowhere else, so a test can look for them in the log.
 inline TImplantacao::Api CredenciaisDeTeste() {
-  return {"cliente.teste@ox", "segr3d@9", "usr", "864209"};
+  return {"cliente.teste@ox", "segr3d@9", "qzw", "864209"};
 }
 
 inline const std::string kTokenDeTeste = "tok-3f9a1c77e2";
@@ -23,6 +23,14 @@ inline std::string RespostaToken(const std::string& acesso = kTokenDeTeste, int 
   return R"({"access_token":")" + acesso + R"(","token_type":"bearer","expires_in":)" + std::to_string(expiraEm) +
          R"(,"scope":"read write","jti":"j-1"})";
 }
+
+// The token steps that no public operation isolates.
+struct TNFCEApiAcessoTeste {
+  static bool Logoff(TNFCEApi& api) { return api.Logoff(); }
+  static bool PreparaRequestComLogoff(TNFCEApi& api, THTTPConnectionClient& holder, const std::string& caminho) {
+    return api.PreparaRequestComLogoff(holder, caminho);
+  }
+};
 
 // A client on its own log, clock and loopback server; the server grants tokens and confirms
 // them unless a test scripts otherwise.
@@ -61,6 +69,15 @@ class ApiTeste : public ::testing::Test {
   }
 
   std::size_t ContaLinhas(const std::string& texto) { return LinhasCom(texto).size(); }
+
+  static std::string Caminho(const std::string& relativo) { return "/nfceapi" + relativo; }
+  std::size_t Pedidos(const std::string& relativo) { return servidor.CountTo(Caminho(relativo)); }
+  // The paths requested, relative to the base address.
+  std::vector<std::string> Sequencia() {
+    std::vector<std::string> caminhos = servidor.Paths();
+    for (auto& c : caminhos) c.erase(0, std::string("/nfceapi").size());
+    return caminhos;
+  }
 
   TempDir pasta;
   ManualClock relogio;

@@ -4,7 +4,11 @@
 // records every request (method, path, headers, body, form fields in order) and answers each
 // path with what the test scripted. Link with PkgConfig::HTTPLIB.
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,7 +25,7 @@ struct RecordedRequest {
   std::string method;
   std::string path;  // without the query
   std::string query;
-  std::vector<std::pair<std::string, std::string>> headers;  // as received
+  std::vector<std::pair<std::string, std::string>> headers;  // as cpp-httplib gives them: "%XX" in values decoded
   std::string body;
   std::vector<std::pair<std::string, std::string>> form;  // decoded, in the order sent
 
@@ -150,10 +154,15 @@ class ScriptedHttpServer {
 
   // An address on which nothing listens (a port that was just free), for "no answer" cases.
   static std::string UnusedBaseUrl(const std::string& prefix = "") {
-    httplib::Server probe;
-    const int port = probe.bind_to_any_port("127.0.0.1");
-    probe.stop();
-    return "http://127.0.0.1:" + std::to_string(port) + prefix;
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);  // never listened: connecting is refused at once
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + prefix;
   }
 
   // Decodes an application/x-www-form-urlencoded body, keeping the order of the fields.

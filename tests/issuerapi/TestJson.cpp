@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Json.Escritor.h"
+#include "Json.Leitor.h"
+#include "Json.Segredos.h"
+#include "Model.NFCEApi.h"
+#include "Util.Exception.h"
+
+namespace {
+
+TEST(ChaveJson, DerivadaDoNomeDoCampo) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"FCnpj", "cnpj"},         {"fSerie", "serie"},
+      {"FNumeroNFCe", "numeroNFCe"}, {"FAccess_token", "access_token"},
+      {"FDT_Consulta", "dT_Consulta"}, {"Fjti", "jti"},
+      {"FNomeMaquinaAPI", "nomeMaquinaAPI"}, {"Versao", "versao"},
+  };
+  for (const auto& [campo, chave] : casos) EXPECT_EQ(ChaveJsonDoCampo(campo), chave) << campo;
+}
+
+TEST(ChaveJson, ChaveVemDoCampoENaoDaPropriedade) {
+  const TCampoJson* campo = TConsultarArmazenamentoDisco::Classe().CampoDaPropriedade("NomeArmazenamentoAPI");
+  ASSERT_NE(campo, nullptr);
+  EXPECT_EQ(campo->Nome, "FNomeMaquinaAPI");
+  EXPECT_EQ(campo->Chave(), "nomeMaquinaAPI");
+}
+
+TEST(FormataNumeroJson, FormaGeralComQuinzeDigitos) {
+  const std::pair<double, const char*> casos[] = {
+      {1, "1"}, {2.5, "2.5"}, {0, "0"}, {-3.25, "-3.25"}, {0.1, "0.1"},
+      {1.0 / 3, "0.333333333333333"}, {123456789012345678.0, "1.23456789012346e+17"}, {12.5, "12.5"},
+  };
+  for (const auto& [valor, texto] : casos) EXPECT_EQ(FormataNumeroJson(valor), texto) << texto;
+}
+
+TEST(EscreveJson, NadaOmitidoNaOrdemDosCampos) {
+  struct Caso {
+    std::function<std::string()> escreve;
+    std::string json;
+  };
+  const Caso casos[] = {
+      {[] { return TValidacaoResponse().ToJsonString(); }, R"({"dadosValidos":false,"mensagens":[],"sucesso":false})"},
+      {[] { return TConsultaStatusRequest().ToJsonString(); }, R"({"cnpj":""})"},
+      {[] { return TInformacoesSistemaResponse().ToJsonString(); },
+       R"({"retornoValidacao":null,"versao":"","melhorHorarioAtualizacaoSistema":""})"},
+      {[] { return TStatusEmissaoEmpresasResponse().ToJsonString(); },
+       R"({"retornoValidacao":{"dadosValidos":false,"mensagens":[],"sucesso":false},"retornoStatusEmissao":[]})"},
+      {[] { return TConsultarArmazenamentoDisco().ToJsonString(); },
+       R"({"armazenamentoLocal":"","nomeMaquinaAPI":"","quantidadeArmazenamento":0})"},
+      {[] {
+         TConsultarArmazenamentoDisco d;
+         d.SetArmazenamentoLocal("C:\\dados \"x\"");
+         d.SetNomeArmazenamentoAPI("máquina");
+         d.SetQuantidadeArmazenamento(2.5);
+         return d.ToJsonString();
+       },
+       R"({"armazenamentoLocal":"C:\\dados \"x\"","nomeMaquinaAPI":"máquina","quantidadeArmazenamento":2.5})"},
+      {[] {
+         TToken t;
+         t.Setaccess_token("a");
+         t.Setexpires_in(1);
+         t.Setjti("j");
+         t.SetDT_Consulta(EncodeDateTime({2025, 7, 28, 14, 3, 9, 120}));
+         return t.ToJsonString();
+       },
+       R"({"access_token":"a","expires_in":1,"jti":"j","dT_Consulta":"2025-07-28T14:03:09.120Z"})"},
+      {[] {
+         TStatusEmissaoEmpresasResponse r;
+         r.retornoValidacao()->Setmensagens({"um", "dois"});
+         r.retornoValidacao()->Setsucesso(true);
+         std::vector<std::unique_ptr<TRetornoStatusEmissao>> filiais;
+         filiais.push_back(std::make_unique<TRetornoStatusEmissao>());
+         filiais.back()->Setcnpj("12");
+         filiais.back()->SetstatusEmissao(2);
+         r.SetretornoStatusEmissao(std::move(filiais));
+         return r.ToJsonString();
+       },
+       R"({"retornoValidacao":{"dadosValidos":false,"mensagens":["um","dois"],"sucesso":true},)"
+       R"("retornoStatusEmissao":[{"cnpj":"12","empresa":"","statusEmissao":2,"tipoAmbiente":0,)"
+       R"("vencimentoCertificado":"","quantidadeNotasContingencia":0}]})"},
+  };
+  for (const Caso& caso : casos) EXPECT_EQ(caso.escreve(), caso.json);
+}
+
+TEST(EscreveJson, NumeroNaoDependeDaLocalidadeDoProcesso) {
+  const char* anterior = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string guardada = anterior ? anterior : "C";
+  if (!std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(FormataNumeroJson(2.5), "2.5");
+  std::setlocale(LC_NUMERIC, guardada.c_str());
+}
+
+// ---- Reading ----
+
+struct CasoLeitura {
+  const char* nome;
+  const char* json;
+  std::function<void(const TStatusEmissaoEmpresasResponse&)> confere;
+};
+
+const CasoLeitura kCasosLeitura[] = {
+    {"chaves sem distinguir maiusculas", R"({"RETORNOSTATUSEMISSAO":[{"CNPJ":"1","Empresa":"Loja"}]})",
+     [](const auto& r) {
+       ASSERT_EQ(r.retornoStatusEmissao().size(), 1u);
+       EXPECT_EQ(r.retornoStatusEmissao()[0]->cnpj(), "1");
+       EXPECT_EQ(r.retornoStatusEmissao()[0]->empresa(), "Loja");
+     }},
+    {"chave desconhecida ignorada", R"({"token_type":"bearer","retornoStatusEmissao":[]})",
+     [](const auto& r) { EXPECT_TRUE(r.retornoStatusEmissao().empty()); }},
+    {"ausente mantem o filho do construtor", R"({})",
+     [](const auto& r) {
+       ASSERT_NE(r.retornoValidacao(), nullptr);
+       EXPECT_FALSE(r.retornoValidacao()->sucesso());
+     }},
+    {"null apaga o filho", R"({"retornoValidacao":null})",
+     [](const auto& r) { EXPECT_EQ(r.retornoValidacao(), nullptr); }},
+    {"filho substituido", R"({"retornoValidacao":{"sucesso":true,"mensagens":["a","b"]}})",
+     [](const auto& r) {
+       ASSERT_NE(r.retornoValidacao(), nullptr);
+       EXPECT_TRUE(r.retornoValidacao()->sucesso());
+       EXPECT_EQ(r.retornoValidacao()->mensagens(), (std::vector<std::string>{"a", "b"}));
+     }},
+    {"formas de valor",
+     R"({"retornoStatusEmissao":[{"cnpj":123,"statusEmissao":"2","tipoAmbiente":1.0,)"
+     R"("quantidadeNotasContingencia":-7,"vencimentoCertificado":true},{"cnpj":null,"statusEmissao":null}]})",
+     [](const auto& r) {
+       ASSERT_EQ(r.retornoStatusEmissao().size(), 2u);
+       const auto& a = *r.retornoStatusEmissao()[0];
+       EXPECT_EQ(a.cnpj(), "123");
+       EXPECT_EQ(a.statusEmissao(), 2);
+       EXPECT_EQ(a.tipoAmbiente(), 1);
+       EXPECT_EQ(a.quantidadeNotasContingencia(), -7);
+       EXPECT_EQ(a.vencimentoCertificado(), "true");
+       EXPECT_EQ(r.retornoStatusEmissao()[1]->cnpj(), "");
+       EXPECT_EQ(r.retornoStatusEmissao()[1]->statusEmissao(), 0);
+     }},
+    {"ultima ocorrencia de uma chave vale", R"({"retornoStatusEmissao":[{"cnpj":"1","Cnpj":"2"}]})",
+     [](const auto& r) { EXPECT_EQ(r.retornoStatusEmissao()[0]->cnpj(), "2"); }},
+};
+
+void PrintTo(const CasoLeitura& caso, std::ostream* saida) { *saida << caso.json; }
+
+class LeituraJson : public ::testing::TestWithParam<CasoLeitura> {};
+
+TEST_P(LeituraJson, Regras) {
+  const auto lido = TStatusEmissaoEmpresasResponse::FromJsonString(GetParam().json);
+  ASSERT_NE(lido, nullptr);
+  GetParam().confere(*lido);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, LeituraJson, ::testing::ValuesIn(kCasosLeitura),
+                         [](const auto& caso) {
+                           std::string nome = caso.param.nome;
+                           for (char& c : nome)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return nome;
+                         });
+
+TEST(LeituraJson, TextoQueNaoEObjetoFalha) {
+  for (const char* texto : {"", "[]", "  ", "null", "42", "\"x\"", "{", "não json", "[{}]"}) {
+    try {
+      TValidacaoResponse::FromJsonString(texto);
+      ADD_FAILURE() << "accepted: " << texto;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "The input value is not a valid Object") << texto;
+    }
+  }
+}
+
+TEST(LeituraJson, ValorDeTipoErradoFalhaComErroDeConversao) {
+  const char* casos[] = {
+      R"({"retornoStatusEmissao":[{"statusEmissao":"abc"}]})",
+      R"({"retornoStatusEmissao":[{"statusEmissao":1.5}]})",
+      R"({"retornoStatusEmissao":[{"statusEmissao":3000000000}]})",
+      R"({"retornoStatusEmissao":[{"statusEmissao":true}]})",
+      R"({"retornoStatusEmissao":[{"cnpj":{"a":1}}]})",
+      R"({"retornoStatusEmissao":[{"cnpj":["1"]}]})",
+      R"({"retornoStatusEmissao":{}})",
+      R"({"retornoStatusEmissao":"x"})",
+      R"({"retornoStatusEmissao":[1]})",
+      R"({"retornoValidacao":"x"})",
+      R"({"retornoValidacao":[]})",
+      R"({"retornoValidacao":{"sucesso":"talvez"}})",
+      R"({"retornoValidacao":{"mensagens":"a"}})",
+      R"({"retornoValidacao":{"mensagens":[{}]}})",
+  };
+  for (const char* texto : casos) EXPECT_THROW(TStatusEmissaoEmpresasResponse::FromJsonString(texto), EConvertError)
+      << texto;
+}
+
+TEST(LeituraJson, BooleanoERealEmSuasFormas) {
+  const std::pair<const char*, bool> booleanos[] = {
+      {"true", true}, {"false", false}, {"\"TRUE\"", true}, {"\"False\"", false}, {"1", true}, {"0", false},
+      {"\"2\"", true}};
+  for (const auto& [valor, esperado] : booleanos)
+    EXPECT_EQ(TProcessosEmExecucaoResponse::FromJsonString(std::string(R"({"processosEmExecucao":)") + valor + "}")
+                  ->processosEmExecucao(),
+              esperado)
+        << valor;
+  const std::pair<const char*, double> reais[] = {{"12.5", 12.5}, {"\"12.5\"", 12.5}, {"7", 7}, {"null", 0}};
+  for (const auto& [valor, esperado] : reais)
+    EXPECT_EQ(TConsultarArmazenamentoDisco::FromJsonString(std::string(R"({"quantidadeArmazenamento":)") + valor +
+                                                           "}")
+                  ->QuantidadeArmazenamento(),
+              esperado)
+        << valor;
+}
+
+TEST(LeituraJson, DataHoraSemConversaoDeFuso) {
+  const auto token = TToken::FromJsonString(R"({"dT_Consulta":"2025-07-28T14:03:09.120Z"})");
+  EXPECT_EQ(token->DT_Consulta(), EncodeDateTime({2025, 7, 28, 14, 3, 9, 120}));
+  EXPECT_EQ(TToken::FromJsonString(token->ToJsonString())->DT_Consulta(), token->DT_Consulta());
+  EXPECT_THROW(TToken::FromJsonString(R"({"dT_Consulta":"28/07/2025"})"), EConvertError);
+  EXPECT_THROW(TToken::FromJsonString(R"({"dT_Consulta":"2025-02-30T00:00:00Z"})"), EConvertError);
+}
+
+TEST(LeituraJson, TokenIgnoraCamposQueNaoSaoDele) {
+  const auto token = TToken::FromJsonString(
+      R"({"access_token":"x","token_type":"bearer","expires_in":3599,"scope":"read write","jti":"j"})");
+  EXPECT_EQ(token->access_token(), "x");
+  EXPECT_EQ(token->expires_in(), 3599);
+  EXPECT_EQ(token->jti(), "j");
+  EXPECT_EQ(token->DT_Consulta(), 0);
+}
+
+TEST(TextoParaBooleano, AceitaPalavrasENumeros) {
+  EXPECT_TRUE(TextoParaBooleano("TrUe"));
+  EXPECT_FALSE(TextoParaBooleano("FALSE"));
+  EXPECT_TRUE(TextoParaBooleano("-1"));
+  EXPECT_FALSE(TextoParaBooleano("0"));
+  try {
+    TextoParaBooleano("sim");
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'sim' is not a valid boolean value");
+  }
+}
+
+TEST(OcultaSegredosJson, MascaraValoresSecretosEmQualquerNivel) {
+  const std::string texto = OcultaSegredosJson(
+      R"({"access_token":"T0K","jti":"j","usuario":{"senha":"S3NH4","confirmacaoSenha":"S3NH4","empresa":{"csc":"C5C"}}})");
+  for (const char* segredo : {"T0K", "S3NH4", "C5C"}) EXPECT_EQ(texto.find(segredo), std::string::npos) << segredo;
+  EXPECT_NE(texto.find("\"jti\": \"j\""), std::string::npos);
+  EXPECT_EQ(OcultaSegredosJson("não json"), "não json");
+}
+
+}  // namespace
