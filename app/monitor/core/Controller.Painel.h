@@ -125,7 +125,6 @@ class TfrmPainel {
   void NaTela(const std::function<void()>& pAcao);
   void ExibeEstado();
   void ExibeStatus(const std::string& pTexto);
-  std::filesystem::path ArquivoStatusAPI() const;
 
   IPainelView& vView;
   UiDispatcher& vUi;

@@ -1,0 +1,171 @@
+// Start and stop of the issuer: automatic and operator's start, operator's stop with its record,
+// and the stop request left in a file by another program.
+#include <cstdlib>
+#include <exception>
+
+#include "Controller.Painel.h"
+#include "Service.NFCEApi.h"
+#include "Util.FinalizacaoManual.h"
+#include "Util.GlobalVAR.h"
+#include "Util.LogArquivo.h"
+#include "uMessageUtil.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kEsperaFinalizacao{10000};
+constexpr std::int64_t kMinutosFinalizacaoManual = 5;
+
+// Runs an action when the scope ends, whatever way it ends.
+template <class F>
+class AoSair {
+ public:
+  explicit AoSair(F pAcao) : vAcao(std::move(pAcao)) {}
+  ~AoSair() { vAcao(); }
+  AoSair(const AoSair&) = delete;
+  AoSair& operator=(const AoSair&) = delete;
+
+ private:
+  F vAcao;
+};
+
+std::string MensagemDe(const std::exception_ptr& pFalha) {
+  try {
+    std::rethrow_exception(pFalha);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Erro desconhecido.";
+  }
+}
+
+}  // namespace
+
+void TfrmPainel::ExecutarAPI() {
+  if (vStatusAPI == TStatusAPI::Disponivel) return;
+  NaTela([this] { vView.CursorJanela(true); });
+  AoSair restauraCursor([this] { NaTela([this] { vView.CursorJanela(false); }); });
+
+  // One copy may be up without answering yet; the limit is two.
+  if (vAmbiente.ContaProcessos(kExecutavelEmissor) < 2) {
+    vAPIRodando = false;
+    const std::string comando = CaminhoAplicacao() + kExecutavelEmissor;
+    LogSistema().Debug(this, "Executando API: " + comando);
+    vTarefas.Inicia([this, comando] { TarefaIniciaEmissor(comando); });
+  } else {
+    LogSistema().Debug(nullptr, "O aplicativo já está em execução.");
+    vAPIRodando = true;
+  }
+}
+
+void TfrmPainel::TarefaIniciaEmissor(const std::string& pComando) {
+  const platform::StartResult iniciado = vAmbiente.IniciaPrograma(pComando);
+  if (!iniciado.started) LogSistema().Erro(this, "Não foi possível iniciar " + pComando + ": " + iniciado.error);
+  ExibeStatus("Iniciando sistema. Aguarde...");
+}
+
+void TfrmPainel::btnExecutarClick() {
+  try {
+    LogSistema().Debug(this, "Iniciando API pelo botão Executar");
+    ExecutarAPI();
+    vView.HabilitaTmrStatus(false);
+    ExibeIniciandoSistema();
+    ApagaFinalizacaoAPIManual();
+    // Restarted so that the next check comes a whole interval after the click.
+    vView.HabilitaTmrStatus(true);
+  } catch (const std::exception& e) {
+    LogSistema().Erro(this, e.what());
+    TMessageUtil::Erro(e.what());
+  }
+}
+
+void TfrmPainel::FinalizaEmissor() {
+  LogSistema().Debug(this, "Finalizando a API para atualizar a versão.");
+  vAmbiente.Api->FinalizaAPI();
+  LogSistema().Debug(this, "Aguardando a API finalizar.");
+}
+
+void TfrmPainel::btnFinalizarAPIClick() {
+  vView.CursorAplicacao(true);
+  vEstadoTela.FinalizarAPIHabilitado = false;
+  ExibeEstado();
+  std::exception_ptr falha;
+  try {
+    FinalizaEmissor();
+    GravaFinalizacaoAPIManual();
+    vAmbiente.Relogio->Sleep(kEsperaFinalizacao);  // the window takes no input meanwhile
+  } catch (...) {
+    falha = std::current_exception();
+  }
+  vEstadoTela.FinalizarAPIHabilitado = true;
+  ExibeEstado();
+  vView.CursorAplicacao(false);
+  if (falha) {
+    LogSistema().Erro(this, MensagemDe(falha));
+    TMessageUtil::Erro(MensagemDe(falha));
+  }
+}
+
+void TfrmPainel::tmrFinalizaEmissorTimer() {
+  bool finalizando = false;
+  if (!vFinalizandoAPI.compare_exchange_strong(finalizando, true)) return;
+  AoSair limpaMarca([this] { vFinalizandoAPI = false; });
+
+  std::error_code erro;
+  if (!std::filesystem::exists(vAmbiente.ArquivoFinalizaEmissor, erro)) return;
+  // A file that cannot be deleted does not stop the request; a new Oriel acts on it again.
+  if (!std::filesystem::remove(vAmbiente.ArquivoFinalizaEmissor, erro) && erro)
+    LogSistema().Erro(this, "Não foi possível apagar " + vAmbiente.ArquivoFinalizaEmissor.string() + ": " +
+                                erro.message());
+
+  vView.CursorAplicacao(true);
+  vEstadoTela.FinalizarAPIHabilitado = false;
+  ExibeEstado();
+  std::exception_ptr falha;
+  try {
+    FinalizaEmissor();
+    vAmbiente.Relogio->Sleep(kEsperaFinalizacao);  // the window takes no input meanwhile
+  } catch (...) {
+    falha = std::current_exception();
+  }
+  vEstadoTela.FinalizarAPIHabilitado = true;
+  ExibeEstado();
+  vView.CursorAplicacao(false);
+  if (falha) {
+    LogSistema().Erro(this, MensagemDe(falha));
+    TMessageUtil::Erro(MensagemDe(falha));
+    return;
+  }
+  vAplicacao.Terminate();
+}
+
+void TfrmPainel::GravaFinalizacaoAPIManual() {
+  LogSistema().Debug(this, "Grava informações de fechamento manual da API.");
+  TRegistroFinalizacaoManual(vAmbiente.PastaAplicacao).Grava(vAmbiente.Relogio->Now());
+}
+
+void TfrmPainel::ApagaFinalizacaoAPIManual() {
+  LogSistema().Debug(this, "Apaga informações de fechamento manual da API.");
+  TRegistroFinalizacaoManual(vAmbiente.PastaAplicacao).Apaga();
+}
+
+bool TfrmPainel::ValidaFinalizacaoAPIManual(bool pAbrindoMonitor) {
+  LogSistema().Debug(this, "Valida Finalizacao APIManual.");
+  const TRegistroFinalizacaoManual registro(vAmbiente.PastaAplicacao);
+  if (!registro.Existe()) {
+    LogSistema().Debug(this, "Validou Finalizacao API Manual.");
+    return true;
+  }
+  const TRegistroFinalizacaoManual::Conteudo lido = registro.Le();
+  const TDateTime agora = vAmbiente.Relogio->Now();
+  const std::int64_t minutosEntre =
+      std::abs(MilliSecondsBetween(TimeOf(agora), lido.Hora)) / 60000;  // whole minutes, either way
+  const bool paradaRecente = lido.Status == "0" && lido.Data && *lido.Data == DateOf(agora) &&
+                             minutosEntre <= kMinutosFinalizacaoManual;
+  if (paradaRecente && !pAbrindoMonitor && !vAtualizando) return false;
+
+  const TFormatSettings& formato = FormatSettings();
+  LogSistema().Debug(this, "Validou Finalizacao API Manual. Data: " +
+                               FormatDateTime(formato.ShortDateFormat, lido.Data.value_or(0)) +
+                               " Hora: " + FormatDateTime(formato.LongTimeFormat, lido.Hora));
+  return true;
+}

@@ -1,0 +1,178 @@
+#include "Controller.Painel.h"
+
+#include <exception>
+
+#include "Platform.Paths.h"
+#include "Service.NFCEApi.h"
+#include "Util.Funcoes.h"
+#include "Util.GlobalVAR.h"
+#include "Util.Implantacao.h"
+#include "Util.LogArquivo.h"
+#include "uMessageUtil.h"
+
+namespace {
+constexpr const char* kStatusAguardandoInicializacao = "Aguardando a inicialização do Veltra NFC-e";
+}
+
+TAmbientePainel TAmbientePainel::Producao() {
+  TAmbientePainel ambiente;
+  ambiente.PastaAplicacao = platform::ExecutableFolder();
+  ambiente.Relogio = &SystemClock();
+  ambiente.Api = &TNFCEApi::get();
+  ambiente.ContaProcessos = [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); };
+  ambiente.IniciaPrograma = [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); };
+  ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
+  ambiente.ArquivoFinalizaEmissor = TImplantacao::get().MONITOR.ArquivoFinalizaEmissor;
+  return ambiente;
+}
+
+TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
+                       TAmbientePainel pAmbiente)
+    : vView(pView), vUi(pUi), vAplicacao(pAplicacao), vDialogo(pDialogo), vAmbiente(std::move(pAmbiente)) {}
+
+TfrmPainel::~TfrmPainel() { AguardaTarefas(); }
+
+void TfrmPainel::AguardaTarefas() { vTarefas.AguardaTodas(); }
+
+void TfrmPainel::FormCreate() {
+  vView.DefineCaption(kCaptionPainel + VersaoSistema);
+  vEstadoTela = TEstadoTela{};  // tray icon 0, gray lamp, start/stop/refresh disabled
+  vAPIRodando = false;
+  vStatusAPI = TStatusAPI::Indisponivel;
+  CarregaConfiguracoes(false);
+  vView.HabilitaTmrStatus(true);
+  vMelhorHorarioAtualizacao = EncodeTime(18, 0, 0, 0);
+  vAbrindoMonitor = true;
+  vFinalizandoAPI = false;
+  vAtualizando = false;
+  ExibeEstado();
+  vView.ExibeStatus(kStatusAguardandoInicializacao);
+  vView.HabilitaTmrFinalizaEmissor(true);
+}
+
+void TfrmPainel::FormShow() {
+  vView.MoveParaCantoDaAreaDeTrabalho();
+  vPrimeiraTentativaAtualizacao = true;
+}
+
+void TfrmPainel::FormActivate() { CarregaConfiguracoes(true); }
+
+bool TfrmPainel::FormCloseQuery() {
+  OcultaMonitor();
+  return false;
+}
+
+void TfrmPainel::TrayIcon1DblClick() { vView.Mostra(); }
+
+bool TfrmPainel::dbgStatusKeyDown(TTecla pTecla) { return pTecla == TTecla::Delete; }
+
+void TfrmPainel::tmrStatusTimer() { VerificaStatusAPI(); }
+
+void TfrmPainel::btnAtualizarClick() { VerificaStatusAPI(); }
+
+void TfrmPainel::btnConfiguracoesClick() { AbreConfiguracoes(); }
+
+void TfrmPainel::btnLogClick() { AbreLogAPI(); }
+
+void TfrmPainel::btnAbrirPainelClick() {
+  const std::string endereco = Configuracoes().EnderecoAPI;
+  const platform::StartResult aberto = vAmbiente.AbreDocumento(endereco);
+  if (!aberto.started) LogSistema().Erro(this, "Não foi possível abrir o painel " + endereco + ": " + aberto.error);
+}
+
+TConfiguracoes TfrmPainel::Configuracoes() const {
+  std::lock_guard lock(vConfiguracoesMutex);
+  return vConfiguracoes;
+}
+
+void TfrmPainel::CarregaConfiguracoes(bool pAbreSeNaoExistir) {
+  const TArquivoConfiguracoes arquivo(vAmbiente.PastaAplicacao);
+  if (arquivo.Existe()) {
+    const TConfiguracoes lidas = arquivo.Le();
+    {
+      std::lock_guard lock(vConfiguracoesMutex);
+      vConfiguracoes = lidas;
+    }
+    LogSistema().SetLogAtivo(lidas.GerarLog);
+  } else if (pAbreSeNaoExistir) {
+    AbreConfiguracoes();
+  }
+}
+
+void TfrmPainel::AbreConfiguracoes() {
+  // The window is activated again while the dialog is up; that must not open it a second time.
+  if (vExibindoConfiguracoes) return;
+  vExibindoConfiguracoes = true;
+  try {
+    vDialogo.ExibeModal();
+  } catch (...) {
+    vExibindoConfiguracoes = false;
+    throw;
+  }
+  vExibindoConfiguracoes = false;
+  CarregaConfiguracoes(false);
+  VerificaStatusAPI();
+}
+
+void TfrmPainel::AtualizaStatusTela() {
+  vEstadoTela.AtualizarHabilitado = true;
+  if (vAPIRodando) {
+    vEstadoTela.Lampada = TCorLampada::Verde;
+    vEstadoTela.TextoStatusAPI = kTextoOnLine;
+    vEstadoTela.CaptionExecutar = kCaptionEmExecucao;
+    vEstadoTela.ExecutarHabilitado = false;
+    vEstadoTela.FinalizarAPIHabilitado = true;
+    vEstadoTela.IconeBandeja = 2;
+  } else {
+    vEstadoTela.Lampada = TCorLampada::Vermelho;
+    vEstadoTela.TextoStatusAPI = kTextoIndisponivel;
+    vEstadoTela.CaptionExecutar = kCaptionExecutar;
+    vEstadoTela.ExecutarHabilitado = true;
+    vEstadoTela.FinalizarAPIHabilitado = false;
+    vEstadoTela.IconeBandeja = 1;
+  }
+  ExibeEstado();
+}
+
+void TfrmPainel::ExibeIniciandoSistema() {
+  vEstadoTela.Lampada = TCorLampada::Cinza;
+  vEstadoTela.TextoStatusAPI = kTextoIniciandoSistema;
+  vEstadoTela.ExecutarHabilitado = false;
+  vEstadoTela.FinalizarAPIHabilitado = false;
+  vEstadoTela.IconeBandeja = 0;
+  ExibeEstado();
+  vView.ExibeStatus(kStatusAguardandoInicializacao);
+}
+
+void TfrmPainel::OcultaMonitor() { vView.Oculta(); }
+
+void TfrmPainel::AbreLogAPI() {
+  const std::filesystem::path log = vAmbiente.PastaAplicacao / "log" / "nfce-api.log";
+  std::error_code erro;
+  if (!std::filesystem::exists(log, erro)) {
+    TMessageUtil::Alerta("Arquivo de log não localizado na pasta log.");
+    return;
+  }
+  const platform::StartResult aberto = vAmbiente.AbreDocumento(log.string());
+  if (!aberto.started) LogSistema().Erro(this, "Não foi possível abrir " + log.string() + ": " + aberto.error);
+}
+
+std::string TfrmPainel::CaminhoAplicacao() const { return (vAmbiente.PastaAplicacao / "").string(); }
+
+void TfrmPainel::ExibeEstado() { vView.ExibeEstado(vEstadoTela); }
+
+void TfrmPainel::ExibeStatus(const std::string& pTexto) {
+  NaTela([this, &pTexto] { vView.ExibeStatus(pTexto); });
+}
+
+void TfrmPainel::NaTela(const std::function<void()>& pAcao) {
+  std::exception_ptr falha;
+  vUi.Executa([&] {
+    try {
+      pAcao();
+    } catch (...) {
+      falha = std::current_exception();
+    }
+  });
+  if (falha) std::rethrow_exception(falha);
+}

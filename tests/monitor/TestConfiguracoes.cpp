@@ -1,0 +1,234 @@
+#include "Controller.ConfigMonitor.h"
+#include "PainelTeste.h"
+
+namespace {
+
+// The log stays on for the next tests whatever a test switched.
+class LogLigadoAoFim {
+ public:
+  ~LogLigadoAoFim() { LogSistema().SetLogAtivo(true); }
+};
+
+struct CasoGerarLog {
+  const char* linha;
+  bool gerarLog;
+};
+
+class GerarLogTeste : public PainelTeste, public ::testing::WithParamInterface<CasoGerarLog> {};
+
+TEST_P(GerarLogTeste, SoOValorUmLigaOLog) {
+  const LogLigadoAoFim religa;
+  WriteWholeFile(pasta / "Oriel.ini", std::string("[CONFIG]\nENDERECOAPI=http://10.0.0.5:8080/nfceapi\n") +
+                                          GetParam().linha + "\n");
+  Cria();
+
+  EXPECT_EQ(painel->Configuracoes().EnderecoAPI, "http://10.0.0.5:8080/nfceapi");
+  EXPECT_EQ(painel->Configuracoes().GerarLog, GetParam().gerarLog);
+  EXPECT_EQ(LogSistema().LogAtivo(), GetParam().gerarLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, GerarLogTeste,
+                         ::testing::Values(CasoGerarLog{"GERARLOG=1", true}, CasoGerarLog{"gerarlog=1", true},
+                                           CasoGerarLog{"GERARLOG=0", false}, CasoGerarLog{"GERARLOG=true", false},
+                                           CasoGerarLog{"GERARLOG=\" 1\"", false}, CasoGerarLog{"", false}));
+
+TEST_F(PainelTeste, SemArquivoOEnderecoFicaVazioOLogLigadoEODialogoAbreNaAtivacao) {
+  std::filesystem::remove(pasta / "Oriel.ini");
+  LogSistema().SetLogAtivo(true);
+  Cria();
+  EXPECT_EQ(dialogo.aberturas, 0);
+  EXPECT_EQ(painel->Configuracoes().EnderecoAPI, "");
+  EXPECT_TRUE(LogSistema().LogAtivo());
+
+  // The operator writes the settings in the dialog; they are read and a check starts at once.
+  const std::string endereco = servidor.BaseUrl("/nfceapi");
+  dialogo.operador = [&] { EscreveConfiguracao(endereco); };
+  ApiOnLine(Filiais({}));
+  painel->FormActivate();
+  painel->AguardaTarefas();
+
+  EXPECT_EQ(dialogo.aberturas, 1);
+  EXPECT_EQ(painel->Configuracoes().EnderecoAPI, endereco);
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusAPI"), 1u);
+
+  painel->FormActivate();
+  EXPECT_EQ(dialogo.aberturas, 1) << "with the file in place activation opens nothing";
+}
+
+TEST_F(PainelTeste, AtivacaoDuranteODialogoNaoAbreOutro) {
+  std::filesystem::remove(pasta / "Oriel.ini");
+  Cria();
+  dialogo.operador = [&] { painel->FormActivate(); };
+
+  painel->FormActivate();
+  painel->AguardaTarefas();
+
+  EXPECT_EQ(dialogo.aberturas, 1);
+}
+
+TEST_F(PainelTeste, CriacaoMostraEstadoInicial) {
+  Cria();
+  painel->FormShow();
+
+  EXPECT_EQ(tela.caption, "Monitor do Veltra NFC-e - " + VersaoSistema);
+  EXPECT_EQ(UltimoEstado(), TEstadoTela{});
+  EXPECT_EQ(tela.status, std::vector<std::string>{"Aguardando a inicialização do Veltra NFC-e"});
+  EXPECT_EQ(tela.tmrStatus, std::vector<bool>{true});
+  EXPECT_TRUE(tela.tmrFinalizaEmissor);
+  EXPECT_EQ(tela.movimentos, 1);
+  EXPECT_TRUE(painel->PrimeiraTentativaAtualizacao());
+  EXPECT_TRUE(painel->AbrindoMonitor());
+  EXPECT_EQ(painel->MelhorHorarioAtualizacao(), EncodeTime(18, 0, 0, 0));
+  EXPECT_EQ(painel->StatusAPI(), TStatusAPI::Indisponivel);
+}
+
+// The settings dialog's controller over fake controls.
+class ConfigMonitorTeste : public PainelTeste {
+ protected:
+  ConfigMonitorTeste() : dialogoConfig(controles, pasta.path(), api) {
+    controles.aoClicar = [this] { dialogoConfig.chkGerarLogClick(); };
+  }
+
+  std::string Arquivo() { return ReadWholeFile(pasta / "Oriel.ini"); }
+
+  ConfigMonitorFalso controles;
+  TfrmConfiguracoes dialogoConfig;
+};
+
+TEST_F(ConfigMonitorTeste, PrimeiroUsoMostraOPadraoEOKGravaAsDuasChaves) {
+  std::filesystem::remove(pasta / "Oriel.ini");
+
+  dialogoConfig.FormCreate();
+  EXPECT_EQ(controles.endereco, "http://localhost:8080/nfceapi");
+  EXPECT_FALSE(controles.gerarLog);
+  EXPECT_FALSE(dialogoConfig.CarregandoConfiguracao());
+
+  dialogoConfig.btnOKClick();
+
+  EXPECT_EQ(controles.resultados, std::vector<TResultadoModal>{TResultadoModal::OK});
+  const platform::IniFile ini(pasta / "Oriel.ini");
+  EXPECT_EQ(ini.ReadString("CONFIG", "ENDERECOAPI", ""), "http://localhost:8080/nfceapi");
+  EXPECT_EQ(ini.ReadString("CONFIG", "GERARLOG", ""), "0");
+  EXPECT_TRUE(caixas.Caixas().empty());
+}
+
+TEST_F(ConfigMonitorTeste, OAvisoDoLogSoApareceQuandoOOperadorMarca) {
+  dialogoConfig.FormCreate();
+  EXPECT_TRUE(controles.gerarLog) << "GERARLOG=1 in the file";
+  EXPECT_TRUE(caixas.Caixas().empty());
+
+  controles.DefineGerarLog(false);
+  EXPECT_TRUE(caixas.Caixas().empty());
+  controles.DefineGerarLog(true);
+
+  ASSERT_EQ(caixas.Caixas().size(), 1u);
+  EXPECT_EQ(caixas.Caixas()[0].Tipo, TTipoMensagem::Informacao);
+  EXPECT_EQ(caixas.Caixas()[0].Texto, kMensagemAvisoLog);
+  EXPECT_NE(caixas.Caixas()[0].Texto.find("adequadamente.\r\rRecomenda-se"), std::string::npos);
+}
+
+TEST_F(ConfigMonitorTeste, EnderecoVazioAvisaENaoGravaEspacosSaoGravadosComoDigitados) {
+  dialogoConfig.FormCreate();
+  const std::string antes = Arquivo();
+
+  controles.endereco = "";
+  dialogoConfig.btnOKClick();
+  EXPECT_EQ(caixas.Textos(), std::vector<std::string>{"Endereço do Veltra NFC-e não pode ficar em branco."});
+  EXPECT_EQ(caixas.Caixas()[0].Tipo, TTipoMensagem::Alerta);
+  EXPECT_TRUE(controles.resultados.empty());
+  EXPECT_EQ(Arquivo(), antes);
+
+  controles.endereco = "   ";
+  dialogoConfig.btnOKClick();
+  EXPECT_EQ(controles.resultados, std::vector<TResultadoModal>{TResultadoModal::OK});
+  EXPECT_NE(Arquivo().find("ENDERECOAPI=   "), std::string::npos) << Arquivo();
+}
+
+TEST_F(ConfigMonitorTeste, CancelarEEscapeNaoGravamEnterPassaAoProximoControle) {
+  dialogoConfig.FormCreate();
+  const std::string antes = Arquivo();
+  controles.endereco = "http://outro:8080/nfceapi";
+
+  dialogoConfig.btnCancelarClick();
+  EXPECT_TRUE(dialogoConfig.FormKeyDown(TTecla::Escape));
+  EXPECT_TRUE(dialogoConfig.FormKeyDown(TTecla::Enter));
+  EXPECT_FALSE(dialogoConfig.FormKeyDown(TTecla::Outra));
+
+  EXPECT_EQ(controles.resultados, (std::vector<TResultadoModal>{TResultadoModal::Cancelar, TResultadoModal::Cancelar}));
+  EXPECT_EQ(controles.focosProximo, 1);
+  EXPECT_EQ(Arquivo(), antes);
+}
+
+TEST_F(ConfigMonitorTeste, ArquivoQueNaoSeGravaMostraErroEODialogoFica) {
+  std::filesystem::remove(pasta / "Oriel.ini");
+  std::filesystem::create_directory(pasta / "Oriel.ini");
+  controles.endereco = "http://10.0.0.5:8080/nfceapi";
+
+  dialogoConfig.btnOKClick();
+
+  ASSERT_EQ(caixas.Caixas().size(), 1u);
+  EXPECT_EQ(caixas.Caixas()[0].Tipo, TTipoMensagem::Erro);
+  EXPECT_TRUE(controles.resultados.empty());
+}
+
+struct CasoTeste {
+  const char* nome;
+  int statusServidor;  // 0: nothing listens
+  std::vector<std::string> avisos;
+  TTipoMensagem ultimoTipo;
+};
+
+class TestaConexaoTeste : public ConfigMonitorTeste, public ::testing::WithParamInterface<CasoTeste> {};
+
+TEST_P(TestaConexaoTeste, MostraAsMensagensDoResultado) {
+  const CasoTeste& caso = GetParam();
+  if (caso.statusServidor == 500)
+    servidor.Answer("/nfceapi/api/statusAPI", 500, R"({"error":"sem banco","error_description":"sem banco"})");
+  else
+    servidor.Answer("/nfceapi/api/statusAPI", caso.statusServidor, "");
+  dialogoConfig.FormCreate();
+  const std::string antes = Arquivo();
+  controles.endereco = caso.statusServidor == 0 ? EnderecoSemServidor() : servidor.BaseUrl("/nfceapi");
+
+  dialogoConfig.btnTestaConexaoClick();
+
+  const auto textos = caixas.Textos();
+  ASSERT_EQ(textos.size(), caso.avisos.size());
+  for (std::size_t i = 0; i < textos.size(); ++i)
+    EXPECT_EQ(textos[i].substr(0, caso.avisos[i].size()), caso.avisos[i]) << i;
+  if (caso.statusServidor == 500) {
+    EXPECT_NE(textos[0].find("sem banco"), std::string::npos) << "the reason";
+  }
+  EXPECT_EQ(caixas.Caixas().back().Tipo, caso.ultimoTipo);
+  EXPECT_EQ(controles.cursores, (std::vector<bool>{true, false}));
+  EXPECT_EQ(api.UrlBase(), controles.endereco);
+  EXPECT_EQ(Arquivo(), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, TestaConexaoTeste,
+    ::testing::Values(CasoTeste{"respondeu", 200, {"Conexão realizada com sucesso."}, TTipoMensagem::Informacao},
+                      CasoTeste{"naoRespondeu",
+                                0,
+                                {"Não foi possível conectar-se com o Veltra NFC-e.\rVerifique se o endereço está "
+                                 "correto e tente novamente."},
+                                TTipoMensagem::Alerta},
+                      CasoTeste{"levantouErro",
+                                500,
+                                {"A conexão com o Veltra NFC-e falhou.\rMotivo: ",
+                                 "Não foi possível conectar-se com o Veltra NFC-e.\rVerifique se o endereço está "
+                                 "correto e tente novamente."},
+                                TTipoMensagem::Alerta}),
+    [](const auto& parametro) { return std::string(parametro.param.nome); });
+
+TEST_F(ConfigMonitorTeste, TesteComEnderecoVazioSoAvisa) {
+  controles.endereco = "";
+
+  dialogoConfig.btnTestaConexaoClick();
+
+  EXPECT_EQ(caixas.Textos(), std::vector<std::string>{"Endereço do Veltra NFC-e não pode ficar em branco."});
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusAPI"), 0u);
+  EXPECT_EQ(controles.cursores, (std::vector<bool>{true, false}));
+}
+
+}  // namespace

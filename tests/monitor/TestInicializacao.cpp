@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LogDoTeste.h"
+#include "Oriel.Inicializacao.h"
+#include "TempDir.h"
+#include "Util.GlobalVAR.h"
+
+namespace {
+
+class InicializacaoTeste : public ::testing::Test {
+ protected:
+  TAmbienteInicializacao Ambiente(int pCopias) {
+    return {pasta / "Oriel", [this, pCopias](std::string_view pNome) {
+              nomesContados.emplace_back(pNome);
+              return pCopias;
+            }};
+  }
+
+  std::filesystem::path Marcador() const { return pasta / kMarcadorReinicioEmissor; }
+
+  LogDoTeste log;
+  TempDir pasta;
+  std::vector<std::string> nomesContados;
+};
+
+TEST_F(InicializacaoTeste, SegundaCopiaTerminaComUmaLinhaSemRemetente) {
+  WriteWholeFile(Marcador(), "x");
+
+  EXPECT_FALSE(InicializaOriel({}, Ambiente(2)));
+
+  ASSERT_EQ(nomesContados, std::vector<std::string>{"Oriel"});
+  const auto linhas = log.Linhas();
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0].Nivel, "DEBUG");
+  EXPECT_EQ(linhas[0].Remetente, "*");
+  EXPECT_EQ(linhas[0].Texto, "O aplicativo já está em execução.");
+  EXPECT_TRUE(std::filesystem::exists(Marcador())) << "nothing after the refusal runs";
+  EXPECT_NE(VersaoSistema, kVersaoOriel);
+}
+
+TEST_F(InicializacaoTeste, SoOArgumentoUpdateExatoPulaAContagem) {
+  struct Caso {
+    std::vector<std::string> argumentos;
+    bool continua;
+  };
+  const Caso casos[] = {
+      {{"Update"}, true},
+      {{"update"}, false},
+      {{"UPDATE"}, false},
+      {{"Outro", "Update"}, false},
+      {{"Update", "Outro"}, true},
+  };
+  for (const auto& caso : casos) {
+    nomesContados.clear();
+    EXPECT_EQ(InicializaOriel(caso.argumentos, Ambiente(2)), caso.continua) << caso.argumentos.front();
+    EXPECT_EQ(nomesContados.empty(), caso.argumentos.front() == "Update");
+  }
+}
+
+TEST_F(InicializacaoTeste, PrimeiraCopiaSemMarcadorNaoEscreveNadaEDefineVersaoEModulo) {
+  ASSERT_TRUE(InicializaOriel({}, Ambiente(1)));
+  EXPECT_EQ(VersaoSistema, "v.29.07ea0 (ox)");
+  EXPECT_EQ(ModuloSistema, 15);
+  EXPECT_TRUE(log.Linhas().empty());
+}
+
+TEST_F(InicializacaoTeste, ContagemQueFalhaContaComoPrimeiraCopia) {
+  EXPECT_TRUE(InicializaOriel({}, Ambiente(0)));
+}
+
+TEST_F(InicializacaoTeste, MarcadorPresenteEApagadoComUmaLinha) {
+  WriteWholeFile(Marcador(), "x");
+
+  ASSERT_TRUE(InicializaOriel({}, Ambiente(1)));
+
+  EXPECT_FALSE(std::filesystem::exists(Marcador()));
+  const auto linhas = log.Linhas();
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0].Texto, "Deletando o force_restart_fiscald.");
+  EXPECT_EQ(linhas[0].Remetente, "*");
+}
+
+TEST_F(InicializacaoTeste, MarcadorQueNaoSeApagaDaDuasLinhasEAInicializacaoContinua) {
+  // A folder with something inside stands for a file that the system refuses to delete.
+  std::filesystem::create_directory(Marcador());
+  WriteWholeFile(Marcador() / "preso", "x");
+
+  EXPECT_TRUE(InicializaOriel({"Update"}, Ambiente(3)));
+
+  EXPECT_EQ(log.Textos(), (std::vector<std::string>{"Deletando o force_restart_fiscald.",
+                                                    "Não foi possível deletar o force_restart_fiscald."}));
+  EXPECT_EQ(VersaoSistema, kVersaoOriel);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <algorithm>
+
+#include "PainelTeste.h"
+#include "Platform.Ini.h"
+
+namespace {
+
+std::string Emissor(const TempDir& pPasta) { return (pPasta.path() / "fiscald.exe").string(); }
+
+struct CasoProcessos {
+  int processos;
+  bool inicia;
+};
+
+class LimiteDeProcessosTeste : public PainelTeste, public ::testing::WithParamInterface<CasoProcessos> {};
+
+TEST_P(LimiteDeProcessosTeste, OperadorIniciaComMenosDeDoisProcessos) {
+  processos = GetParam().processos;
+  Cria();
+
+  painel->btnExecutarClick();
+  painel->AguardaTarefas();
+
+  EXPECT_EQ(nomesContados, std::vector<std::string>{"fiscald.exe"});
+  EXPECT_EQ(tela.cursores, (std::vector<std::string>{"janela ocupada", "janela normal"}));
+  if (GetParam().inicia) {
+    EXPECT_EQ(Iniciados(), std::vector<std::string>{Emissor(pasta)});
+    EXPECT_FALSE(painel->APIRodando());
+    EXPECT_EQ(log.Conta("Executando API: " + Emissor(pasta)), 1);
+    // The start task races the starting display; either may come last.
+    EXPECT_NE(std::find(tela.status.begin(), tela.status.end(), "Iniciando sistema. Aguarde..."), tela.status.end());
+  } else {
+    EXPECT_TRUE(Iniciados().empty());
+    EXPECT_TRUE(painel->APIRodando());
+    bool achou = false;
+    for (const auto& linha : log.Linhas())
+      if (linha.Texto == "O aplicativo já está em execução.") achou = linha.Remetente == "*";
+    EXPECT_TRUE(achou);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contagens, LimiteDeProcessosTeste,
+                         ::testing::Values(CasoProcessos{0, true}, CasoProcessos{1, true}, CasoProcessos{2, false},
+                                           CasoProcessos{5, false}));
+
+TEST_F(PainelTeste, ExecutarComAPIDisponivelNaoFazNada) {
+  ApiOnLine(Filiais({}));
+  Cria();
+  VerificaEAguarda();
+  nomesContados.clear();
+
+  painel->ExecutarAPI();
+
+  EXPECT_TRUE(nomesContados.empty());
+  EXPECT_TRUE(Iniciados().empty());
+}
+
+TEST_F(PainelTeste, OperadorParaEDepoisExecutaRegistroGravadoEApagado) {
+  ApiOnLine(Filiais({}));
+  Cria();
+  VerificaEAguarda();
+  const TDateTime antes = relogio.Now();
+
+  painel->btnFinalizarAPIClick();
+
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi"), 1u);
+  EXPECT_EQ(MilliSecondsBetween(relogio.Now(), antes), 10000);
+  const platform::IniFile registro(pasta / "StatusAPI.txt");
+  EXPECT_EQ(registro.ReadString("STATUS", "STATUSAPI", ""), "0");
+  EXPECT_EQ(registro.ReadString("STATUS", "DATASTATUS", ""), "10/03/2026");
+  EXPECT_EQ(registro.ReadString("STATUS", "HORASTATUS", ""), "10:00:30");
+  EXPECT_EQ(registro.ReadString("STATUS", "DATAHORASTATUS", ""), "10/03/2026 10:00:30");
+  EXPECT_TRUE(UltimoEstado().FinalizarAPIHabilitado);
+  EXPECT_EQ(tela.cursores, (std::vector<std::string>{"aplicacao ocupada", "aplicacao normal"}));
+  ASSERT_GE(tela.estados.size(), 2u);
+  EXPECT_FALSE(tela.estados[tela.estados.size() - 2].FinalizarAPIHabilitado) << "disabled during the wait";
+
+  // The issuer stopped; the operator starts it again.
+  servidor.Answer("/nfceapi/api/statusAPI", 404, "");
+  VerificaEAguarda();
+  EXPECT_TRUE(Iniciados().empty()) << "the manual stop holds off the automatic start";
+
+  painel->btnExecutarClick();
+  painel->AguardaTarefas();
+
+  EXPECT_FALSE(std::filesystem::exists(pasta / "StatusAPI.txt"));
+  EXPECT_EQ(Iniciados(), std::vector<std::string>{Emissor(pasta)});
+  EXPECT_EQ(tela.tmrStatus, (std::vector<bool>{true, false, true}));
+  const auto estado = UltimoEstado();
+  EXPECT_EQ(estado.Lampada, TCorLampada::Cinza);
+  EXPECT_EQ(estado.TextoStatusAPI, "Iniciando sistema... Aguarde!");
+  EXPECT_FALSE(estado.ExecutarHabilitado);
+  EXPECT_FALSE(estado.FinalizarAPIHabilitado);
+  EXPECT_EQ(estado.IconeBandeja, 0);
+
+  const auto textos = log.Textos();
+  const std::vector<std::string> parada = {"Finalizando a API para atualizar a versão.", "Aguardando a API finalizar.",
+                                           "Grava informações de fechamento manual da API."};
+  EXPECT_NE(std::search(textos.begin(), textos.end(), parada.begin(), parada.end()), textos.end());
+  EXPECT_EQ(log.Conta("Iniciando API pelo botão Executar"), 1);
+  EXPECT_EQ(log.Conta("Apaga informações de fechamento manual da API."), 1);
+}
+
+TEST_F(PainelTeste, ArquivoDePedidoDeParadaFinalizaOEmissorEEncerraOOriel) {
+  Cria();
+  painel->tmrFinalizaEmissorTimer();
+  EXPECT_EQ(aplicacao.terminacoes, 0);
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi"), 0u);
+
+  api.SetUrlBase(servidor.BaseUrl("/nfceapi"));  // the stop request uses the address last set
+  std::filesystem::create_directories(pasta / "pdvroot");
+  WriteWholeFile(pasta / "pdvroot" / "finalizaemissor.txt", "");
+  const TDateTime antes = relogio.Now();
+
+  painel->tmrFinalizaEmissorTimer();
+
+  EXPECT_FALSE(std::filesystem::exists(pasta / "pdvroot" / "finalizaemissor.txt"));
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi"), 1u);
+  EXPECT_EQ(MilliSecondsBetween(relogio.Now(), antes), 10000);
+  EXPECT_EQ(aplicacao.terminacoes, 1);
+  EXPECT_FALSE(painel->FinalizandoAPI());
+  EXPECT_FALSE(std::filesystem::exists(pasta / "StatusAPI.txt")) << "no manual stop record on this path";
+  EXPECT_EQ(tela.cursores, (std::vector<std::string>{"aplicacao ocupada", "aplicacao normal"}));
+  EXPECT_EQ(log.Textos(), (std::vector<std::string>{"Finalizando a API para atualizar a versão.",
+                                                    "Aguardando a API finalizar."}));
+}
+
+TEST_F(PainelTeste, AbrirPainelAbreOEnderecoEVerLogAbreOuAvisa) {
+  Cria();
+
+  painel->btnLogClick();
+  EXPECT_EQ(caixas.Textos(), std::vector<std::string>{"Arquivo de log não localizado na pasta log."});
+  EXPECT_EQ(caixas.Caixas()[0].Tipo, TTipoMensagem::Alerta);
+
+  std::filesystem::create_directories(pasta / "log");
+  WriteWholeFile(pasta / "log" / "nfce-api.log", "linha");
+  painel->btnLogClick();
+  painel->btnAbrirPainelClick();
+
+  EXPECT_EQ(abertos, (std::vector<std::string>{(pasta.path() / "log" / "nfce-api.log").string(),
+                                               servidor.BaseUrl("/nfceapi")}));
+  EXPECT_EQ(caixas.Caixas().size(), 1u);
+}
+
+TEST_F(PainelTeste, FecharOcultaEDuploCliqueNaBandejaMostra) {
+  Cria();
+  EXPECT_FALSE(painel->FormCloseQuery());
+  EXPECT_FALSE(tela.visivel);
+  painel->TrayIcon1DblClick();
+  EXPECT_TRUE(tela.visivel);
+  EXPECT_TRUE(painel->dbgStatusKeyDown(TTecla::Delete));
+  EXPECT_FALSE(painel->dbgStatusKeyDown(TTecla::Enter));
+}
+
+}  // namespace

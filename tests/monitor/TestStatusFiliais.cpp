@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Model.StatusFiliais.h"
+
+namespace {
+
+struct CasoCodigo {
+  int codigo;
+  const char* status;
+  const char* ambiente;
+  TCorTextoCelula cor;
+};
+
+class CodigosTeste : public ::testing::TestWithParam<CasoCodigo> {};
+
+TEST_P(CodigosTeste, TextoECorDoCodigo) {
+  const CasoCodigo& caso = GetParam();
+  const TLinhaStatusFilial linha = MontaLinhaStatusFilial({"1", "Loja", caso.codigo, caso.codigo, "31/12/2027", 0});
+
+  EXPECT_EQ(linha.Status, caso.status);
+  EXPECT_EQ(linha.CodStatus, caso.codigo);
+  EXPECT_EQ(linha.TipoAmbiente, caso.ambiente);
+  EXPECT_EQ(linha.CodTipoAmbiente, caso.codigo);
+  EXPECT_EQ(CorTextoCelula(linha, "Status"), caso.cor);
+  EXPECT_EQ(CorTextoCelula(linha, "TipoAmbiente"), caso.cor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, CodigosTeste,
+                         ::testing::Values(CasoCodigo{1, "Emissão Normal", "Produção", TCorTextoCelula::Verde},
+                                           CasoCodigo{2, "Contingência Off-Line", "Homologação",
+                                                      TCorTextoCelula::Amarelo},
+                                           CasoCodigo{3, "Não definido", "Não definido", TCorTextoCelula::Normal},
+                                           CasoCodigo{0, "Não definido", "Não definido", TCorTextoCelula::Normal},
+                                           CasoCodigo{-1, "Não definido", "Não definido",
+                                                      TCorTextoCelula::Normal}));
+
+TEST(CorCelulaTeste, CadaColunaSegueOProprioCodigoEONomeDoCampoIgnoraCaixa) {
+  const TLinhaStatusFilial linha = MontaLinhaStatusFilial({"1", "Loja", 2, 1, "", 0});
+
+  EXPECT_EQ(CorTextoCelula(linha, "status"), TCorTextoCelula::Amarelo);
+  EXPECT_EQ(CorTextoCelula(linha, "TIPOAMBIENTE"), TCorTextoCelula::Verde);
+  for (const auto& coluna : kColunasGridStatus) {
+    if (coluna.Campo != "Status" && coluna.Campo != "TipoAmbiente") {
+      EXPECT_EQ(CorTextoCelula(linha, coluna.Campo), TCorTextoCelula::Normal) << coluna.Campo;
+    }
+  }
+}
+
+TEST(LinhaStatusFilialTeste, TextosLongosSaoCortadosNoTamanhoDoCampoEmCaracteres) {
+  const std::string cnpj = "12345678901234567890123";
+  std::string empresa;
+  for (int i = 0; i < 510; ++i) empresa += "ç";
+  const TLinhaStatusFilial linha = MontaLinhaStatusFilial({cnpj, empresa, 1, 1, "2027-12-31T23:59:59.000-03:00", 7});
+
+  EXPECT_EQ(linha.CNPJ, cnpj.substr(0, 20));
+  EXPECT_EQ(linha.Empresa.size(), 500u * 2) << "500 characters of two bytes each";
+  EXPECT_EQ(linha.VencimentoCertificado, "2027-12-31T23:59:59.");
+  EXPECT_EQ(linha.QtdeNotasContingencia, 7);
+}
+
+TEST(GridStatusTeste, SeisColunasVisiveisComTitulosELarguras) {
+  ASSERT_EQ(kColunasGridStatus.size(), 6u);
+  EXPECT_EQ(kColunasGridStatus[1].Campo, "Empresa");
+  EXPECT_EQ(kColunasGridStatus[1].Titulo, "Filial");
+  EXPECT_EQ(kColunasGridStatus[1].Largura, 244);
+
+  const TLinhaStatusFilial linha = MontaLinhaStatusFilial({"1", "Loja", 2, 2, "31/12/2027", 12});
+  EXPECT_EQ(TextoCelula(linha, "QtdeNotasContingencia"), "12");
+  EXPECT_EQ(TextoCelula(linha, "status"), "Contingência Off-Line");
+}
+
+}  // namespace
