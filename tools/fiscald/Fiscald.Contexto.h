@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include "Fiscald.Estado.h"
+#include "Fiscald.Log.h"
+#include "Fiscald.Tokens.h"
+#include "Util.Clock.h"
+#include "Util.Implantacao.h"
+
+// What every route of the issuer works with.
+struct TContextoFiscald {
+  TImplantacao::Api Credenciais;  // the "API" section of Implantacao.ini
+  TRepositorioTokens& Tokens;
+  TArquivoEstado& Estado;
+  TLogFiscald& Log;
+  const Clock& Relogio;
+  std::filesystem::path Pasta;
+  std::function<void()> Finaliza;  // ends the server once the current answers are sent
+};

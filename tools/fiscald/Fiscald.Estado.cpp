@@ -1,0 +1,127 @@
+#include "Fiscald.Estado.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kIndentacao = 2;
+
+TFilial FilialDeJson(const Json& json) {
+  const TFilial padrao;
+  return {json.value("cnpj", padrao.Cnpj),
+          json.value("empresa", padrao.Empresa),
+          json.value("statusEmissao", padrao.StatusEmissao),
+          json.value("tipoAmbiente", padrao.TipoAmbiente),
+          json.value("vencimentoCertificado", padrao.VencimentoCertificado),
+          json.value("quantidadeNotasContingencia", padrao.QuantidadeNotasContingencia)};
+}
+
+std::optional<std::string> LeArquivo(const std::filesystem::path& arquivo) {
+  std::ifstream entrada(arquivo, std::ios::binary);
+  if (!entrada) return std::nullopt;
+  std::stringstream conteudo;
+  conteudo << entrada.rdbuf();
+  return conteudo.str();
+}
+
+}  // namespace
+
+nlohmann::ordered_json FilialParaJson(const TFilial& filial) {
+  return Json{{"cnpj", filial.Cnpj},
+              {"empresa", filial.Empresa},
+              {"statusEmissao", filial.StatusEmissao},
+              {"tipoAmbiente", filial.TipoAmbiente},
+              {"vencimentoCertificado", filial.VencimentoCertificado},
+              {"quantidadeNotasContingencia", filial.QuantidadeNotasContingencia}};
+}
+
+std::optional<int> TFilial::DiasParaVencimento(TDateTime hoje) const {
+  int dia = 0, mes = 0, ano = 0;
+  char resto = 0;
+  if (std::sscanf(VencimentoCertificado.c_str(), "%2d/%2d/%4d%c", &dia, &mes, &ano, &resto) != 3) return std::nullopt;
+  if (!IsValidDate(ano, mes, dia)) return std::nullopt;
+  return static_cast<int>(EncodeDate(ano, mes, dia) - DateOf(hoje));
+}
+
+std::string EstadoParaJson(const TEstadoEmissor& estado) {
+  Json filiais = Json::array();
+  for (const TFilial& filial : estado.Filiais) filiais.push_back(FilialParaJson(filial));
+  const Json json{{"versao", estado.Versao},
+                  {"melhorHorarioAtualizacaoSistema", estado.MelhorHorarioAtualizacaoSistema},
+                  {"processosEmExecucao", estado.ProcessosEmExecucao},
+                  {"processos", estado.Processos},
+                  {"filiais", filiais}};
+  return json.dump(kIndentacao) + "\n";
+}
+
+TEstadoEmissor EstadoDeJson(const std::string& texto) {
+  const Json json = Json::parse(texto);
+  if (!json.is_object()) throw std::runtime_error("o conteúdo deve ser um objeto JSON");
+  TEstadoEmissor estado;
+  estado.Versao = json.value("versao", estado.Versao);
+  estado.MelhorHorarioAtualizacaoSistema = json.value("melhorHorarioAtualizacaoSistema", estado.MelhorHorarioAtualizacaoSistema);
+  estado.ProcessosEmExecucao = json.value("processosEmExecucao", estado.ProcessosEmExecucao);
+  estado.Processos = json.value("processos", estado.Processos);
+  const Json filiais = json.value("filiais", Json::array());
+  if (!filiais.is_array()) throw std::runtime_error("\"filiais\" deve ser uma lista");
+  for (const Json& filial : filiais) {
+    if (!filial.is_object()) throw std::runtime_error("cada filial deve ser um objeto JSON");
+    estado.Filiais.push_back(FilialDeJson(filial));
+  }
+  return estado;
+}
+
+TEstadoEmissor EstadoDemonstracao() {
+  TEstadoEmissor estado;
+  estado.Versao = "1.0.0.0";
+  estado.MelhorHorarioAtualizacaoSistema = "18:00:00";
+  estado.Filiais = {
+      {"11222333000181", "Loja Centro (demonstração)", 1, 2, "31/12/2027", 0},
+      {"11444777000161", "Loja Shopping (demonstração)", 2, 2, "30/06/2027", 3},
+  };
+  return estado;
+}
+
+TArquivoEstado::TArquivoEstado(std::filesystem::path arquivo, TLogFiscald& log)
+    : vArquivo(std::move(arquivo)), vLog(log) {}
+
+void TArquivoEstado::CriaSeAusente() {
+  std::lock_guard lock(vMutex);
+  // "x": created only when missing, so an existing file (a technician's) is never overwritten.
+  std::FILE* novo = std::fopen(vArquivo.c_str(), "wbx");
+  if (novo == nullptr) {
+    if (!std::filesystem::exists(vArquivo)) vLog.Erro("Não foi possível criar o arquivo de estado " + vArquivo.string() + ".");
+    return;
+  }
+  const std::string conteudo = EstadoParaJson(EstadoDemonstracao());
+  const bool gravou = std::fwrite(conteudo.data(), 1, conteudo.size(), novo) == conteudo.size();
+  const bool fechou = std::fclose(novo) == 0;
+  if (gravou && fechou) {
+    vLog.Info("Arquivo de estado criado com dados de demonstração: " + vArquivo.string());
+  } else {
+    vLog.Erro("Falha ao gravar o arquivo de estado " + vArquivo.string() + ".");
+  }
+}
+
+TEstadoEmissor TArquivoEstado::Atual() {
+  std::lock_guard lock(vMutex);
+  std::string problema;
+  if (const auto conteudo = LeArquivo(vArquivo)) {
+    try {
+      vUltimoLido = EstadoDeJson(*conteudo);
+    } catch (const std::exception& erro) {
+      problema = "Arquivo de estado inválido (" + vArquivo.string() + "): " + erro.what() +
+                 ". Mantido o último estado lido.";
+    }
+  } else {
+    problema = "Arquivo de estado não encontrado (" + vArquivo.string() + "). Mantido o último estado lido.";
+  }
+  if (!problema.empty() && problema != vUltimoProblema) vLog.Alerta(problema);
+  vUltimoProblema = problema;
+  return vUltimoLido;
+}

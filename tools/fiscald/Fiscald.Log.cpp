@@ -1,0 +1,31 @@
+#include "Fiscald.Log.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+constexpr std::size_t kLarguraNivel = 6;  // "ALERTA", the longest level name
+}  // namespace
+
+TLogFiscald::TLogFiscald(const std::filesystem::path& pasta, const Clock& relogio)
+    : vArquivo(pasta / kPastaLogFiscald / kArquivoLogFiscald), vRelogio(relogio) {
+  std::error_code erro;
+  std::filesystem::create_directories(vArquivo.parent_path(), erro);
+  if (erro) std::cerr << "fiscald: não foi possível criar a pasta " << vArquivo.parent_path() << ": " << erro.message() << '\n';
+}
+
+void TLogFiscald::Escreve(std::string_view nivel, std::string_view texto) {
+  std::string nivelAlinhado(nivel);
+  nivelAlinhado.resize(kLarguraNivel, ' ');
+  const std::string linha =
+      FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", vRelogio.Now()) + " " + nivelAlinhado + " " + std::string(texto) + "\n";
+  std::lock_guard lock(vMutex);
+  // Opened per line in append mode: the file may be moved or deleted by the operator meanwhile.
+  std::FILE* arquivo = std::fopen(vArquivo.c_str(), "ab");
+  if (arquivo == nullptr) {
+    std::cerr << "fiscald: log indisponível (" << vArquivo.string() << "): " << linha;
+    return;
+  }
+  std::fwrite(linha.data(), 1, linha.size(), arquivo);
+  std::fclose(arquivo);
+}

@@ -1,0 +1,104 @@
+// fiscald.exe: the stand-in issuer. See Fiscald.Ajuda.cpp (or run with --help) for what it does.
+#include <csignal>
+#include <iostream>
+#include <sys/socket.h>
+
+#include "Fiscald.Ajuda.h"
+#include "Fiscald.Opcoes.h"
+#include "Fiscald.Porta.h"
+#include "Fiscald.Roteador.h"
+#include "Platform.Paths.h"
+#include "Util.GlobalVAR.h"
+
+namespace {
+
+constexpr int kSaidaOpcaoInvalida = 2;
+constexpr int kSaidaPortaOcupada = 3;
+constexpr const char* kEndereco = "127.0.0.1";
+
+// SO_REUSEADDR only: a restart may take the port back from connections in TIME_WAIT, but a port
+// on which another copy listens stays refused (the library's default, SO_REUSEPORT, would let two
+// copies share it).
+void ReusaEnderecoSemCompartilharPorta(socket_t soquete) {
+  int sim = 1;
+  setsockopt(soquete, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+}
+
+// The port actually opened, or -1.
+int AbrePorta(httplib::Server& servidor, int porta) {
+  if (porta == 0) return servidor.bind_to_any_port(kEndereco);
+  return servidor.bind_to_port(kEndereco, porta) ? porta : -1;
+}
+
+// The deployment settings of the folder; without the file every credential is empty, so every
+// token request is refused.
+TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log) {
+  const std::filesystem::path arquivo = pasta / kNomeArquivoImplantacao;
+  if (!std::filesystem::exists(arquivo)) {
+    log.Erro("Arquivo de implantação não encontrado: " + arquivo.string() + ". Todo pedido de token será recusado.");
+    return {};
+  }
+  return TImplantacao::Carrega(arquivo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  VersaoSistema = FISCALD_VERSAO;
+  std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
+
+  TArgumentosFiscald argumentos;
+  try {
+    argumentos = LeArgumentos(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const EOpcaoInvalida& erro) {
+    std::cerr << "fiscald: " << erro.what() << '\n';
+    return kSaidaOpcaoInvalida;
+  }
+  if (argumentos.Ajuda) {
+    std::cout << TextoAjuda();
+    return 0;
+  }
+
+  const std::filesystem::path pastaPadrao = platform::ExecutableFolder();
+  TLogFiscald log(PastaDosArquivos(argumentos, pastaPadrao), SystemClock());
+  TOpcoesFiscald opcoes;
+  try {
+    opcoes = MontaOpcoes(argumentos, pastaPadrao);
+  } catch (const EOpcaoInvalida& erro) {
+    log.Erro(std::string("Configuração inválida: ") + erro.what());
+    std::cerr << "fiscald: " << erro.what() << '\n';
+    return kSaidaOpcaoInvalida;
+  }
+  log.Info("Iniciando fiscald " + VersaoSistema + " na pasta " + opcoes.Pasta.string() + ".");
+
+  const TImplantacao implantacao = LeImplantacao(opcoes.Pasta, log);
+
+  httplib::Server servidor;
+  servidor.set_socket_options(ReusaEnderecoSemCompartilharPorta);
+  const int porta = AbrePorta(servidor, opcoes.Porta);
+  if (porta < 0) {
+    const std::string motivo = "Não foi possível escutar em " + std::string(kEndereco) + ":" +
+                               std::to_string(opcoes.Porta) +
+                               ": a porta está em uso (outra cópia do fiscald já está rodando?). Encerrando.";
+    log.Erro(motivo);
+    std::cerr << "fiscald: " << motivo << '\n';
+    return kSaidaPortaOcupada;
+  }
+
+  TArquivoEstado estado(opcoes.Pasta / kArquivoEstadoFiscald, log);
+  estado.CriaSeAusente();
+  TRepositorioTokens tokens(SystemClock(), opcoes.ValidadeTokenSegundos);
+  TContextoFiscald contexto{implantacao.API, tokens, estado, log, SystemClock(), opcoes.Pasta,
+                            [&servidor] { servidor.stop(); }};
+  ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
+
+  TArquivoPorta arquivoPorta(opcoes.Pasta / kArquivoPortaFiscald, porta, log);
+  std::cout << "listening on " << kEndereco << ":" << porta << std::endl;
+  log.Info("Servidor escutando em http://" + std::string(kEndereco) + ":" + std::to_string(porta) +
+           opcoes.CaminhoBase + " (validade dos tokens: " + std::to_string(opcoes.ValidadeTokenSegundos) + " s).");
+
+  const bool terminouBem = servidor.listen_after_bind();
+  if (!terminouBem) log.Erro("O servidor parou de aceitar conexões por uma falha.");
+  log.Info("Servidor finalizado.");
+  return terminouBem ? 0 : 1;
+}
