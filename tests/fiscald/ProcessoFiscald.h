@@ -113,6 +113,10 @@ class ProcessoFiscald {
     return codigoSaida_;
   }
 
+  void EnviaSinal(int sinal) {
+    if (pid_ > 0 && !codigoSaida_) kill(pid_, sinal);
+  }
+
   bool Rodando() {
     if (codigoSaida_) return false;
     pollfd espera{pidfd_, POLLIN, 0};

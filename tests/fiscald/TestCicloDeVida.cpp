@@ -22,6 +22,17 @@ TEST_F(CicloDeVidaTest, FinalizarApiAnswers200AndTheProcessEndsCleanly) {
   EXPECT_FALSE(NovoCliente()->Post("/nfceapi/api/statusAPI", "", "application/json"));
 }
 
+TEST_F(CicloDeVidaTest, SigtermEndsTheServerCleanlyLikeTheFinalizeRequest) {
+  Inicia();
+  ASSERT_EQ(ApiComToken("/api/statusAPI")->status, 200);
+  processo_->EnviaSinal(SIGTERM);
+  EXPECT_EQ(processo_->EsperaTermino(kLimiteTermino), 0);
+  EXPECT_FALSE(std::filesystem::exists(pasta_ / "fiscald.porta"));
+  const std::string log = Log();
+  EXPECT_TRUE(Contem(log, "Sinal SIGTERM recebido"));
+  EXPECT_TRUE(Contem(log, "Servidor finalizado."));
+}
+
 TEST_F(CicloDeVidaTest, ASecondCopyOnATakenPortLogsItAndExitsWithoutHarm) {
   Inicia();
   const std::string estadoAntes = ReadWholeFile(pasta_ / "fiscald-estado.json");

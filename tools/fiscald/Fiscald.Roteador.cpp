@@ -95,6 +95,7 @@ void ConfiguraRotas(httplib::Server& servidor, TContextoFiscald& ctx, const std:
 
   servidor.set_payload_max_length(kCorpoMaximo);
   servidor.set_keep_alive_timeout(kManterConexaoSegundos);
+  servidor.set_tcp_nodelay(true);  // small answers go out at once instead of waiting for an ACK
   servidor.set_error_handler(httplib::Server::HandlerWithResponse(CompletaErro));
   servidor.set_exception_handler([&ctx](const httplib::Request& req, httplib::Response& res, std::exception_ptr erro) {
     std::string motivo = "erro desconhecido";

@@ -7,6 +7,7 @@
 #include "Fiscald.Opcoes.h"
 #include "Fiscald.Porta.h"
 #include "Fiscald.Roteador.h"
+#include "Fiscald.Sinais.h"
 #include "Platform.Paths.h"
 #include "Util.GlobalVAR.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   TContextoFiscald contexto{implantacao.API, tokens, estado, log, SystemClock(), opcoes.Pasta,
                             [&servidor] { servidor.stop(); }};
   ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
+  const TEncerramentoPorSinal encerramentoPorSinal(log, [&servidor] { servidor.stop(); });
 
   TArquivoPorta arquivoPorta(opcoes.Pasta / kArquivoPortaFiscald, porta, log);
   std::cout << "listening on " << kEndereco << ":" << porta << std::endl;
