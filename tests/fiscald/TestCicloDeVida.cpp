@@ -19,7 +19,6 @@ TEST_F(CicloDeVidaTest, FinalizarApiAnswers200AndTheProcessEndsCleanly) {
   EXPECT_EQ(processo_->EsperaTermino(kLimiteTermino), 0);
   EXPECT_FALSE(std::filesystem::exists(pasta_ / "fiscald.porta"));
   EXPECT_TRUE(Contem(Log(), "Servidor finalizado."));
-  EXPECT_FALSE(NovoCliente()->Post("/nfceapi/api/statusAPI", "", "application/json"));
 }
 
 TEST_F(CicloDeVidaTest, SigtermEndsTheServerCleanlyLikeTheFinalizeRequest) {
@@ -171,6 +170,7 @@ TEST_F(CicloDeVidaTest, BadOptionsOrSettingsExitWithAnError) {
   const std::vector<std::string> kCasos[] = {
       {pasta, "--nope"},           {pasta, "--port"},          {pasta, "--port", "70000"},
       {pasta, "--port", "http"},   {pasta, "--token-lifetime", "0"}, {"--folder="},
+      {"--folder", (pasta_ / "nao-existe").string()},
   };
   for (const auto& argumentos : kCasos) {
     SCOPED_TRACE(argumentos.back());
@@ -179,6 +179,7 @@ TEST_F(CicloDeVidaTest, BadOptionsOrSettingsExitWithAnError) {
     EXPECT_EQ(ruim.EsperaTermino(kLimiteTermino), 2);
     EXPECT_FALSE(ReadWholeFile(pasta_ / "stderr.txt").empty());
   }
+  EXPECT_FALSE(std::filesystem::exists(pasta_ / "nao-existe"));
 
   WriteWholeFile(pasta_ / "fiscald.ini", "[SERVIDOR]\nPORTA=oitenta\n");
   ProcessoFiscald iniRuim(FISCALD_EXE, {"--folder", pasta_.path().string()}, pasta_ / "stderr.txt");

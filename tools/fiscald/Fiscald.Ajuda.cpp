@@ -4,8 +4,8 @@ std::string TextoAjuda() {
   return R"(fiscald.exe - emissor substituto da API NFC-e (HTTP/JSON com OAuth 2)
 
 Serve em 127.0.0.1 a API de monitoramento do emissor NFC-e, protegida por OAuth 2 (password
-grant), com os dados lidos de um arquivo de estado editável. Termina sozinho ao receber
-/api/finalizarApi.
+grant), com os dados lidos de um arquivo de estado editável. Termina sozinho, de forma limpa,
+ao receber /api/finalizarApi, SIGTERM ou SIGINT.
 
 Uso:
   fiscald.exe [--port N] [--base-path CAMINHO] [--folder PASTA] [--token-lifetime SEGUNDOS]
@@ -14,7 +14,8 @@ Uso:
 Opções (também na forma --opcao=valor):
   --port N                 porta TCP em 127.0.0.1 (padrão 8080). 0 escolhe uma porta livre.
   --base-path CAMINHO      caminho base da API (padrão /nfceapi; "/" serve na raiz).
-  --folder PASTA           pasta dos arquivos abaixo (padrão: a pasta do executável).
+  --folder PASTA           pasta dos arquivos abaixo, que deve existir (padrão: a pasta do
+                           executável).
   --token-lifetime SEG     validade dos tokens de acesso em segundos (padrão 3600).
   -h, --help               mostra este texto.
 

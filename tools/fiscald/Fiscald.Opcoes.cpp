@@ -54,6 +54,10 @@ TArgumentosFiscald LeArgumentos(const std::vector<std::string>& argumentos) {
     if (!reconhecido) throw EOpcaoInvalida("opção desconhecida: " + argumento + " (veja --help).");
   }
   if (lidos.Pasta && lidos.Pasta->empty()) throw EOpcaoInvalida("--folder: a pasta não pode ser vazia.");
+  // A mistyped folder must not quietly become a new one with demonstration data.
+  if (lidos.Pasta && !std::filesystem::is_directory(*lidos.Pasta)) {
+    throw EOpcaoInvalida("--folder: a pasta " + *lidos.Pasta + " não existe.");
+  }
   return lidos;
 }
 

@@ -34,8 +34,8 @@ class EOpcaoInvalida : public Exception {
   explicit EOpcaoInvalida(const std::string& message) : Exception("EOpcaoInvalida", message) {}
 };
 
-// Splits the arguments (without the program name); throws EOpcaoInvalida for an unknown option or
-// a missing value.
+// Splits the arguments (without the program name); throws EOpcaoInvalida for an unknown option,
+// a missing value or a folder that does not exist.
 TArgumentosFiscald LeArgumentos(const std::vector<std::string>& argumentos);
 
 // The folder of the files: the one given, or `pastaPadrao`.
