@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,9 @@ class LogDoTeste {
   };
 
   LogDoTeste() {
-    static std::atomic<int> contador{0};
-    vMarca = "teste" + std::to_string(getpid()) + "x" + std::to_string(contador++);
+    // Process ids come back during a day; the random part keeps an earlier process's lines out.
+    std::random_device aleatorio;
+    vMarca = "teste" + std::to_string(getpid()) + "x" + std::to_string(aleatorio()) + std::to_string(aleatorio());
     VersaoSistema = vMarca;
     LogSistema().SetLogAtivo(true);
   }

@@ -155,7 +155,7 @@ bool TfrmPainel::ValidaFinalizacaoAPIManual(bool pAbrindoMonitor) {
     LogSistema().Debug(this, "Validou Finalizacao API Manual.");
     return true;
   }
-  const TRegistroFinalizacaoManual::Conteudo lido = registro.Le();
+  const TRegistroFinalizacaoManual::Conteudo lido = registro.Le(*vAmbiente.Relogio);
   const TDateTime agora = vAmbiente.Relogio->Now();
   const std::int64_t minutosEntre =
       std::abs(MilliSecondsBetween(TimeOf(agora), lido.Hora)) / 60000;  // whole minutes, either way

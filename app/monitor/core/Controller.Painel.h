@@ -111,10 +111,6 @@ class TfrmPainel {
   bool PrimeiraTentativaAtualizacao() const { return vPrimeiraTentativaAtualizacao.load(); }
   TDateTime MelhorHorarioAtualizacao() const { return vMelhorHorarioAtualizacao.load(); }
 
-  // Display values last produced (UI thread).
-  const TEstadoTela& EstadoTela() const { return vEstadoTela; }
-  const std::vector<TLinhaStatusFilial>& cdsStatusFiliais() const { return vLinhas; }
-
   // Waits until every worker thread started so far (and those they started) has finished.
   void AguardaTarefas();
 
@@ -144,8 +140,8 @@ class TfrmPainel {
   std::atomic<bool> vAtualizando{false};
 
   bool vExibindoConfiguracoes = false;  // UI thread
-  TEstadoTela vEstadoTela;              // UI thread
-  std::vector<TLinhaStatusFilial> vLinhas;  // UI thread
+  TEstadoTela vEstadoTela;                  // UI thread: the display last produced
+  std::vector<TLinhaStatusFilial> vLinhas;  // UI thread: the rows of `cdsStatusFiliais`
 
   TTarefas vTarefas;  // last member: joined before the state above goes away
 };

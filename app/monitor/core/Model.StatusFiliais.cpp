@@ -1,20 +1,12 @@
 #include "Model.StatusFiliais.h"
 
-#include <cstddef>
-
 #include "Platform.Processes.h"
+#include "Util.Utf8.h"
 
 namespace {
 
-// The first `pTamanho` characters (code points) of a UTF-8 text.
-std::string CortaTexto(const std::string& pTexto, std::size_t pTamanho) {
-  std::size_t caracteres = 0;
-  for (std::size_t i = 0; i < pTexto.size(); ++i) {
-    const bool inicioDeCaractere = (static_cast<unsigned char>(pTexto[i]) & 0xC0) != 0x80;
-    if (inicioDeCaractere && caracteres++ == pTamanho) return pTexto.substr(0, i);
-  }
-  return pTexto;
-}
+// The first `pTamanho` characters of a text.
+std::string CortaTexto(const std::string& pTexto, int pTamanho) { return Copy(pTexto, 1, pTamanho); }
 
 bool MesmoCampo(std::string_view a, std::string_view b) { return platform::AsciiUpper(a) == platform::AsciiUpper(b); }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform.Ini.h"
+#include "Util.Clock.h"
 #include "Util.DateTime.h"
 
 inline constexpr const char* kArquivoFinalizacaoManual = "StatusAPI.txt";
@@ -22,7 +23,9 @@ class TRegistroFinalizacaoManual {
   explicit TRegistroFinalizacaoManual(const std::filesystem::path& pPastaAplicacao);
 
   bool Existe() const;
-  Conteudo Le() const;
+  // Dates and times with the system's format settings; `pRelogio` gives the year of a date
+  // written without one.
+  Conteudo Le(const Clock& pRelogio) const;
   // A manual stop at that moment; throws when the file cannot be written.
   void Grava(TDateTime pMomento);
   void Apaga();
