@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include "AmbienteFiscald.h"
 
 namespace {
@@ -102,6 +105,32 @@ TEST_F(MonitoramentoTest, AnswersComeFromTheStateFileAndFollowItsEdits) {
   EXPECT_EQ(empresas["retornoStatusEmissao"][0].value("statusEmissao", 0), 2);
   EXPECT_EQ(empresas["retornoStatusEmissao"][0].value("quantidadeNotasContingencia", 0), 7);
   EXPECT_EQ(empresas["retornoStatusEmissao"][1].value("empresa", ""), "Filial Sul");
+}
+
+TEST_F(MonitoramentoTest, ServesConcurrentClientsWhileTheStateFileIsRewritten) {
+  constexpr int kClientes = 6;
+  constexpr int kPedidosPorCliente = 15;
+  const std::string portador = "Bearer " + ObtemToken().value("access_token", "");
+  std::atomic<int> respostasBoas{0};
+  std::vector<std::thread> clientes;
+  for (int c = 0; c < kClientes; ++c) {
+    clientes.emplace_back([&] {
+      const auto cliente = NovoCliente();
+      for (int i = 0; i < kPedidosPorCliente; ++i) {
+        const auto resposta =
+            cliente->Post("/nfceapi/api/statusEmissaoEmpresas", {{"Authorization", portador}}, "", "application/json");
+        if (!resposta || resposta->status != 200) continue;
+        // Every answer is one whole state, never a mix or a half-written file.
+        const auto filiais = Json(resposta)["retornoStatusEmissao"];
+        if (filiais.size() == 1 || filiais.size() == 2) ++respostasBoas;
+      }
+    });
+  }
+  for (int i = 0; i < kClientes * kPedidosPorCliente / 2; ++i) {
+    WriteWholeFile(pasta_ / "fiscald-estado.json", i % 2 == 0 ? kEstadoEditado : kEstadoInicial);
+  }
+  for (std::thread& cliente : clientes) cliente.join();
+  EXPECT_EQ(respostasBoas.load(), kClientes * kPedidosPorCliente);
 }
 
 TEST_F(MonitoramentoTest, AnUnreadableEditKeepsTheLastGoodStateAndIsLogged) {

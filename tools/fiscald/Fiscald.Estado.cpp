@@ -90,6 +90,11 @@ TEstadoEmissor EstadoDemonstracao() {
 TArquivoEstado::TArquivoEstado(std::filesystem::path arquivo, TLogFiscald& log)
     : vArquivo(std::move(arquivo)), vLog(log) {}
 
+void TArquivoEstado::Inicia() {
+  CriaSeAusente();
+  Atual();
+}
+
 void TArquivoEstado::CriaSeAusente() {
   std::lock_guard lock(vMutex);
   // "x": created only when missing, so an existing file (a technician's) is never overwritten.

@@ -42,14 +42,17 @@ class TArquivoEstado {
  public:
   TArquivoEstado(std::filesystem::path arquivo, TLogFiscald& log);
 
-  // Writes the demonstration content when no file exists; an existing file is never touched.
-  void CriaSeAusente();
+  // Writes the demonstration content when no file exists (an existing file is never touched),
+  // then reads the file, so that an edit caught half-written later falls back to this state.
+  void Inicia();
 
   TEstadoEmissor Atual();
 
   const std::filesystem::path& Arquivo() const { return vArquivo; }
 
  private:
+  void CriaSeAusente();
+
   std::filesystem::path vArquivo;
   TLogFiscald& vLog;
   std::mutex vMutex;

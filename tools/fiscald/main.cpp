@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   }
 
   TArquivoEstado estado(opcoes.Pasta / kArquivoEstadoFiscald, log);
-  estado.CriaSeAusente();
+  estado.Inicia();
   TRepositorioTokens tokens(SystemClock(), opcoes.ValidadeTokenSegundos);
   TContextoFiscald contexto{implantacao.API, tokens, estado, log, SystemClock(), opcoes.Pasta,
                             [&servidor] { servidor.stop(); }};
