@@ -22,8 +22,9 @@ Opções (também na forma --opcao=valor):
 Ao abrir a porta, escreve em stdout a linha
   listening on 127.0.0.1:PORTA
 e grava o número da porta no arquivo "fiscald.porta" da pasta (apagado ao terminar).
-Se a porta já estiver em uso (por exemplo, outra cópia do fiscald rodando), registra o fato
-no log e termina com código 3 sem alterar nada. Opções inválidas: código 2.
+Se a porta não puder ser aberta (por exemplo, outra cópia do fiscald já a usa), registra o
+fato no log e termina com código 3 sem alterar nada. Opções ou configuração inválidas:
+código 2. Falha inesperada: código 1. Término normal: código 0.
 
 Arquivos (na pasta):
   Implantacao.ini          seção [API]: CLIENTE (client id OAuth), SEGREDO (client secret),

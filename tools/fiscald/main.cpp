@@ -1,5 +1,7 @@
 // fiscald.exe: the stand-in issuer. See Fiscald.Ajuda.cpp (or run with --help) for what it does.
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <sys/socket.h>
 
@@ -13,8 +15,9 @@
 
 namespace {
 
+constexpr int kSaidaFalha = 1;
 constexpr int kSaidaOpcaoInvalida = 2;
-constexpr int kSaidaPortaOcupada = 3;
+constexpr int kSaidaSemPorta = 3;
 constexpr const char* kEndereco = "127.0.0.1";
 
 // SO_REUSEADDR only: a restart may take the port back from connections in TIME_WAIT, but a port
@@ -40,6 +43,44 @@ TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log)
     return {};
   }
   return TImplantacao::Carrega(arquivo);
+}
+
+// Opens the port, serves until the finalize request or a signal, and gives the exit code.
+int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
+  const TImplantacao implantacao = LeImplantacao(opcoes.Pasta, log);
+
+  httplib::Server servidor;
+  servidor.set_socket_options(ReusaEnderecoSemCompartilharPorta);
+  const int porta = AbrePorta(servidor, opcoes.Porta);
+  if (porta < 0) {
+    const int erro = errno;
+    const std::string motivo = "Não foi possível escutar em " + std::string(kEndereco) + ":" +
+                               std::to_string(opcoes.Porta) + ": " +
+                               (erro == EADDRINUSE ? "a porta está em uso (outra cópia do fiscald já está rodando?)"
+                                                   : std::strerror(erro)) +
+                               ". Encerrando.";
+    log.Erro(motivo);
+    std::cerr << "fiscald: " << motivo << '\n';
+    return kSaidaSemPorta;
+  }
+
+  TArquivoEstado estado(opcoes.Pasta / kArquivoEstadoFiscald, log);
+  estado.Inicia();
+  TRepositorioTokens tokens(SystemClock(), opcoes.ValidadeTokenSegundos);
+  TContextoFiscald contexto{implantacao.API, tokens, estado, log, SystemClock(), opcoes.Pasta,
+                            [&servidor] { servidor.stop(); }};
+  ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
+  const TEncerramentoPorSinal encerramentoPorSinal(log, [&servidor] { servidor.stop(); });
+
+  TArquivoPorta arquivoPorta(opcoes.Pasta / kArquivoPortaFiscald, porta, log);
+  std::cout << "listening on " << kEndereco << ":" << porta << std::endl;
+  log.Info("Servidor escutando em http://" + std::string(kEndereco) + ":" + std::to_string(porta) +
+           opcoes.CaminhoBase + " (validade dos tokens: " + std::to_string(opcoes.ValidadeTokenSegundos) + " s).");
+
+  const bool terminouBem = servidor.listen_after_bind();
+  if (!terminouBem) log.Erro("O servidor parou de aceitar conexões por uma falha.");
+  log.Info("Servidor finalizado.");
+  return terminouBem ? 0 : kSaidaFalha;
 }
 
 }  // namespace
@@ -72,35 +113,11 @@ int main(int argc, char** argv) {
   }
   log.Info("Iniciando fiscald " + VersaoSistema + " na pasta " + opcoes.Pasta.string() + ".");
 
-  const TImplantacao implantacao = LeImplantacao(opcoes.Pasta, log);
-
-  httplib::Server servidor;
-  servidor.set_socket_options(ReusaEnderecoSemCompartilharPorta);
-  const int porta = AbrePorta(servidor, opcoes.Porta);
-  if (porta < 0) {
-    const std::string motivo = "Não foi possível escutar em " + std::string(kEndereco) + ":" +
-                               std::to_string(opcoes.Porta) +
-                               ": a porta está em uso (outra cópia do fiscald já está rodando?). Encerrando.";
-    log.Erro(motivo);
-    std::cerr << "fiscald: " << motivo << '\n';
-    return kSaidaPortaOcupada;
+  try {
+    return Serve(opcoes, log);
+  } catch (const std::exception& erro) {
+    log.Erro(std::string("Falha inesperada; o servidor foi encerrado: ") + erro.what());
+    std::cerr << "fiscald: " << erro.what() << '\n';
+    return kSaidaFalha;
   }
-
-  TArquivoEstado estado(opcoes.Pasta / kArquivoEstadoFiscald, log);
-  estado.Inicia();
-  TRepositorioTokens tokens(SystemClock(), opcoes.ValidadeTokenSegundos);
-  TContextoFiscald contexto{implantacao.API, tokens, estado, log, SystemClock(), opcoes.Pasta,
-                            [&servidor] { servidor.stop(); }};
-  ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
-  const TEncerramentoPorSinal encerramentoPorSinal(log, [&servidor] { servidor.stop(); });
-
-  TArquivoPorta arquivoPorta(opcoes.Pasta / kArquivoPortaFiscald, porta, log);
-  std::cout << "listening on " << kEndereco << ":" << porta << std::endl;
-  log.Info("Servidor escutando em http://" + std::string(kEndereco) + ":" + std::to_string(porta) +
-           opcoes.CaminhoBase + " (validade dos tokens: " + std::to_string(opcoes.ValidadeTokenSegundos) + " s).");
-
-  const bool terminouBem = servidor.listen_after_bind();
-  if (!terminouBem) log.Erro("O servidor parou de aceitar conexões por uma falha.");
-  log.Info("Servidor finalizado.");
-  return terminouBem ? 0 : 1;
 }
