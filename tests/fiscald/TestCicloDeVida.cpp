@@ -116,6 +116,20 @@ TEST_F(CicloDeVidaTest, WithoutDeploymentSettingsEveryTokenIsRefusedAndTheFileIs
   EXPECT_TRUE(processo_->Rodando());
 }
 
+TEST_F(CicloDeVidaTest, AnEmptyCredentialRefusesEveryTokenAndTheKeyIsNamed) {
+  WriteWholeFile(pasta_ / "Implantacao.ini", "[API]\nCLIENTE=" + credenciais_.Cliente + "\nSEGREDO=" +
+                                                 credenciais_.Segredo + "\nUSUARIO=" + credenciais_.Usuario + "\n");
+  Inicia();
+  PedidoToken semSenha = PedidoTokenCorreto();
+  semSenha.Campos.erase("password");
+  semSenha.Campos.emplace("password", "");
+  const auto resposta = PedeToken(semSenha);
+  ASSERT_TRUE(resposta);
+  EXPECT_EQ(resposta->status, 400);
+  EXPECT_EQ(Json(resposta).value("error", ""), "invalid_grant");
+  EXPECT_TRUE(Contem(Log(), "seção [API] sem SENHA. Todo pedido de token será recusado."));
+}
+
 TEST_F(CicloDeVidaTest, BasePathAndTokenLifetimeComeFromSettingsAndCommandLine) {
   WriteWholeFile(pasta_ / "fiscald.ini", "[SERVIDOR]\nPORTA=1\nCAMINHO_BASE=/viaini\nVALIDADE_TOKEN=77\n");
   Inicia({"--base-path", "outro/"});  // the command line's port 0 wins over PORTA=1

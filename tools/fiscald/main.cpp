@@ -34,15 +34,24 @@ int AbrePorta(httplib::Server& servidor, int porta) {
   return servidor.bind_to_port(kEndereco, porta) ? porta : -1;
 }
 
-// The deployment settings of the folder; without the file every credential is empty, so every
-// token request is refused.
+// The deployment settings of the folder. A credential left empty (or the whole file missing)
+// makes every token request fail, which the log says once, naming the keys but never a value.
 TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log) {
   const std::filesystem::path arquivo = pasta / kNomeArquivoImplantacao;
   if (!std::filesystem::exists(arquivo)) {
     log.Erro("Arquivo de implantação não encontrado: " + arquivo.string() + ". Todo pedido de token será recusado.");
     return {};
   }
-  return TImplantacao::Carrega(arquivo);
+  TImplantacao implantacao = TImplantacao::Carrega(arquivo);
+  std::string faltando;
+  for (const auto& [chave, valor] : {std::pair{"CLIENTE", &implantacao.API.Cliente}, {"SEGREDO", &implantacao.API.Segredo},
+                                     {"USUARIO", &implantacao.API.Usuario}, {"SENHA", &implantacao.API.Senha}}) {
+    if (valor->empty()) faltando += (faltando.empty() ? "" : ", ") + std::string(chave);
+  }
+  if (!faltando.empty()) {
+    log.Erro(arquivo.string() + ": seção [API] sem " + faltando + ". Todo pedido de token será recusado.");
+  }
+  return implantacao;
 }
 
 // Opens the port, serves until the finalize request or a signal, and gives the exit code.
