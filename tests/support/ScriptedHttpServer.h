@@ -78,6 +78,8 @@ class ScriptedHttpServer {
     server_.Patch(".*", handle);
     server_.Delete(".*", handle);
     server_.Options(".*", handle);
+    server_.set_keep_alive_max_count(1000);  // a client that keeps its connection keeps it
+    server_.set_tcp_nodelay(true);           // no delayed-ACK wait between header and body writes
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() is only heard once the loop runs; clients may connect earlier (the socket listens).
