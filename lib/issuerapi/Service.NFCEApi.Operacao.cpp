@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "Json.Segredos.h"
 #include "Service.NFCEApi.Operacao.h"
 #include "Service.NFCEApi.h"
 #include "Util.LogArquivo.h"
@@ -39,7 +40,7 @@ TResultadoOperacao TNFCEApi::Executa(const TOperacaoApi& pOperacao, const TChama
     }
     if (!pClasseResposta) return {true, nullptr};
     const std::string texto = pOperacao.LeCorpoBruto ? resposta.Content() : resposta.JSONText();
-    if (pOperacao.LogaRespostaAntesDeLer) vLog.Erro(this, texto);
+    if (pOperacao.LogaRespostaAntesDeLer) vLog.Erro(this, OcultaSegredosJson(texto));
     return {true, LeObjetoJson(*pClasseResposta, texto)};
   } catch (const std::exception& e) {
     const std::string falha = "Falha no método: " + pOperacao.NomeTratador + ". Motivo:\r\n";

@@ -9,6 +9,7 @@
 #include "Rest.Cliente.h"
 #include "Util.Clock.h"
 #include "Util.Exception.h"
+#include "Util.GlobalVAR.h"
 #include "Util.Implantacao.h"
 
 class TLogArquivo;
@@ -70,7 +71,8 @@ class TNFCEApi {
   static TNFCEApi& get();
 
   // `reutilizaConexoes` keeps connections to the issuer open between calls.
-  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes = true);
+  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog = LogSistema(),
+           bool reutilizaConexoes = true);
   ~TNFCEApi();
 
   TNFCEApi(const TNFCEApi&) = delete;

@@ -8,7 +8,7 @@
 
 #include "ManualClock.h"
 #include "ScriptedHttpServer.h"
-#include "Service.NFCEApi.h"
+#include "Service.NFCEApi.Operacao.h"
 #include "TempDir.h"
 #include "Util.LogArquivo.h"
 
@@ -29,6 +29,10 @@ struct TNFCEApiAcessoTeste {
   static bool Logoff(TNFCEApi& api) { return api.Logoff(); }
   static bool PreparaRequestComLogoff(TNFCEApi& api, THTTPConnectionClient& holder, const std::string& caminho) {
     return api.PreparaRequestComLogoff(holder, caminho);
+  }
+  static TResultadoOperacao Executa(TNFCEApi& api, const TOperacaoApi& operacao, const TChamadaApi& chamada,
+                                    const TClasseJson* classeResposta) {
+    return api.Executa(operacao, chamada, classeResposta);
   }
 };
 

@@ -23,7 +23,8 @@
 
 struct RecordedRequest {
   std::string method;
-  std::string path;  // without the query
+  std::string target;  // the request target exactly as sent (still percent-encoded)
+  std::string path;    // without the query, percent-decoded by cpp-httplib
   std::string query;
   std::vector<std::pair<std::string, std::string>> headers;  // as cpp-httplib gives them: "%XX" in values decoded
   std::string body;
@@ -188,6 +189,7 @@ class ScriptedHttpServer {
   void Serve(const httplib::Request& request, httplib::Response& response) {
     RecordedRequest recorded;
     recorded.method = request.method;
+    recorded.target = request.target;
     recorded.path = request.path;
     const auto queryStart = request.target.find('?');
     if (queryStart != std::string::npos) recorded.query = request.target.substr(queryStart + 1);
