@@ -7,6 +7,7 @@
 
 #include "Json.Campos.h"
 #include "Rest.Cliente.h"
+#include "Service.NFCEApi.h"
 
 // A status with its own outcome: the text logged at level Erro (empty: no line); the operation
 // then returns its failure value.
@@ -51,8 +52,6 @@ struct TResultadoOperacao {
   bool Sucesso = false;
   std::unique_ptr<TObjetoJson> Resposta;
 };
-
-#include "Service.NFCEApi.h"
 
 template <class TResposta>
 std::unique_ptr<TResposta> TNFCEApi::ExecutaLeitura(const TOperacaoApi& pOperacao, const TChamadaApi& pChamada) {

@@ -118,7 +118,12 @@ TEST_P(FalhasDaOperacao, SucessoComCorpoQueNaoEObjeto) {
 }
 
 TEST_P(FalhasDaOperacao, SucessoComValorDeTipoErradoLevanta) {
-  if (!op.corpoTipoErrado) GTEST_SKIP() << "the answer is not read";
+  if (!op.corpoTipoErrado) {
+    // The answer is not read, so nothing in it can be of the wrong kind.
+    Responde(200, R"({"error":"e","sucesso":"talvez"})");
+    EXPECT_TRUE(op.executa(api));
+    return;
+  }
   Responde(200, op.corpoTipoErrado);
   try {
     op.executa(api);
