@@ -18,9 +18,13 @@ std::string TextoDoValor(const Json& valor) {
   return valor.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Objects and arrays are named, not copied, into the message.
 [[noreturn]] void FalhaConversao(const TCampoJson& campo, const Json& valor, std::string_view esperado) {
-  throw EConvertError("'" + TextoDoValor(valor) + "' is not a valid " + std::string(esperado) + " value for " +
-                      campo.Nome);
+  const std::string texto = valor.is_string()   ? valor.get<std::string>()
+                            : valor.is_object() ? std::string("{...}")
+                            : valor.is_array()  ? std::string("[...]")
+                                                : TextoDoValor(valor);
+  throw EConvertError("'" + texto + "' is not a valid " + std::string(esperado) + " value for " + campo.Nome);
 }
 
 std::string LeTexto(const TCampoJson& campo, const Json& valor) {

@@ -209,7 +209,7 @@ const CasoFalhaToken kFalhasToken[] = {
      "indisponivel"},
     {"token_tipo_errado", "/oauth/token", {200, R"({"access_token":"tok-3f9a1c77e2","expires_in":"x"})",
                                            "application/json", {}},
-     true, "'\"x\"' is not a valid integer value"},
+     true, "'x' is not a valid integer value for FExpires_in"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, FalhaTokenTeste, ::testing::ValuesIn(kFalhasToken),
