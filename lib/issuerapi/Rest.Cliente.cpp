@@ -167,6 +167,7 @@ void TRESTRequest::Execute() {
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, vClient->BaseURL().c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));  // TLS 1.2 or later
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // the local issuer is never behind a proxy
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(vTimeout));

@@ -30,6 +30,9 @@ struct TNFCEApiAcessoTeste {
   static bool PreparaRequestComLogoff(TNFCEApi& api, THTTPConnectionClient& holder, const std::string& caminho) {
     return api.PreparaRequestComLogoff(holder, caminho);
   }
+  static std::optional<std::string> TrataErroAPI(TNFCEApi& api, const std::string& texto) {
+    return api.TrataErroAPI(texto);
+  }
   static TResultadoOperacao Executa(TNFCEApi& api, const TOperacaoApi& operacao, const TChamadaApi& chamada,
                                     const TClasseJson* classeResposta) {
     return api.Executa(operacao, chamada, classeResposta);

@@ -1,0 +1,33 @@
+#include "ApiTeste.h"
+
+namespace {
+
+using TrataErroApiTeste = ApiTeste;
+
+TEST_F(TrataErroApiTeste, ExtraiOErroOuRecusaOTexto) {
+  struct Caso {
+    const char* texto;
+    std::optional<std::string> resultado;
+    const char* msgErroDepois;
+  };
+  const Caso casos[] = {
+      {R"({"error":"invalid_token","error_description":"x"})", "invalid_token", "invalid_token"},
+      {R"({"foo":1})", "", ""},
+      {R"({"ERROR":"maiusculas"})", "maiusculas", "maiusculas"},
+      {"", std::nullopt, "maiusculas"},
+      {" \r\n\t ", std::nullopt, "maiusculas"},
+      {"[]", std::nullopt, "maiusculas"},
+      {"não json", std::nullopt, "maiusculas"},
+      {R"({"error":{"a":1}})", std::nullopt, "maiusculas"},
+  };
+  for (const Caso& caso : casos) {
+    EXPECT_EQ(TNFCEApiAcessoTeste::TrataErroAPI(api, caso.texto), caso.resultado) << caso.texto;
+    EXPECT_EQ(api.MsgErro(), caso.msgErroDepois) << caso.texto;
+  }
+  EXPECT_EQ(ContaLinhas("DEBUG  : [TNFCEApi                        ] Tratando falha na leitura do Json:\r\n"),
+            std::size(casos));
+  EXPECT_EQ(ContaLinhas("ERRO   : [TNFCEApi                        ] Falha no tratamento de erros API: Motivo:\r\n"),
+            3u);
+}
+
+}  // namespace
