@@ -1,5 +1,6 @@
 #include "Rest.Cliente.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
