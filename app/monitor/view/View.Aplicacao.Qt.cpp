@@ -2,4 +2,5 @@
 
 #include <QCoreApplication>
 
-void TAplicacaoQt::Terminate() { QCoreApplication::quit(); }
+// exit, not quit: quit first asks every window to close, and the panel's window never closes.
+void TAplicacaoQt::Terminate() { QCoreApplication::exit(0); }

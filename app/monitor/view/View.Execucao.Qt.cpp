@@ -33,6 +33,15 @@ void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, 
   pPainel.AguardaTarefas();
 }
 
+// Every control of Oriel's windows and boxes uses Tahoma 8 pt (a style sheet keeps controls
+// from taking the font of their window, so it is the application's). Where Tahoma is missing,
+// the closest narrow faces keep the grid's texts inside their columns.
+void UsaFonteDasJanelas() {
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans Condensed"),
+                                                        QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial")});
+  QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+}
+
 void AvisaSemTela() {
   std::string onde = LogSistema().LogAtivo()
                          ? "Log: " + LogSistema().NomeLog()
@@ -43,6 +52,7 @@ void AvisaSemTela() {
 }  // namespace
 
 void ExecutaComTela(QApplication& pAplicacao) {
+  UsaFonteDasJanelas();
   AplicaEstiloVisual(pAplicacao, QString::fromLatin1(kEstiloCharcoalDarkSlate));
   TEncerramentoPorSinal encerramento;
   TUiDispatcherQt ui;
@@ -56,7 +66,11 @@ void ExecutaComTela(QApplication& pAplicacao) {
   {
     TfrmPainel painel(janela, ui, aplicacao, dialogo, std::move(ambiente));
     LigaPainel(janela, painel);
-    ExecutaPainel(painel, temporizadores, ui, [&janela] { janela.show(); });
+    // The main window comes up active, as the operator's desktop would make it.
+    ExecutaPainel(painel, temporizadores, ui, [&janela] {
+      janela.show();
+      janela.activateWindow();
+    });
   }
   TMessageUtil::InstalaBackend(nullptr);
 }

@@ -18,7 +18,7 @@ TEncerramentoPorSinal::TEncerramentoPorSinal(QObject* pai) : QObject(pai) {
     char lido;
     while (::read(canalSinal[0], &lido, 1) > 0) {
     }
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);  // quit would ask the windows, which never close
   });
   struct sigaction acao {};
   acao.sa_handler = &TEncerramentoPorSinal::AoReceberSinal;

@@ -1,0 +1,47 @@
+// Oriel: keeps the local NFC-e issuer running, from the notification area or without a display.
+#include <QApplication>
+#include <QCoreApplication>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Oriel.Inicializacao.h"
+#include "Util.GlobalVAR.h"
+#include "Util.LogArquivo.h"
+#include "View.Execucao.Qt.h"
+#include "View.Plataforma.Qt.h"
+
+namespace {
+
+void Executa(int& argc, char** argv) {
+  const std::vector<std::string> argumentos(argv + 1, argv + argc);
+  if (!InicializaOriel(argumentos, TAmbienteInicializacao::Producao())) return;
+
+  if (!DeveTentarTela()) {
+    QCoreApplication aplicacao(argc, argv);
+    ExecutaSemTela();
+    return;
+  }
+  std::unique_ptr<QApplication> aplicacao;
+  {
+    TReservaSemTela reserva;
+    aplicacao = std::make_unique<QApplication>(argc, argv);
+  }
+  if (PlataformaSemTela())
+    ExecutaSemTela();
+  else
+    ExecutaComTela(*aplicacao);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    Executa(argc, argv);
+  } catch (const std::exception& e) {
+    LogSistema().ErroExcecao(nullptr, e);
+  }
+  // Every way out of Oriel ends with code 0, also the refusal of a second copy.
+  return 0;
+}

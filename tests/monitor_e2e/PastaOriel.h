@@ -1,0 +1,106 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <filesystem>
+#include <netinet/in.h>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "TempDir.h"
+
+// A free TCP port on the loopback interface at this moment.
+inline int PortaLivre() {
+  const int soquete = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  endereco.sin_port = 0;
+  socklen_t tamanho = sizeof endereco;
+  int porta = 0;
+  if (bind(soquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0 &&
+      getsockname(soquete, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0)
+    porta = ntohs(endereco.sin_port);
+  close(soquete);
+  return porta;
+}
+
+inline std::string TextoAleatorio(std::size_t tamanho) {
+  static constexpr std::string_view alfabeto = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device semente;
+  std::mt19937 gerador(semente());
+  std::uniform_int_distribution<std::size_t> indice(0, alfabeto.size() - 1);
+  std::string texto;
+  for (std::size_t i = 0; i < tamanho; ++i) texto += alfabeto[indice(gerador)];
+  return texto;
+}
+
+// A deployment folder as an installer leaves it: Oriel and the stand-in issuer copied side by
+// side, fresh credentials, Oriel's settings with the log on, the issuer on a port of this run.
+// Programs still running from the folder when it goes away are killed.
+class PastaOriel {
+ public:
+  PastaOriel() : porta_(PortaLivre()) {
+    std::filesystem::copy_file(ORIEL_EXE, Oriel());
+    std::filesystem::copy_file(FISCALD_EXE, pasta_ / "fiscald.exe");
+    WriteWholeFile(pasta_ / "Implantacao.ini", "[API]\nCLIENTE=e2e-" + TextoAleatorio(10) + "\nSEGREDO=" +
+                                                   TextoAleatorio(24) + "\nUSUARIO=op" + TextoAleatorio(6) +
+                                                   "\nSENHA=" + TextoAleatorio(12) +
+                                                   "\n\n[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=" +
+                                                   PedidoDeParada().string() + "\n");
+    std::filesystem::permissions(pasta_ / "Implantacao.ini", std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_write);
+    WriteWholeFile(pasta_ / "Oriel.ini", "[CONFIG]\nENDERECOAPI=http://127.0.0.1:" + std::to_string(porta_) +
+                                             "/nfceapi\nGERARLOG=1\n");
+    WriteWholeFile(pasta_ / "fiscald.ini", "[SERVIDOR]\nPORTA=" + std::to_string(porta_) + "\n");
+  }
+
+  ~PastaOriel() { MataProgramasDaPasta(); }
+
+  PastaOriel(const PastaOriel&) = delete;
+  PastaOriel& operator=(const PastaOriel&) = delete;
+
+  const std::filesystem::path& Caminho() const { return pasta_.path(); }
+  std::filesystem::path operator/(const std::string& nome) const { return pasta_ / nome; }
+  std::filesystem::path Oriel() const { return pasta_ / "Oriel"; }
+  std::filesystem::path PedidoDeParada() const { return pasta_ / "finalizaemissor.txt"; }
+
+  // Everything Oriel wrote to its daily log files so far (the issuer's log left out).
+  std::string LogOriel() const {
+    std::string texto;
+    std::error_code erro;
+    for (const auto& arquivo : std::filesystem::directory_iterator(pasta_ / "log", erro))
+      if (arquivo.path().filename().string().find("Oriel") != std::string::npos) texto += ReadWholeFile(arquivo.path());
+    return texto;
+  }
+
+  // Processes whose executable is the folder's issuer.
+  int EmissoresRodando() const { return static_cast<int>(ProgramasDaPasta("fiscald.exe").size()); }
+
+  void MataProgramasDaPasta() const {
+    for (pid_t pid : ProgramasDaPasta("")) kill(pid, SIGKILL);
+  }
+
+ private:
+  // Running processes started from an executable of the folder (only `nome`, when given). A
+  // zombie has no executable link, so it is not counted.
+  std::vector<pid_t> ProgramasDaPasta(const std::string& nome) const {
+    std::vector<pid_t> pids;
+    std::error_code erro;
+    for (const auto& entrada : std::filesystem::directory_iterator("/proc", erro)) {
+      const std::string pid = entrada.path().filename().string();
+      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code semAcesso;
+      const std::filesystem::path executavel = std::filesystem::read_symlink(entrada.path() / "exe", semAcesso);
+      if (semAcesso || executavel.parent_path() != pasta_.path()) continue;
+      if (!nome.empty() && executavel.filename() != nome) continue;
+      pids.push_back(static_cast<pid_t>(std::stoi(pid)));
+    }
+    return pids;
+  }
+
+  TempDir pasta_;
+  int porta_;
+};

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "PastaOriel.h"
+#include "ProcessoFilho.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
+
+int Ocorrencias(const std::string& texto, const std::string& trecho) {
+  int total = 0;
+  for (auto pos = texto.find(trecho); pos != std::string::npos; pos = texto.find(trecho, pos + 1)) ++total;
+  return total;
+}
+
+constexpr const char* kAvisoSemTela = "Oriel: nenhuma tela";
+
+// Two branches the stand-in reports, so the panel's grid has known rows.
+void GravaEstadoEmissor(const PastaOriel& pasta) {
+  WriteWholeFile(pasta / "fiscald-estado.json", R"json({
+  "versao": "v.1.0.0 (e2e)",
+  "melhorHorarioAtualizacaoSistema": "18:00:00",
+  "processosEmExecucao": false,
+  "processos": "",
+  "filiais": [
+    {"cnpj": "11222333000181", "empresa": "Loja Centro", "statusEmissao": 1, "tipoAmbiente": 2,
+     "vencimentoCertificado": "31/12/2030", "quantidadeNotasContingencia": 0},
+    {"cnpj": "11222333000262", "empresa": "Loja Sul", "statusEmissao": 2, "tipoAmbiente": 2,
+     "vencimentoCertificado": "01/06/2031", "quantidadeNotasContingencia": 3}
+  ]
+})json");
+}
+
+// Oriel's periodic checks come every 20 s and the stop request is looked for every 10 s; each
+// wait below allows a few rounds of them.
+constexpr auto kPrazoPrimeiraVerificacao = 90s;
+constexpr auto kPrazoParada = 60s;
+
+TEST(OrielFimAFimTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest) {
+  PastaOriel pasta;
+  GravaEstadoEmissor(pasta);
+  ProcessoFilho oriel(pasta.Oriel(), {}, pasta.Caminho(), pasta / "saida.txt");
+  ASSERT_TRUE(oriel.Iniciou());
+
+  ASSERT_TRUE(EsperaAte([&] { return pasta.EmissoresRodando() > 0; }, kPrazoPrimeiraVerificacao))
+      << "Oriel did not start the issuer. Log:\n" << pasta.LogOriel();
+  EXPECT_TRUE(Contem(pasta.LogOriel(), "Executando API pelo VerificaStatusAPI (Indisponivel)"));
+  EXPECT_TRUE(Contem(pasta.LogOriel(), "Executando API: " + (pasta / "fiscald.exe").string()));
+
+  ASSERT_TRUE(EsperaAte([&] { return Contem(pasta.LogOriel(), "retornoStatusEmissao: 2"); }, kPrazoPrimeiraVerificacao))
+      << "the branches never reached the panel. Log:\n" << pasta.LogOriel();
+  const std::string logOnLine = pasta.LogOriel();
+  EXPECT_TRUE(Contem(logOnLine, "TStatusAPI.Disponivel"));
+  EXPECT_EQ(pasta.EmissoresRodando(), 1);
+
+  const std::string saida = ReadWholeFile(pasta / "saida.txt");
+  EXPECT_EQ(Ocorrencias(saida, kAvisoSemTela), 1) << saida;
+  EXPECT_TRUE(Contem(saida, (pasta / "log").string())) << saida;
+
+  WriteWholeFile(pasta.PedidoDeParada(), "");
+  const std::optional<int> codigo = oriel.EsperaTermino(kPrazoParada);
+  ASSERT_TRUE(codigo.has_value()) << "Oriel did not end after the stop request. Log:\n" << pasta.LogOriel();
+  EXPECT_EQ(*codigo, 0);
+  EXPECT_FALSE(std::filesystem::exists(pasta.PedidoDeParada()));
+  EXPECT_TRUE(EsperaAte([&] { return pasta.EmissoresRodando() == 0; }, 20s)) << "the issuer did not finalize";
+  const std::string logFinal = pasta.LogOriel();
+  EXPECT_TRUE(Contem(logFinal, "Finalizando a API para atualizar a versão."));
+  EXPECT_TRUE(Contem(logFinal, "Aguardando a API finalizar."));
+  // No secret of the deployment reaches Oriel's log.
+  const std::string implantacao = ReadWholeFile(pasta / "Implantacao.ini");
+  for (const char* chave : {"SEGREDO=", "SENHA="}) {
+    const auto inicio = implantacao.find(chave) + std::string(chave).size();
+    const std::string segredo = implantacao.substr(inicio, implantacao.find('\n', inicio) - inicio);
+    EXPECT_FALSE(Contem(logFinal, segredo)) << chave;
+  }
+}
+
+// A first Oriel running headless in its own folder.
+class SegundaCopiaTest : public ::testing::TestWithParam<std::pair<const char*, bool>> {
+ protected:
+  void SetUp() override {
+    orielPrimeira = std::make_unique<ProcessoFilho>(primeira.Oriel(), std::vector<std::string>{}, primeira.Caminho(),
+                                                    primeira / "saida.txt");
+    ASSERT_TRUE(EsperaAte([&] { return Contem(ReadWholeFile(primeira / "saida.txt"), kAvisoSemTela); }, 30s))
+        << ReadWholeFile(primeira / "saida.txt");
+  }
+
+  void TearDown() override {
+    orielPrimeira->Sinaliza(SIGTERM);
+    EXPECT_EQ(orielPrimeira->EsperaTermino(30s), std::optional<int>(0));
+  }
+
+  PastaOriel primeira;
+  PastaOriel segunda;
+  std::unique_ptr<ProcessoFilho> orielPrimeira;
+};
+
+TEST_P(SegundaCopiaTest, EndsAtOnceUnlessStartedWithUpdate) {
+  const auto [argumento, segueRodando] = GetParam();
+  std::vector<std::string> argumentos;
+  if (*argumento) argumentos.emplace_back(argumento);
+  ProcessoFilho orielSegunda(segunda.Oriel(), argumentos, segunda.Caminho(), segunda / "saida.txt");
+  ASSERT_TRUE(orielSegunda.Iniciou());
+
+  if (segueRodando) {
+    EXPECT_TRUE(EsperaAte([&] { return Contem(ReadWholeFile(segunda / "saida.txt"), kAvisoSemTela); }, 30s));
+    EXPECT_FALSE(orielSegunda.Terminou());
+    orielSegunda.Sinaliza(SIGTERM);
+    EXPECT_EQ(orielSegunda.EsperaTermino(30s), std::optional<int>(0));
+  } else {
+    EXPECT_EQ(orielSegunda.EsperaTermino(20s), std::optional<int>(0));
+    EXPECT_TRUE(EsperaAte([&] { return Contem(segunda.LogOriel(), "O aplicativo já está em execução."); }, 10s))
+        << segunda.LogOriel();
+    EXPECT_FALSE(Contem(ReadWholeFile(segunda / "saida.txt"), kAvisoSemTela));
+  }
+  EXPECT_FALSE(orielPrimeira->Terminou());
+}
+
+INSTANTIATE_TEST_SUITE_P(Argumentos, SegundaCopiaTest,
+                         ::testing::Values(std::make_pair("", false), std::make_pair("update", false),
+                                           std::make_pair("Update", true)),
+                         [](const auto& caso) {
+                           return std::string(*caso.param.first ? caso.param.first : "SemArgumento");
+                         });
+
+TEST(OrielFimAFimTest, RemovesTheIssuersRestartMarkerAtStartUp) {
+  PastaOriel pasta;
+  WriteWholeFile(pasta / "force_restart_fiscald.exe", "");
+  ProcessoFilho oriel(pasta.Oriel(), {}, pasta.Caminho(), pasta / "saida.txt");
+  ASSERT_TRUE(EsperaAte([&] { return Contem(ReadWholeFile(pasta / "saida.txt"), kAvisoSemTela); }, 30s));
+  EXPECT_FALSE(std::filesystem::exists(pasta / "force_restart_fiscald.exe"));
+  EXPECT_TRUE(EsperaAte([&] { return Contem(pasta.LogOriel(), "Deletando o force_restart_fiscald."); }, 10s));
+  EXPECT_FALSE(Contem(pasta.LogOriel(), "Não foi possível deletar"));
+  oriel.Sinaliza(SIGTERM);
+  EXPECT_EQ(oriel.EsperaTermino(30s), std::optional<int>(0));
+}
+
+}  // namespace
