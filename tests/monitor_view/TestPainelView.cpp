@@ -236,3 +236,28 @@ TEST_F(PainelViewTest, TimersTickEvery20And10SecondsWhenEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PainelViewTest, CloseIsLeftToTheControllerAndHidingNeverLosesTheWindow) {
+  int pedidos = 0;
+  QObject::connect(&janela, &TfrmPainelView::FechamentoPedido, [&] {
+    ++pedidos;
+    janela.Oculta();
+  });
+  janela.show();
+  EXPECT_FALSE(janela.close());  // the close itself is refused
+  EXPECT_EQ(pedidos, 1);
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    EXPECT_TRUE(janela.isHidden());
+  } else {
+    // Nothing could bring a hidden window back: it is minimised instead.
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.windowState() & Qt::WindowMinimized);
+  }
+  janela.Mostra();
+  EXPECT_TRUE(janela.isVisible());
+  EXPECT_FALSE(janela.windowState() & Qt::WindowMinimized);
+}
+
+}  // namespace
