@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "AplicacaoOffscreen.h"
+#include "View.GradeStatus.h"
 #include "View.Icones.h"
 #include "View.Lampada.h"
 #include "View.Principal.Qt.h"
@@ -258,6 +259,33 @@ TEST_F(PainelViewTest, CloseIsLeftToTheControllerAndHidingNeverLosesTheWindow) {
   janela.Mostra();
   EXPECT_TRUE(janela.isVisible());
   EXPECT_FALSE(janela.windowState() & Qt::WindowMinimized);
+}
+
+}  // namespace
+
+namespace {
+
+struct DelegadoExposto : TDelegadoCorDaCelula {
+  using TDelegadoCorDaCelula::initStyleOption;
+};
+
+TEST_F(PainelViewTest, ASelectedRowKeepsTheColourOfItsCells) {
+  janela.ExibeGrid({{"11222333000181", "Loja Centro", "Emissão Normal", 1, "Homologação", 2, "31/12/2030", 0}}, 1);
+  const QAbstractItemModel& modelo = *Controle<QTableView>("dbgStatus").model();
+  const struct {
+    int coluna;
+    QColor cor;
+  } casos[] = {{2, QColor(Qt::green)}, {3, QColor(Qt::yellow)}};
+  DelegadoExposto delegado;
+  for (const auto& caso : casos) {
+    QStyleOptionViewItem opcao;
+    delegado.initStyleOption(&opcao, modelo.index(0, caso.coluna));
+    EXPECT_EQ(opcao.palette.color(QPalette::HighlightedText), caso.cor) << caso.coluna;
+  }
+  QStyleOptionViewItem normal;
+  normal.palette.setColor(QPalette::HighlightedText, Qt::white);
+  delegado.initStyleOption(&normal, modelo.index(0, 1));
+  EXPECT_EQ(normal.palette.color(QPalette::HighlightedText), QColor(Qt::white));
 }
 
 }  // namespace

@@ -51,3 +51,9 @@ Qt::ItemFlags TModeloGradeStatus::flags(const QModelIndex& indice) const {
   if (!indice.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
+
+void TDelegadoCorDaCelula::initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const {
+  QStyledItemDelegate::initStyleOption(opcao, indice);
+  const QVariant cor = indice.data(Qt::ForegroundRole);
+  if (cor.canConvert<QColor>()) opcao->palette.setColor(QPalette::HighlightedText, cor.value<QColor>());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <vector>
 
 #include "Model.StatusFiliais.h"
@@ -22,4 +23,15 @@ class TModeloGradeStatus : public QAbstractTableModel {
 
  private:
   std::vector<TLinhaStatusFilial> vLinhas;
+};
+
+// Draws a coloured cell in its colour also on the selected row, where the selection's text colour
+// would otherwise hide what the colour says.
+class TDelegadoCorDaCelula : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override;
 };

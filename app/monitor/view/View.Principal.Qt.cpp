@@ -117,6 +117,7 @@ void TfrmPainelView::CriaGrade(QWidget* pai) {
   dbgStatus = new QTableView(pai);
   dbgStatus->setObjectName(QStringLiteral("dbgStatus"));
   dbgStatus->setModel(cdsStatusFiliais);
+  dbgStatus->setItemDelegate(new TDelegadoCorDaCelula(dbgStatus));
   dbgStatus->setGeometry(kMargem, kTopoGrade, kLargura - 2 * kMargem, kAlturaGrade);
   dbgStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
   dbgStatus->setSelectionMode(QAbstractItemView::SingleSelection);
