@@ -84,14 +84,16 @@ void TfrmPainel::FinalizaEmissor() {
   LogSistema().Debug(this, "Aguardando a API finalizar.");
 }
 
-void TfrmPainel::btnFinalizarAPIClick() {
+// Asks the issuer to stop and gives it 10 seconds, the stop button disabled and the window busy
+// meanwhile; false (with the error logged and shown) when the request failed.
+bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
   vView.CursorAplicacao(true);
   vEstadoTela.FinalizarAPIHabilitado = false;
   ExibeEstado();
   std::exception_ptr falha;
   try {
     FinalizaEmissor();
-    GravaFinalizacaoAPIManual();
+    if (pRegistraParadaManual) GravaFinalizacaoAPIManual();
     vAmbiente.Relogio->Sleep(kEsperaFinalizacao);  // the window takes no input meanwhile
   } catch (...) {
     falha = std::current_exception();
@@ -99,11 +101,13 @@ void TfrmPainel::btnFinalizarAPIClick() {
   vEstadoTela.FinalizarAPIHabilitado = true;
   ExibeEstado();
   vView.CursorAplicacao(false);
-  if (falha) {
-    LogSistema().Erro(this, MensagemDe(falha));
-    TMessageUtil::Erro(MensagemDe(falha));
-  }
+  if (!falha) return true;
+  LogSistema().Erro(this, MensagemDe(falha));
+  TMessageUtil::Erro(MensagemDe(falha));
+  return false;
 }
+
+void TfrmPainel::btnFinalizarAPIClick() { FinalizaEmissorEAguarda(true); }
 
 void TfrmPainel::tmrFinalizaEmissorTimer() {
   bool finalizando = false;
@@ -117,25 +121,7 @@ void TfrmPainel::tmrFinalizaEmissorTimer() {
     LogSistema().Erro(this, "Não foi possível apagar " + vAmbiente.ArquivoFinalizaEmissor.string() + ": " +
                                 erro.message());
 
-  vView.CursorAplicacao(true);
-  vEstadoTela.FinalizarAPIHabilitado = false;
-  ExibeEstado();
-  std::exception_ptr falha;
-  try {
-    FinalizaEmissor();
-    vAmbiente.Relogio->Sleep(kEsperaFinalizacao);  // the window takes no input meanwhile
-  } catch (...) {
-    falha = std::current_exception();
-  }
-  vEstadoTela.FinalizarAPIHabilitado = true;
-  ExibeEstado();
-  vView.CursorAplicacao(false);
-  if (falha) {
-    LogSistema().Erro(this, MensagemDe(falha));
-    TMessageUtil::Erro(MensagemDe(falha));
-    return;
-  }
-  vAplicacao.Terminate();
+  if (FinalizaEmissorEAguarda(false)) vAplicacao.Terminate();
 }
 
 void TfrmPainel::GravaFinalizacaoAPIManual() {

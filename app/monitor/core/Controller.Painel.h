@@ -118,6 +118,7 @@ class TfrmPainel {
   void TarefaStatus();
   void TarefaIniciaEmissor(const std::string& pComando);
   void FinalizaEmissor();
+  bool FinalizaEmissorEAguarda(bool pRegistraParadaManual);
   void NaTela(const std::function<void()>& pAcao);
   void ExibeEstado();
   void ExibeStatus(const std::string& pTexto);
