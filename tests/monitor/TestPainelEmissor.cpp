@@ -125,6 +125,23 @@ TEST_F(PainelTeste, ArquivoDePedidoDeParadaFinalizaOEmissorEEncerraOOriel) {
                                                     "Aguardando a API finalizar."}));
 }
 
+TEST_F(PainelTeste, DepoisDoPedidoDeParadaUmaVerificacaoNaoReiniciaOEmissor) {
+  servidor.Answer("/nfceapi/api/statusAPI", 404, "");
+  Cria();
+  api.SetUrlBase(servidor.BaseUrl("/nfceapi"));
+  std::filesystem::create_directories(pasta / "pdvroot");
+  WriteWholeFile(pasta / "pdvroot" / "finalizaemissor.txt", "");
+
+  painel->tmrFinalizaEmissorTimer();
+  ASSERT_EQ(aplicacao.terminacoes, 1);
+  // A check that was waiting on the window while the stop request ran now finds the issuer gone.
+  VerificaEAguarda();
+
+  EXPECT_EQ(painel->StatusAPI(), TStatusAPI::Indisponivel);
+  EXPECT_TRUE(Iniciados().empty());
+  EXPECT_EQ(log.Conta("Executando API pelo VerificaStatusAPI (Indisponivel)"), 0);
+}
+
 TEST_F(PainelTeste, AbrirPainelAbreOEnderecoEVerLogAbreOuAvisa) {
   Cria();
 

@@ -121,7 +121,13 @@ void TfrmPainel::tmrFinalizaEmissorTimer() {
     LogSistema().Erro(this, "Não foi possível apagar " + vAmbiente.ArquivoFinalizaEmissor.string() + ": " +
                                 erro.message());
 
-  if (FinalizaEmissorEAguarda(false)) vAplicacao.Terminate();
+  // From here on a status check that finds the issuer silent must not start it again: it was
+  // stopped on request and Oriel is ending.
+  vEncerrando = true;
+  if (FinalizaEmissorEAguarda(false))
+    vAplicacao.Terminate();
+  else
+    vEncerrando = false;
 }
 
 void TfrmPainel::GravaFinalizacaoAPIManual() {

@@ -81,7 +81,7 @@ void TfrmPainel::TarefaStatus() {
     });
     resposta.reset();
     // The update cycle is not part of this build.
-    if (vStatusAPI == TStatusAPI::Indisponivel && vAmbiente.ContaProcessos(kExecutavelEmissor) == 0 &&
+    if (vStatusAPI == TStatusAPI::Indisponivel && !vEncerrando && vAmbiente.ContaProcessos(kExecutavelEmissor) == 0 &&
         ValidaFinalizacaoAPIManual(vAbrindoMonitor)) {
       LogSistema().Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
       ExecutarAPI();

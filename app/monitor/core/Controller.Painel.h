@@ -139,6 +139,7 @@ class TfrmPainel {
   std::atomic<bool> vPrimeiraTentativaAtualizacao{false};
   std::atomic<bool> vAbrindoMonitor{true};
   std::atomic<bool> vAtualizando{false};
+  std::atomic<bool> vEncerrando{false};  // a stop request was carried out and Oriel is ending
 
   bool vExibindoConfiguracoes = false;  // UI thread
   TEstadoTela vEstadoTela;                  // UI thread: the display last produced
