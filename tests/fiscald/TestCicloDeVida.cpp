@@ -35,8 +35,8 @@ TEST_F(CicloDeVidaTest, SigtermEndsTheServerCleanlyLikeTheFinalizeRequest) {
 TEST_F(CicloDeVidaTest, ASecondCopyOnATakenPortLogsItAndExitsWithoutHarm) {
   Inicia();
   const std::string estadoAntes = ReadWholeFile(pasta_ / "fiscald-estado.json");
-  ProcessoFiscald segunda(FISCALD_EXE, {"--folder", pasta_.path().string(), "--port", std::to_string(porta_)},
-                          pasta_ / "stderr-segunda.txt");
+  ProcessoFilho segunda(FISCALD_EXE, {"--folder", pasta_.path().string(), "--port", std::to_string(porta_)},
+                        SaidaPorTubo(pasta_ / "stderr-segunda.txt"));
   ASSERT_TRUE(segunda.Iniciou());
   const auto codigo = segunda.EsperaTermino(kLimiteTermino);
   ASSERT_TRUE(codigo.has_value()) << "the second copy kept running";
@@ -164,7 +164,7 @@ TEST_F(CicloDeVidaTest, RunsFromItsOwnFolderByDefault) {
 }
 
 TEST_F(CicloDeVidaTest, HelpExplainsOptionsFilesEndpointsAndCurl) {
-  ProcessoFiscald ajuda(FISCALD_EXE, {"--help"}, pasta_ / "stderr.txt");
+  ProcessoFilho ajuda(FISCALD_EXE, {"--help"}, SaidaPorTubo(pasta_ / "stderr.txt"));
   ASSERT_TRUE(ajuda.Iniciou());
   const std::string texto = ajuda.SaidaCompleta();
   EXPECT_EQ(ajuda.EsperaTermino(kLimiteTermino), 0);
@@ -188,7 +188,7 @@ TEST_F(CicloDeVidaTest, BadOptionsOrSettingsExitWithAnError) {
   };
   for (const auto& argumentos : kCasos) {
     SCOPED_TRACE(argumentos.back());
-    ProcessoFiscald ruim(FISCALD_EXE, argumentos, pasta_ / "stderr.txt");
+    ProcessoFilho ruim(FISCALD_EXE, argumentos, SaidaPorTubo(pasta_ / "stderr.txt"));
     ASSERT_TRUE(ruim.Iniciou());
     EXPECT_EQ(ruim.EsperaTermino(kLimiteTermino), 2);
     EXPECT_FALSE(ReadWholeFile(pasta_ / "stderr.txt").empty());
@@ -196,7 +196,7 @@ TEST_F(CicloDeVidaTest, BadOptionsOrSettingsExitWithAnError) {
   EXPECT_FALSE(std::filesystem::exists(pasta_ / "nao-existe"));
 
   WriteWholeFile(pasta_ / "fiscald.ini", "[SERVIDOR]\nPORTA=oitenta\n");
-  ProcessoFiscald iniRuim(FISCALD_EXE, {"--folder", pasta_.path().string()}, pasta_ / "stderr.txt");
+  ProcessoFilho iniRuim(FISCALD_EXE, {"--folder", pasta_.path().string()}, SaidaPorTubo(pasta_ / "stderr.txt"));
   ASSERT_TRUE(iniRuim.Iniciou());
   EXPECT_EQ(iniRuim.EsperaTermino(kLimiteTermino), 2);
   EXPECT_TRUE(Contem(Log(), "ERRO   Configuração inválida: fiscald.ini [SERVIDOR] PORTA"));

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -22,19 +18,8 @@
 #include "TempDir.h"
 #include "Util.LogArquivo.h"
 
-// The issuer's address on a loopback port where nothing listens: the port was free a moment ago
-// and its socket never listened, so a connection is refused at once.
-inline std::string EnderecoSemServidor() {
-  const int soquete = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in endereco{};
-  endereco.sin_family = AF_INET;
-  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t tamanho = sizeof endereco;
-  bind(soquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
-  getsockname(soquete, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-  close(soquete);
-  return "http://127.0.0.1:" + std::to_string(ntohs(endereco.sin_port)) + "/nfceapi";
-}
+// The issuer's address on a loopback port where nothing listens.
+inline std::string EnderecoSemServidor() { return ScriptedHttpServer::UnusedBaseUrl("/nfceapi"); }
 
 inline std::string RespostaTokenDoTeste() {
   return R"({"access_token":"tok-painel-51","token_type":"bearer","expires_in":3600,"scope":"read write"})";

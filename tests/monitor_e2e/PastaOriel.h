@@ -1,31 +1,14 @@
 #pragma once
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <filesystem>
-#include <netinet/in.h>
 #include <random>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <vector>
 
+#include "PortaLivre.h"
+#include "ProcessoFilho.h"
 #include "TempDir.h"
-
-// A free TCP port on the loopback interface at this moment.
-inline int PortaLivre() {
-  const int soquete = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in endereco{};
-  endereco.sin_family = AF_INET;
-  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  endereco.sin_port = 0;
-  socklen_t tamanho = sizeof endereco;
-  int porta = 0;
-  if (bind(soquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0 &&
-      getsockname(soquete, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0)
-    porta = ntohs(endereco.sin_port);
-  close(soquete);
-  return porta;
-}
 
 inline std::string TextoAleatorio(std::size_t tamanho) {
   static constexpr std::string_view alfabeto = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -62,10 +45,19 @@ class PastaOriel {
   PastaOriel(const PastaOriel&) = delete;
   PastaOriel& operator=(const PastaOriel&) = delete;
 
-  const std::filesystem::path& Caminho() const { return pasta_.path(); }
   std::filesystem::path operator/(const std::string& nome) const { return pasta_ / nome; }
   std::filesystem::path Oriel() const { return pasta_ / "Oriel"; }
   std::filesystem::path PedidoDeParada() const { return pasta_ / "finalizaemissor.txt"; }
+
+  // A program run from the folder, as on a machine without a desktop, its standard output and
+  // error in "saida.txt".
+  OpcoesProcessoFilho ComoSemTela() const {
+    OpcoesProcessoFilho opcoes;
+    opcoes.PastaTrabalho = pasta_.path();
+    opcoes.ArquivoSaida = pasta_ / "saida.txt";
+    opcoes.SemTela = true;
+    return opcoes;
+  }
 
   // Everything Oriel wrote to its daily log files so far (the issuer's log left out).
   std::string LogOriel() const {

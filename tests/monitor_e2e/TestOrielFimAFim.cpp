@@ -3,7 +3,6 @@
 #include <regex>
 
 #include "PastaOriel.h"
-#include "ProcessoFilho.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ constexpr auto kPrazoParada = 60s;
 TEST(OrielFimAFimTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest) {
   PastaOriel pasta;
   GravaEstadoEmissor(pasta);
-  ProcessoFilho oriel(pasta.Oriel(), {}, pasta.Caminho(), pasta / "saida.txt");
+  ProcessoFilho oriel(pasta.Oriel(), {}, pasta.ComoSemTela());
   ASSERT_TRUE(oriel.Iniciou());
 
   ASSERT_TRUE(EsperaAte([&] { return pasta.EmissoresRodando() > 0; }, kPrazoPrimeiraVerificacao))
@@ -83,14 +82,14 @@ TEST(OrielFimAFimTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest)
 class SegundaCopiaTest : public ::testing::TestWithParam<std::pair<const char*, bool>> {
  protected:
   void SetUp() override {
-    orielPrimeira = std::make_unique<ProcessoFilho>(primeira.Oriel(), std::vector<std::string>{}, primeira.Caminho(),
-                                                    primeira / "saida.txt");
+    orielPrimeira =
+        std::make_unique<ProcessoFilho>(primeira.Oriel(), std::vector<std::string>{}, primeira.ComoSemTela());
     ASSERT_TRUE(EsperaAte([&] { return Contem(ReadWholeFile(primeira / "saida.txt"), kAvisoSemTela); }, 30s))
         << ReadWholeFile(primeira / "saida.txt");
   }
 
   void TearDown() override {
-    orielPrimeira->Sinaliza(SIGTERM);
+    orielPrimeira->EnviaSinal(SIGTERM);
     EXPECT_EQ(orielPrimeira->EsperaTermino(30s), std::optional<int>(0));
   }
 
@@ -103,13 +102,13 @@ TEST_P(SegundaCopiaTest, EndsAtOnceUnlessStartedWithUpdate) {
   const auto [argumento, segueRodando] = GetParam();
   std::vector<std::string> argumentos;
   if (*argumento) argumentos.emplace_back(argumento);
-  ProcessoFilho orielSegunda(segunda.Oriel(), argumentos, segunda.Caminho(), segunda / "saida.txt");
+  ProcessoFilho orielSegunda(segunda.Oriel(), argumentos, segunda.ComoSemTela());
   ASSERT_TRUE(orielSegunda.Iniciou());
 
   if (segueRodando) {
     EXPECT_TRUE(EsperaAte([&] { return Contem(ReadWholeFile(segunda / "saida.txt"), kAvisoSemTela); }, 30s));
-    EXPECT_FALSE(orielSegunda.Terminou());
-    orielSegunda.Sinaliza(SIGTERM);
+    EXPECT_TRUE(orielSegunda.Rodando());
+    orielSegunda.EnviaSinal(SIGTERM);
     EXPECT_EQ(orielSegunda.EsperaTermino(30s), std::optional<int>(0));
   } else {
     EXPECT_EQ(orielSegunda.EsperaTermino(20s), std::optional<int>(0));
@@ -117,7 +116,7 @@ TEST_P(SegundaCopiaTest, EndsAtOnceUnlessStartedWithUpdate) {
         << segunda.LogOriel();
     EXPECT_FALSE(Contem(ReadWholeFile(segunda / "saida.txt"), kAvisoSemTela));
   }
-  EXPECT_FALSE(orielPrimeira->Terminou());
+  EXPECT_TRUE(orielPrimeira->Rodando());
 }
 
 INSTANTIATE_TEST_SUITE_P(Argumentos, SegundaCopiaTest,
@@ -130,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(Argumentos, SegundaCopiaTest,
 TEST(OrielFimAFimTest, RemovesTheIssuersRestartMarkerAtStartUp) {
   PastaOriel pasta;
   WriteWholeFile(pasta / "force_restart_fiscald.exe", "");
-  ProcessoFilho oriel(pasta.Oriel(), {}, pasta.Caminho(), pasta / "saida.txt");
+  ProcessoFilho oriel(pasta.Oriel(), {}, pasta.ComoSemTela());
   ASSERT_TRUE(EsperaAte([&] { return Contem(ReadWholeFile(pasta / "saida.txt"), kAvisoSemTela); }, 30s));
   EXPECT_FALSE(std::filesystem::exists(pasta / "force_restart_fiscald.exe"));
   EXPECT_TRUE(EsperaAte([&] { return Contem(pasta.LogOriel(), "Deletando o force_restart_fiscald."); }, 10s));
   EXPECT_FALSE(Contem(pasta.LogOriel(), "Não foi possível deletar"));
-  oriel.Sinaliza(SIGTERM);
+  oriel.EnviaSinal(SIGTERM);
   EXPECT_EQ(oriel.EsperaTermino(30s), std::optional<int>(0));
 }
 

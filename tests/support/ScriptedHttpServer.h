@@ -4,11 +4,7 @@
 // records every request (method, path, headers, body, form fields in order) and answers each
 // path with what the test scripted. Link with PkgConfig::HTTPLIB.
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +17,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "PortaLivre.h"
 
 struct RecordedRequest {
   std::string method;
@@ -158,15 +156,7 @@ class ScriptedHttpServer {
 
   // An address on which nothing listens (a port that was just free), for "no answer" cases.
   static std::string UnusedBaseUrl(const std::string& prefix = "") {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);  // never listened: connecting is refused at once
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + prefix;
+    return "http://127.0.0.1:" + std::to_string(PortaLivre()) + prefix;
   }
 
   // Decodes an application/x-www-form-urlencoded body, keeping the order of the fields.

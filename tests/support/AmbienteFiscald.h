@@ -8,8 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "ProcessoFiscald.h"
+#include "ProcessoFilho.h"
 #include "TempDir.h"
+
+// fiscald.exe's options for a child: standard output read through a pipe (it announces its port
+// there), standard error kept in `arquivoErros`.
+inline OpcoesProcessoFilho SaidaPorTubo(const std::filesystem::path& arquivoErros) {
+  OpcoesProcessoFilho opcoes;
+  opcoes.ArquivoErros = arquivoErros;
+  return opcoes;
+}
 
 // Credentials of one test run, random and in the shapes the deployment uses.
 struct CredenciaisTeste {
@@ -69,12 +77,12 @@ class FiscaldTest : public ::testing::Test {
   }
 
   void IniciaExecutavel(const std::filesystem::path& executavel, const std::vector<std::string>& argumentos) {
-    processo_ = std::make_unique<ProcessoFiscald>(executavel, argumentos, pasta_ / "stderr.txt");
+    processo_ = std::make_unique<ProcessoFilho>(executavel, argumentos, SaidaPorTubo(pasta_ / "stderr.txt"));
     ASSERT_TRUE(processo_->Iniciou());
-    const auto porta = processo_->EsperaPorta();
+    const auto porta = processo_->EsperaLinha("listening on 127.0.0.1:", std::chrono::seconds(20));
     ASSERT_TRUE(porta.has_value()) << "fiscald.exe did not announce its port; stderr: "
                                    << ReadWholeFile(pasta_ / "stderr.txt");
-    porta_ = *porta;
+    porta_ = std::stoi(*porta);
     cliente_ = NovoCliente();
   }
 
@@ -133,7 +141,7 @@ class FiscaldTest : public ::testing::Test {
 
   TempDir pasta_;
   CredenciaisTeste credenciais_;
-  std::unique_ptr<ProcessoFiscald> processo_;
+  std::unique_ptr<ProcessoFilho> processo_;
   int porta_ = 0;
   std::unique_ptr<httplib::Client> cliente_;
   std::string token_;
