@@ -7,11 +7,15 @@
 
 #include "Platform.Paths.h"
 #include "Util.GlobalVAR.h"
+#include "Util.Utf8.h"
 
 namespace {
 
 constexpr int kTentativasAbertura = 16;
 constexpr std::size_t kLarguraRemetente = 32;
+// The longest file path the Windows file functions open; kept on every platform so that the
+// log loses the same lines everywhere.
+constexpr std::size_t kMaiorCaminho = 259;
 constexpr std::size_t kCapacidadeInicialFila = 8192;
 
 std::uint32_t ThreadAtual() {
@@ -152,7 +156,8 @@ void TLogArquivo::GravaLote(std::vector<Linha>& lote) {
                " : [" + remetente + "] " + l.texto + "\r\n";
     }
     const std::string arquivo = NomeArquivoDoDia(dia);
-    for (int tentativa = 1; tentativa <= kTentativasAbertura; ++tentativa) {
+    const bool abrivel = Utf8Length(arquivo) <= kMaiorCaminho;
+    for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
       if (std::FILE* f = std::fopen(arquivo.c_str(), "ab")) {
         std::fwrite(texto.data(), 1, texto.size(), f);
         std::fclose(f);

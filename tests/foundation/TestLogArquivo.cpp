@@ -167,6 +167,24 @@ TEST_F(LogArquivoTest, AFileThatCannotBeOpenedLosesTheLineQuietly) {
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+TEST_F(LogArquivoTest, AFilePathLongerThan259CharactersGetsNoLine) {
+  struct Caso {
+    std::size_t pathLength;
+    bool written;
+  };
+  const std::string fileName = "LogTeste20250728.txt";
+  for (const Caso caso : {Caso{259, true}, Caso{260, false}}) {
+    // dir / <folder of the right length> / fileName, every component short enough for the disk.
+    const std::size_t folderLength = caso.pathLength - dir.path().string().size() - fileName.size() - 2;
+    const auto deepFolder = dir / std::string(folderLength, static_cast<char>('a' + caso.pathLength % 26));
+    TLogArquivo log("Teste", deepFolder, clock);
+    log.Erro(nullptr, "linha");
+    log.Flush();
+    ASSERT_EQ(log.NomeLog().size(), caso.pathLength);
+    EXPECT_EQ(std::filesystem::exists(deepFolder / fileName), caso.written) << caso.pathLength;
+  }
+}
+
 TEST_F(LogArquivoTest, LinesFromManyThreadsAreWholeOnceAndInCallOrder) {
   constexpr int kThreads = 8;
   constexpr int kLinesPerThread = 10'000;
