@@ -18,24 +18,28 @@ bool ChaveSecreta(std::string chave) {
   return std::find(kSecretas.begin(), kSecretas.end(), chave) != kSecretas.end();
 }
 
-void Oculta(Json& valor) {
+// Whether anything was masked.
+bool Oculta(Json& valor) {
+  bool ocultou = false;
   if (valor.is_object()) {
     for (auto item : valor.items()) {
-      if (ChaveSecreta(item.key()) && !item.value().is_null())
+      if (ChaveSecreta(item.key()) && !item.value().is_null()) {
         item.value() = "***";
-      else
-        Oculta(item.value());
+        ocultou = true;
+      } else {
+        ocultou = Oculta(item.value()) || ocultou;
+      }
     }
   } else if (valor.is_array()) {
-    for (Json& elemento : valor) Oculta(elemento);
+    for (Json& elemento : valor) ocultou = Oculta(elemento) || ocultou;
   }
+  return ocultou;
 }
 
 }  // namespace
 
 std::string OcultaSegredosJson(std::string_view texto) {
   Json documento = Json::parse(texto, nullptr, false);
-  if (documento.is_discarded()) return std::string(texto);
-  Oculta(documento);
+  if (documento.is_discarded() || !Oculta(documento)) return std::string(texto);
   return documento.dump(2, ' ', false, Json::error_handler_t::replace);
 }

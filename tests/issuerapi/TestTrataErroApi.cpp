@@ -31,3 +31,20 @@ TEST_F(TrataErroApiTeste, ExtraiOErroOuRecusaOTexto) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only secrets are masked: any other answer reaches the log exactly as it came.
+TEST_F(TrataErroApiTeste, TextoSemSegredoVaiAoLogComoVeio) {
+  const char* textos[] = {
+      R"({"error":"invalid_token","error_description":"x"})",
+      R"({ "error" : "busy", "detalhe" : [1, 2.50] })",
+      "[]",
+  };
+  for (const char* texto : textos) {
+    TNFCEApiAcessoTeste::TrataErroAPI(api, texto);
+    EXPECT_EQ(ContaLinhas(std::string("] Tratando falha na leitura do Json:\r\n") + texto), 1u) << texto;
+  }
+}
+
+}  // namespace
