@@ -151,7 +151,8 @@ void TLogArquivo::GravaLote(std::vector<Linha>& lote) {
       char thread[16];
       std::snprintf(thread, sizeof thread, "%08X", l.thread);
       std::string remetente = l.remetente.empty() ? std::string("*") : l.remetente;
-      if (!l.remetente.empty() && remetente.size() < kLarguraRemetente) remetente.resize(kLarguraRemetente, ' ');
+      if (const auto largura = Utf8Length(remetente); !l.remetente.empty() && largura < kLarguraRemetente)
+        remetente.append(kLarguraRemetente - largura, ' ');
       texto += CarimboDeTempo(l.momento) + ' ' + l.versao + ' ' + thread + ' ' + std::string(TextoTipoLog(l.tipo)) +
                " : [" + remetente + "] " + l.texto + "\r\n";
     }

@@ -88,16 +88,18 @@ TEST_F(LogArquivoTest, LevelsAndSendersAreWrittenAsTheirFixedTexts) {
   log.Alerta(exactly32, "3");
   log.Erro(longer, "4");
   log.Debug(&sample, "5");
+  log.Info("TConfiguração", "6");
   log.Flush();
 
   const auto lines = Lines(todayFile);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   const std::string prefix = "2025-07-28 14:35:07 v " + ThreadField() + " ";
   EXPECT_EQ(lines[0], prefix + "DEBUG  : [*] 1");
   EXPECT_EQ(lines[1], prefix + "INFO   : [TCurto" + std::string(26, ' ') + "] 2");
   EXPECT_EQ(lines[2], prefix + "ALERTA : [" + exactly32 + "] 3");
   EXPECT_EQ(lines[3], prefix + "ERRO   : [" + longer + "] 4");
   EXPECT_EQ(lines[4], prefix + "DEBUG  : [TfrmSenderSample" + std::string(16, ' ') + "] 5");
+  EXPECT_EQ(lines[5], prefix + "INFO   : [TConfiguração" + std::string(19, ' ') + "] 6");  // counted in characters
 }
 
 TEST_F(LogArquivoTest, ExceptionsAreWrittenWithTheirClassName) {
