@@ -1,3 +1,6 @@
+#include <stdexcept>
+#include <utility>
+
 #include "Controller.ConfigMonitor.h"
 #include "PainelTeste.h"
 
@@ -220,6 +223,35 @@ INSTANTIATE_TEST_SUITE_P(
                                  "correto e tente novamente."},
                                 TTipoMensagem::Alerta}),
     [](const auto& parametro) { return std::string(parametro.param.nome); });
+
+// A box that fails as it opens: any other error of the test ends in one warning with its reason.
+class CaixaQueFalhaNaPrimeira : public IMessageBackend {
+ public:
+  bool Exibe(TTipoMensagem pTipo, const std::string& pTexto, TBotaoMensagem) override {
+    if (vFalhas++ == 0) throw std::runtime_error("caixa indisponível");
+    vMostradas.push_back({pTipo, pTexto});
+    return true;
+  }
+  std::vector<std::pair<TTipoMensagem, std::string>> vMostradas;
+
+ private:
+  int vFalhas = 0;
+};
+
+TEST_F(ConfigMonitorTeste, OutroErroDoTesteAvisaComOMotivoEDevolveOCursor) {
+  servidor.Answer("/nfceapi/api/statusAPI", 200, "");
+  controles.endereco = servidor.BaseUrl("/nfceapi");
+  CaixaQueFalhaNaPrimeira falha;
+  TMessageUtil::InstalaBackend(&falha);
+
+  dialogoConfig.btnTestaConexaoClick();
+  TMessageUtil::InstalaBackend(&caixas);
+
+  ASSERT_EQ(falha.vMostradas.size(), 1u);
+  EXPECT_EQ(falha.vMostradas[0].first, TTipoMensagem::Alerta);
+  EXPECT_EQ(falha.vMostradas[0].second, "Falha ao consultar o Veltra NFC-e: \rcaixa indisponível");
+  EXPECT_EQ(controles.cursores, (std::vector<bool>{true, false}));
+}
 
 TEST_F(ConfigMonitorTeste, TesteComEnderecoVazioSoAvisa) {
   controles.endereco = "";
