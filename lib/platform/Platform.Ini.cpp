@@ -1,5 +1,7 @@
 #include "Platform.Ini.h"
 
+#include "Platform.Ascii.h"
+
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -18,15 +20,6 @@ std::string_view Trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(kBlanks);
   return text.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // The file as lines without their ends, remembering the end style and a leading byte-order mark.
@@ -96,7 +89,7 @@ struct SectionRange {
 std::optional<SectionRange> FindSection(const IniText& text, std::string_view section) {
   for (std::size_t i = 0; i < text.lines.size(); ++i) {
     const auto name = SectionName(text.lines[i]);
-    if (!name || !SameName(*name, section)) continue;
+    if (!name || !AsciiEqualsIgnoreCase(*name, section)) continue;
     std::size_t end = i + 1;
     while (end < text.lines.size() && !SectionName(text.lines[end])) ++end;
     return SectionRange{i, end};
@@ -107,7 +100,7 @@ std::optional<SectionRange> FindSection(const IniText& text, std::string_view se
 std::optional<std::size_t> FindKey(const IniText& text, const SectionRange& range, std::string_view key) {
   for (std::size_t i = range.header + 1; i < range.end; ++i) {
     const auto parsed = ParseKeyLine(text.lines[i]);
-    if (parsed && SameName(parsed->key, key)) return i;
+    if (parsed && AsciiEqualsIgnoreCase(parsed->key, key)) return i;
   }
   return std::nullopt;
 }

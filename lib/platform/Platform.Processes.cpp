@@ -74,13 +74,6 @@ bool ForEachProcess(const std::string& wantedUpper, Visit visit) {
 
 }  // namespace
 
-std::string AsciiUpper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
-
 std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot() {
   std::vector<ProcessEntry> entries;
   if (!ForEachProcess({}, [&](ProcessEntry e) { entries.push_back(std::move(e)); })) return std::nullopt;

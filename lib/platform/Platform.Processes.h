@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "Platform.Ascii.h"
+
 namespace platform {
 
 // One running process as a snapshot sees it.
@@ -21,8 +23,5 @@ std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot();
 // Number of running processes whose executable file name equals `name`, ignoring the case of
 // the letters a-z only. A name with a folder never matches; a failed snapshot counts 0.
 int CountProcessesNamed(std::string_view name);
-
-// Upper-cases a-z and nothing else, so accented letters stay as they are.
-std::string AsciiUpper(std::string_view text);
 
 }  // namespace platform

@@ -1,14 +1,12 @@
 #include "Model.StatusFiliais.h"
 
-#include "Platform.Processes.h"
+#include "Platform.Ascii.h"
 #include "Util.Utf8.h"
 
 namespace {
 
 // The first `pTamanho` characters of a text.
 std::string CortaTexto(const std::string& pTexto, int pTamanho) { return Copy(pTexto, 1, pTamanho); }
-
-bool MesmoCampo(std::string_view a, std::string_view b) { return platform::AsciiUpper(a) == platform::AsciiUpper(b); }
 
 TCorTextoCelula CorDoCodigo(int pCodigo) {
   switch (pCodigo) {
@@ -50,19 +48,19 @@ TLinhaStatusFilial MontaLinhaStatusFilial(const TDadosStatusFilial& pDados) {
 }
 
 std::string TextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo) {
-  if (MesmoCampo(pCampo, "CNPJ")) return pLinha.CNPJ;
-  if (MesmoCampo(pCampo, "Empresa")) return pLinha.Empresa;
-  if (MesmoCampo(pCampo, "Status")) return pLinha.Status;
-  if (MesmoCampo(pCampo, "CodStatus")) return std::to_string(pLinha.CodStatus);
-  if (MesmoCampo(pCampo, "TipoAmbiente")) return pLinha.TipoAmbiente;
-  if (MesmoCampo(pCampo, "CodTipoAmbiente")) return std::to_string(pLinha.CodTipoAmbiente);
-  if (MesmoCampo(pCampo, "VencimentoCertificado")) return pLinha.VencimentoCertificado;
-  if (MesmoCampo(pCampo, "QtdeNotasContingencia")) return std::to_string(pLinha.QtdeNotasContingencia);
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "CNPJ")) return pLinha.CNPJ;
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "Empresa")) return pLinha.Empresa;
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "Status")) return pLinha.Status;
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "CodStatus")) return std::to_string(pLinha.CodStatus);
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "TipoAmbiente")) return pLinha.TipoAmbiente;
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "CodTipoAmbiente")) return std::to_string(pLinha.CodTipoAmbiente);
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "VencimentoCertificado")) return pLinha.VencimentoCertificado;
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "QtdeNotasContingencia")) return std::to_string(pLinha.QtdeNotasContingencia);
   return {};
 }
 
 TCorTextoCelula CorTextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo) {
-  if (MesmoCampo(pCampo, "Status")) return CorDoCodigo(pLinha.CodStatus);
-  if (MesmoCampo(pCampo, "TipoAmbiente")) return CorDoCodigo(pLinha.CodTipoAmbiente);
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "Status")) return CorDoCodigo(pLinha.CodStatus);
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "TipoAmbiente")) return CorDoCodigo(pLinha.CodTipoAmbiente);
   return TCorTextoCelula::Normal;
 }
