@@ -100,6 +100,14 @@ double StrToFloat(std::string_view text, const TFormatSettings& settings) {
   throw EConvertError("'" + std::string(text) + "' não é um valor de ponto flutuante válido");
 }
 
+std::string FloatToFixed(double value, int decimals, char decimalSeparator) {
+  char buffer[400];  // the largest double in fixed notation has 309 integer digits
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+  std::string text(buffer, end);
+  if (const auto point = text.find('.'); point != std::string::npos) text[point] = decimalSeparator;
+  return text;
+}
+
 std::string FloatToStr(double value, const TFormatSettings& settings) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";

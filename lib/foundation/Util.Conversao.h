@@ -29,3 +29,7 @@ double StrToFloat(std::string_view text, const TFormatSettings& settings = Forma
 // separator; exponent form ("1,5E-6", "1E15") below 0.0001 and from 1E15 up. Infinities and NaN
 // are written "INF", "-INF" and "NAN".
 std::string FloatToStr(double value, const TFormatSettings& settings = FormatSettings());
+
+// Fixed notation with exactly `decimals` decimals (no thousands separator), e.g. "1234.50" or
+// "1234,50"; halves are rounded as the shortest exact value says.
+std::string FloatToFixed(double value, int decimals, char decimalSeparator);

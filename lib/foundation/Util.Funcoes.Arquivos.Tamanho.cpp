@@ -1,17 +1,13 @@
 #include "Util.Funcoes.Arquivos.h"
 
-#include <array>
-#include <charconv>
+#include "Util.Conversao.h"
 
 namespace {
 
 // The number with two decimals ("0.00") and the settings' decimal separator.
 std::string DuasCasas(double valor, const TFormatSettings& formato) {
-  std::array<char, 400> buffer{};
-  const auto fim = std::to_chars(buffer.data(), buffer.data() + buffer.size(), valor, std::chars_format::fixed, 2).ptr;
-  std::string texto(buffer.data(), fim);
-  if (texto == "-0.00") texto = "0.00";
-  if (const auto ponto = texto.find('.'); ponto != std::string::npos) texto[ponto] = formato.DecimalSeparator;
+  std::string texto = FloatToFixed(valor, 2, formato.DecimalSeparator);
+  if (texto.starts_with('-') && texto.find_first_not_of("-0.,") == std::string::npos) texto.erase(0, 1);
   return texto;
 }
 

@@ -1,10 +1,10 @@
 #include "Util.Funcoes.Extenso.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "Util.Conversao.h"
 #include "Util.Exception.h"
 
 namespace {
@@ -67,9 +67,7 @@ std::string Separador(std::string_view maior, std::string_view resto, bool olhaM
 
 // The amount with twelve integer digits and two decimals, rounded to the cent.
 std::string DozeDigitosEDoisDecimais(double valor) {
-  std::array<char, 64> buffer{};
-  const auto fim = std::to_chars(buffer.data(), buffer.data() + buffer.size(), valor, std::chars_format::fixed, 2).ptr;
-  std::string texto(buffer.data(), fim);
+  const std::string texto = FloatToFixed(valor, 2, '.');
   return std::string(15 - texto.size(), '0') + texto;
 }
 
@@ -77,9 +75,7 @@ std::string DozeDigitosEDoisDecimais(double valor) {
 
 std::string TFuncoesExtenso::ValorPorExtenso(double pValor, bool pMoeda, int pTipo) const {
   if (std::isnan(pValor) || std::fabs(pValor) >= 999'999'999'999.995) {
-    std::array<char, 32> texto{};
-    const auto fim = std::to_chars(texto.data(), texto.data() + texto.size(), pValor).ptr;
-    throw EConvertError("O valor " + std::string(texto.data(), fim) +
+    throw EConvertError("O valor " + FloatToStr(pValor) +
                         " não pode ser escrito por extenso: deve ser menor que um trilhão");
   }
   // An amount that rounds to no cent at all is zero, whatever its sign.
