@@ -1,21 +1,19 @@
 #include "Fiscald.Opcoes.h"
 
-#include <charconv>
 #include <limits>
 
 #include "Platform.Ini.h"
+#include "Util.Conversao.h"
 
 namespace {
 
 int LeInteiro(const std::string& origem, const std::string& texto, int minimo, int maximo) {
-  int valor = 0;
-  const char* fim = texto.data() + texto.size();
-  const auto [ptr, erro] = std::from_chars(texto.data(), fim, valor);
-  if (texto.empty() || erro != std::errc() || ptr != fim || valor < minimo || valor > maximo) {
+  const std::optional<int> valor = TryStrToInt(texto);
+  if (!valor || *valor < minimo || *valor > maximo) {
     throw EOpcaoInvalida(origem + ": \"" + texto + "\" não é um número entre " + std::to_string(minimo) + " e " +
                          std::to_string(maximo) + ".");
   }
-  return valor;
+  return *valor;
 }
 
 constexpr int kPortaMaxima = 65535;
