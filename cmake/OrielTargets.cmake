@@ -1,15 +1,26 @@
-# A library of ours: every .cpp of its folder, headers found from the folder itself.
+# A library of ours: every .cpp of its folder. Its public headers live in include/<layer>/ and are
+# included as "<layer>/Header.h"; headers beside the sources stay private to the library.
 # Sources are globbed so that adding a unit never means editing a shared list.
 function(oriel_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(public_headers ${CMAKE_CURRENT_SOURCE_DIR}/include)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${public_headers})
+      target_include_directories(${name} PUBLIC ${public_headers} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    else()
+      # A program's own layers (app/*) are used whole by the program above them.
+      target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${public_headers})
+      target_include_directories(${name} INTERFACE ${public_headers})
+    else()
+      target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
     target_link_libraries(${name} INTERFACE ${ARG_LINKS})
   endif()
 endfunction()

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Oriel.Inicializacao.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 #include "View.Execucao.Qt.h"
 #include "View.Plataforma.Qt.h"
 

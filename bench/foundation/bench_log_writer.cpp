@@ -14,7 +14,7 @@
 #include <spdlog/async_logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
 
-#include "Util.LogArquivo.h"
+#include "foundation/Util.LogArquivo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "Util.Funcoes.h"
+#include "foundation/Util.Funcoes.h"
 
 extern char** environ;
 

@@ -13,9 +13,9 @@
 
 #include "ManualClock.h"
 #include "ScriptedHttpServer.h"
-#include "Service.NFCEApi.h"
+#include "issuerapi/Service.NFCEApi.h"
 #include "TempDir.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.LogArquivo.h"
 
 extern char** environ;
 

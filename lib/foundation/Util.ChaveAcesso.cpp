@@ -1,6 +1,6 @@
-#include "Util.ChaveAcesso.h"
+#include "foundation/Util.ChaveAcesso.h"
 
-#include "Util.Utf8.h"
+#include "foundation/Util.Utf8.h"
 
 bool TChaveAcesso::IsEmpty() const {
   for (const auto* parte : {&UF, &AAMM, &CNPJ, &Modelo, &Serie, &NumeroDFe, &FormaEmissao, &CodigoNumerico, &DV,

@@ -1,4 +1,4 @@
-#include "Util.Clock.h"
+#include "foundation/Util.Clock.h"
 
 #include <thread>
 

@@ -1,11 +1,11 @@
-#include "Util.Conversao.h"
+#include "foundation/Util.Conversao.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "Util.Exception.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

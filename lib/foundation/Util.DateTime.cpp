@@ -1,10 +1,10 @@
-#include "Util.DateTime.h"
+#include "foundation/Util.DateTime.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
-#include "Util.Exception.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Util.DateTimeParse.h"
+#include "foundation/Util.DateTimeParse.h"
 
 #include <string>
 
-#include "Util.Exception.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

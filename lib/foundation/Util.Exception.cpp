@@ -1,4 +1,4 @@
-#include "Util.Exception.h"
+#include "foundation/Util.Exception.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

@@ -1,4 +1,4 @@
-#include "Util.FormatSettings.h"
+#include "foundation/Util.FormatSettings.h"
 
 TFormatSettings& FormatSettings() {
   static TFormatSettings settings;

@@ -1,6 +1,6 @@
-#include "Util.Funcoes.Arquivos.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 
-#include "Util.Conversao.h"
+#include "foundation/Util.Conversao.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Util.Funcoes.Arquivos.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 
-#include "Util.Utf8.h"
+#include "foundation/Util.Utf8.h"
 
 int TFuncoesArquivos::VersaoEmNumero(std::string_view pVersao) const {
   if (Trim(pVersao).empty()) return 0;

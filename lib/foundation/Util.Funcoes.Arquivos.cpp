@@ -1,4 +1,4 @@
-#include "Util.Funcoes.Arquivos.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "Platform.Paths.h"
-#include "Util.Exception.h"
-#include "Util.Utf8.h"
+#include "platform/Platform.Paths.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Util.Funcoes.Datas.h"
+#include "foundation/Util.Funcoes.Datas.h"
 
-#include "Util.Conversao.h"
-#include "Util.DateTimeParse.h"
-#include "Util.Exception.h"
-#include "Util.Funcoes.Texto.h"
-#include "Util.Utf8.h"
+#include "foundation/Util.Conversao.h"
+#include "foundation/Util.DateTimeParse.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.Texto.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

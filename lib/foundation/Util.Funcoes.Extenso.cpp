@@ -1,11 +1,11 @@
-#include "Util.Funcoes.Extenso.h"
+#include "foundation/Util.Funcoes.Extenso.h"
 
 #include <array>
 #include <cmath>
 #include <string_view>
 
-#include "Util.Conversao.h"
-#include "Util.Exception.h"
+#include "foundation/Util.Conversao.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "Util.Funcoes.Fiscais.h"
+#include "foundation/Util.Funcoes.Fiscais.h"
 
 #include <algorithm>
 #include <array>
 
-#include "Util.Conversao.h"
-#include "Util.DateTimeParse.h"
-#include "Util.Exception.h"
+#include "foundation/Util.Conversao.h"
+#include "foundation/Util.DateTimeParse.h"
+#include "foundation/Util.Exception.h"
 #include "Util.TabelaGS1.h"
 #include "Util.TabelaUF.h"
-#include "Util.Utf8.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Util.Funcoes.Processos.h"
+#include "foundation/Util.Funcoes.Processos.h"
 
-#include "Platform.Processes.h"
+#include "platform/Platform.Processes.h"
 
 int TFuncoesProcessos::QuantidaProcessoRodando(std::string_view pNome) const {
   return platform::CountProcessesNamed(pNome);

@@ -2,7 +2,7 @@
 #include <numeric>
 #include <random>
 
-#include "Util.Funcoes.Texto.h"
+#include "foundation/Util.Funcoes.Texto.h"
 
 // Random codes from one process-wide generator.
 

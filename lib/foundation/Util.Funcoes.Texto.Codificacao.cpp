@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "Util.Conversao.h"
-#include "Util.Exception.h"
-#include "Util.Funcoes.Texto.h"
-#include "Util.Utf8.h"
+#include "foundation/Util.Conversao.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.Texto.h"
+#include "foundation/Util.Utf8.h"
 
 // Character references, hexadecimal dumps and the byte scrambles.
 

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Util.Conversao.h"
-#include "Util.Exception.h"
-#include "Util.Funcoes.Texto.h"
+#include "foundation/Util.Conversao.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.Texto.h"
 
 // Arithmetic, decimal rounding, masks and positional codes.
 

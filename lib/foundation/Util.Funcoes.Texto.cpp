@@ -1,6 +1,6 @@
-#include "Util.Funcoes.Texto.h"
+#include "foundation/Util.Funcoes.Texto.h"
 
-#include "Util.Utf8.h"
+#include "foundation/Util.Utf8.h"
 
 // Padding, trimming, searching and replacing.
 

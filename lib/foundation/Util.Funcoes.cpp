@@ -1,4 +1,4 @@
-#include "Util.Funcoes.h"
+#include "foundation/Util.Funcoes.h"
 
 TFuncoes& TFuncoes::get() {
   static TFuncoes instancia;

@@ -1,8 +1,8 @@
-#include "Util.GlobalVAR.h"
+#include "foundation/Util.GlobalVAR.h"
 
 #include <cstdlib>
 
-#include "Util.LogArquivo.h"
+#include "foundation/Util.LogArquivo.h"
 
 std::string VersaoSistema;
 std::uint8_t ModuloSistema = 0;

@@ -1,9 +1,9 @@
-#include "Util.Implantacao.h"
+#include "foundation/Util.Implantacao.h"
 
-#include "Platform.Ini.h"
-#include "Platform.Paths.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "platform/Platform.Ini.h"
+#include "platform/Platform.Paths.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 std::string ArquivoFinalizaEmissorPadrao() {
 #ifdef _WIN32

@@ -1,13 +1,13 @@
-#include "Util.LogArquivo.h"
+#include "foundation/Util.LogArquivo.h"
 
 #include <cstdio>
 #include <random>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "Platform.Paths.h"
-#include "Util.GlobalVAR.h"
-#include "Util.Utf8.h"
+#include "platform/Platform.Paths.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Util.Utf8.h"
+#include "foundation/Util.Utf8.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "uDateUtil.h"
+#include "foundation/uDateUtil.h"
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
 
-#include "Util.Conversao.h"
-#include "Util.DateTimeParse.h"
-#include "Util.Exception.h"
-#include "Util.Utf8.h"
+#include "foundation/Util.Conversao.h"
+#include "foundation/Util.DateTimeParse.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

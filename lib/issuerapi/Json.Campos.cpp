@@ -1,6 +1,6 @@
-#include "Json.Campos.h"
+#include "issuerapi/Json.Campos.h"
 
-#include "Platform.Ascii.h"
+#include "platform/Platform.Ascii.h"
 
 using platform::AsciiEqualsIgnoreCase;
 using platform::AsciiLower;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Json.Campos.h"
+#include "issuerapi/Json.Campos.h"
 
 // The JSON text of a data object: one key per registered field in declaration order, nothing
 // omitted (empty texts, zeros, [] and null are all written).

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Json.Escritor.h"
-#include "Util.Exception.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "Json.Campos.h"
+#include "issuerapi/Json.Campos.h"
 
 // "true" or "false" in any letter case, or a number (true unless zero); anything else raises
 // "'<text>' is not a valid boolean value".

@@ -1,4 +1,4 @@
-#include "Model.NFCEApi.h"
+#include "issuerapi/Model.NFCEApi.h"
 
 const TClasseJson& TToken::Classe() {
   static const TClasseJson classe = TRegistroJson<TToken>("TToken")

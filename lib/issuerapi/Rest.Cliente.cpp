@@ -1,4 +1,4 @@
-#include "Rest.Cliente.h"
+#include "issuerapi/Rest.Cliente.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
-#include "Util.Exception.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

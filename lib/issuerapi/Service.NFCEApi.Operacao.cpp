@@ -2,8 +2,8 @@
 
 #include "Json.Segredos.h"
 #include "Service.NFCEApi.Operacao.h"
-#include "Service.NFCEApi.h"
-#include "Util.LogArquivo.h"
+#include "issuerapi/Service.NFCEApi.h"
+#include "foundation/Util.LogArquivo.h"
 
 // Every operation: entry text, preparation, body, execution, status test, reading; any error in
 // between goes to the handler, which raises only for an answer carrying a JSON error body. The

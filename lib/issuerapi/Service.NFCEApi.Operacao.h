@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Json.Campos.h"
-#include "Rest.Cliente.h"
-#include "Service.NFCEApi.h"
+#include "issuerapi/Json.Campos.h"
+#include "issuerapi/Rest.Cliente.h"
+#include "issuerapi/Service.NFCEApi.h"
 
 // A status with its own outcome: the text logged at level Erro (empty: no line); the operation
 // then returns its failure value.

@@ -1,12 +1,12 @@
-#include "Service.NFCEApi.h"
+#include "issuerapi/Service.NFCEApi.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Json.Leitor.h"
 #include "Json.Segredos.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 namespace {
 

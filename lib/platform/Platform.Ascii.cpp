@@ -1,4 +1,4 @@
-#include "Platform.Ascii.h"
+#include "platform/Platform.Ascii.h"
 
 #include <algorithm>
 

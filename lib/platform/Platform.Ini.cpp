@@ -1,6 +1,6 @@
-#include "Platform.Ini.h"
+#include "platform/Platform.Ini.h"
 
-#include "Platform.Ascii.h"
+#include "platform/Platform.Ascii.h"
 
 #include <fstream>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Platform.Paths.h"
+#include "platform/Platform.Paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

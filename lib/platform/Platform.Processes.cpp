@@ -1,4 +1,4 @@
-#include "Platform.Processes.h"
+#include "platform/Platform.Processes.h"
 
 #include <cerrno>
 #include <cstdlib>

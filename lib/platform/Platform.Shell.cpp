@@ -1,4 +1,4 @@
-#include "Platform.Shell.h"
+#include "platform/Platform.Shell.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Util.DateTime.h"
-#include "Util.Exception.h"
+#include "foundation/Util.DateTime.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

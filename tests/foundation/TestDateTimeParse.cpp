@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ManualClock.h"
-#include "Util.DateTimeParse.h"
-#include "Util.Exception.h"
+#include "foundation/Util.DateTimeParse.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

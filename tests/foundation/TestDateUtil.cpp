@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ManualClock.h"
-#include "Util.Exception.h"
-#include "uDateUtil.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/uDateUtil.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform.Paths.h"
+#include "platform/Platform.Paths.h"
 #include "TempDir.h"
-#include "Util.Exception.h"
-#include "Util.Funcoes.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.h"
 
 namespace {
 

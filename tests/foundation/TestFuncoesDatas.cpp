@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ManualClock.h"
-#include "Util.Exception.h"
-#include "Util.Funcoes.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.h"
 
 namespace {
 

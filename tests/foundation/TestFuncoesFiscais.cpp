@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Util.Exception.h"
-#include "Util.Funcoes.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.h"
 #include "Util.TabelaGS1.h"
 #include "Util.TabelaUF.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "Util.Exception.h"
-#include "Util.Funcoes.h"
-#include "Util.Utf8.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

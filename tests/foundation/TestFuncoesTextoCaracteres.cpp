@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Util.Funcoes.h"
-#include "Util.Utf8.h"
+#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "Util.Conversao.h"
-#include "Util.Exception.h"
+#include "foundation/Util.Conversao.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "Util.Exception.h"
-#include "Util.Funcoes.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.h"
 
 namespace {
 

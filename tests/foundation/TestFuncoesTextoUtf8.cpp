@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Util.Utf8.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "Util.GlobalVAR.h"
-#include "Util.Implantacao.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.Implantacao.h"
+#include "foundation/Util.LogArquivo.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "ManualClock.h"
 #include "TempDir.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Util.Exception.h"
-#include "Util.Funcoes.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.Funcoes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 int main(int argc, char** argv) {
   const int lines = argc > 1 ? std::atoi(argv[1]) : 100;

@@ -10,7 +10,7 @@
 #include "ScriptedHttpServer.h"
 #include "Service.NFCEApi.Operacao.h"
 #include "TempDir.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.LogArquivo.h"
 
 // Credentials that appear nowhere else, so a test can look for them in the log.
 inline TImplantacao::Api CredenciaisDeTeste() {

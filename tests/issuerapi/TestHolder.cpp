@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Service.NFCEApi.h"
+#include "issuerapi/Service.NFCEApi.h"
 
 namespace {
 

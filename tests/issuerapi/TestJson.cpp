@@ -5,8 +5,8 @@
 #include "Json.Escritor.h"
 #include "Json.Leitor.h"
 #include "Json.Segredos.h"
-#include "Model.NFCEApi.h"
-#include "Util.Exception.h"
+#include "issuerapi/Model.NFCEApi.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Rest.Cliente.h"
+#include "issuerapi/Rest.Cliente.h"
 #include "ScriptedHttpServer.h"
-#include "Util.Exception.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 

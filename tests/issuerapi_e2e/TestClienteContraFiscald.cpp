@@ -1,7 +1,7 @@
 #include "AmbienteFiscald.h"
 #include "ManualClock.h"
-#include "Service.NFCEApi.h"
-#include "Util.LogArquivo.h"
+#include "issuerapi/Service.NFCEApi.h"
+#include "foundation/Util.LogArquivo.h"
 
 namespace {
 

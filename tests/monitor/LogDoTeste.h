@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 // The lines this test writes to the process-wide log. Test processes share one daily file, so
 // each test stamps its lines with a version text of its own and reads back only those.

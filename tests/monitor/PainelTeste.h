@@ -14,9 +14,9 @@
 #include "ManualClock.h"
 #include "PainelFalso.h"
 #include "ScriptedHttpServer.h"
-#include "Service.NFCEApi.h"
+#include "issuerapi/Service.NFCEApi.h"
 #include "TempDir.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.LogArquivo.h"
 
 // The issuer's address on a loopback port where nothing listens.
 inline std::string EnderecoSemServidor() { return ScriptedHttpServer::UnusedBaseUrl("/nfceapi"); }

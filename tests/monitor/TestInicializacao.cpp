@@ -7,7 +7,7 @@
 #include "LogDoTeste.h"
 #include "Oriel.Inicializacao.h"
 #include "TempDir.h"
-#include "Util.GlobalVAR.h"
+#include "foundation/Util.GlobalVAR.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "PainelTeste.h"
-#include "Platform.Ini.h"
+#include "platform/Platform.Ini.h"
 
 namespace {
 

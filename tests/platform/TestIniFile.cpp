@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Platform.Ini.h"
+#include "platform/Platform.Ini.h"
 #include "TempDir.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Platform.Processes.h"
-#include "Platform.Shell.h"
+#include "platform/Platform.Processes.h"
+#include "platform/Platform.Shell.h"
 #include "TempDir.h"
 
 extern char** environ;

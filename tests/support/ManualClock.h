@@ -3,7 +3,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "Util.Clock.h"
+#include "foundation/Util.Clock.h"
 
 // A clock that moves only when told: Sleep advances it instead of waiting.
 class ManualClock : public Clock {

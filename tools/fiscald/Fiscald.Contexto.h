@@ -5,8 +5,8 @@
 #include "Fiscald.Estado.h"
 #include "Fiscald.Log.h"
 #include "Fiscald.Tokens.h"
-#include "Util.Clock.h"
-#include "Util.Implantacao.h"
+#include "foundation/Util.Clock.h"
+#include "foundation/Util.Implantacao.h"
 
 // What every route of the issuer works with.
 struct TContextoFiscald {

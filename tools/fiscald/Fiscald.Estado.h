@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Fiscald.Log.h"
-#include "Util.DateTime.h"
+#include "foundation/Util.DateTime.h"
 
 // One branch (CNPJ) served by the issuer, as the status operations report it.
 struct TFilial {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "Util.Clock.h"
+#include "foundation/Util.Clock.h"
 
 // The issuer's own log, "log/nfce-api.log" in its folder: one line per event,
 // "yyyy-mm-dd hh:nn:ss.zzz LEVEL text". Each line is appended and flushed at once, so two copies

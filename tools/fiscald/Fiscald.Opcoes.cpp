@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "Platform.Ini.h"
-#include "Util.Conversao.h"
+#include "platform/Platform.Ini.h"
+#include "foundation/Util.Conversao.h"
 
 namespace {
 

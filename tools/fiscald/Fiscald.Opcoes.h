@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Util.Exception.h"
+#include "foundation/Util.Exception.h"
 
 // How one run of the stand-in issuer is set up: built-in defaults, then "fiscald.ini" in its
 // folder, then the command line, each overriding the one before.

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Util.Clock.h"
+#include "foundation/Util.Clock.h"
 
 // A token as granted to a client.
 struct TTokenConcedido {

@@ -10,8 +10,8 @@
 #include "Fiscald.Porta.h"
 #include "Fiscald.Roteador.h"
 #include "Fiscald.Sinais.h"
-#include "Platform.Paths.h"
-#include "Util.GlobalVAR.h"
+#include "platform/Platform.Paths.h"
+#include "foundation/Util.GlobalVAR.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "Service.NFCEApi.h"
+#include "issuerapi/Service.NFCEApi.h"
 #include "uMessageUtil.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "Controller.Painel.h"
-#include "Service.NFCEApi.h"
+#include "issuerapi/Service.NFCEApi.h"
 #include "Util.FinalizacaoManual.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 #include "uMessageUtil.h"
 
 namespace {

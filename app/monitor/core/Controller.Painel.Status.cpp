@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "Controller.Painel.h"
-#include "Model.NFCEApi.h"
-#include "Service.NFCEApi.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "issuerapi/Model.NFCEApi.h"
+#include "issuerapi/Service.NFCEApi.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 namespace {
 

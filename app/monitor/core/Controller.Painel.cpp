@@ -2,12 +2,12 @@
 
 #include <exception>
 
-#include "Platform.Paths.h"
-#include "Service.NFCEApi.h"
-#include "Util.Funcoes.h"
-#include "Util.GlobalVAR.h"
-#include "Util.Implantacao.h"
-#include "Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
+#include "issuerapi/Service.NFCEApi.h"
+#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.Implantacao.h"
+#include "foundation/Util.LogArquivo.h"
 #include "uMessageUtil.h"
 
 namespace {

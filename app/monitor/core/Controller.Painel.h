@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "Interface.Painel.h"
-#include "Platform.Shell.h"
+#include "platform/Platform.Shell.h"
 #include "Util.Aplicacao.h"
-#include "Util.Clock.h"
+#include "foundation/Util.Clock.h"
 #include "Util.Configuracoes.h"
-#include "Util.Enum.h"
+#include "foundation/Util.Enum.h"
 #include "Util.Tarefas.h"
 #include "Util.Teclas.h"
 #include "Util.UiDispatcher.h"

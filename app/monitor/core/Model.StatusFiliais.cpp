@@ -1,7 +1,7 @@
 #include "Model.StatusFiliais.h"
 
-#include "Platform.Ascii.h"
-#include "Util.Utf8.h"
+#include "platform/Platform.Ascii.h"
+#include "foundation/Util.Utf8.h"
 
 namespace {
 

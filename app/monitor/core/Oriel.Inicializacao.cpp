@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "Platform.Paths.h"
-#include "Util.Funcoes.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
+#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 namespace {
 

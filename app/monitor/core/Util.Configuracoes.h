@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Platform.Ini.h"
+#include "platform/Platform.Ini.h"
 
 // Oriel's own settings.
 struct TConfiguracoes {

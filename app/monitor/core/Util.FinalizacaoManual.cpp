@@ -1,8 +1,8 @@
 #include "Util.FinalizacaoManual.h"
 
-#include "Util.DateTimeParse.h"
-#include "Util.Exception.h"
-#include "Util.FormatSettings.h"
+#include "foundation/Util.DateTimeParse.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.FormatSettings.h"
 
 namespace {
 constexpr const char* kSecao = "STATUS";

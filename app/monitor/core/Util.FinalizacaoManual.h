@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "Platform.Ini.h"
-#include "Util.Clock.h"
-#include "Util.DateTime.h"
+#include "platform/Platform.Ini.h"
+#include "foundation/Util.Clock.h"
+#include "foundation/Util.DateTime.h"
 
 inline constexpr const char* kArquivoFinalizacaoManual = "StatusAPI.txt";
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <exception>
 
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 TTarefas::~TTarefas() { AguardaTodas(); }
 

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "Controller.Painel.h"
-#include "Util.GlobalVAR.h"
-#include "Util.LogArquivo.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 #include "View.Aplicacao.Qt.h"
 #include "View.DialogoConfiguracoes.Qt.h"
 #include "View.Estilo.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Util.ChaveAcesso.h"
+#include "foundation/Util.ChaveAcesso.h"
 
 // Fiscal identifiers: access keys, CNPJ/CPF, GTIN, states.
 class TFuncoesFiscais {

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Util.DateTime.h"
+#include "foundation/Util.DateTime.h"
 
 class TClasseJson;
 

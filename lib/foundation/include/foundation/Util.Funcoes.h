@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Util.Funcoes.Arquivos.h"
-#include "Util.Funcoes.Datas.h"
-#include "Util.Funcoes.Extenso.h"
-#include "Util.Funcoes.Fiscais.h"
-#include "Util.Funcoes.Processos.h"
-#include "Util.Funcoes.Texto.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
+#include "foundation/Util.Funcoes.Datas.h"
+#include "foundation/Util.Funcoes.Extenso.h"
+#include "foundation/Util.Funcoes.Fiscais.h"
+#include "foundation/Util.Funcoes.Processos.h"
+#include "foundation/Util.Funcoes.Texto.h"
 
 // The general helper class: one shared instance whose operations are grouped by theme in the
 // bases above (processes, files and versions, text and numbers, dates, fiscal identifiers,

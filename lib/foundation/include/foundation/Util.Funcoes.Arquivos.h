@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Util.FormatSettings.h"
+#include "foundation/Util.FormatSettings.h"
 
 // Files, paths and version numbers.
 class TFuncoesArquivos {

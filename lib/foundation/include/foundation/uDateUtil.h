@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "Util.Clock.h"
-#include "Util.DateTime.h"
+#include "foundation/Util.Clock.h"
+#include "foundation/Util.DateTime.h"
 
 // Dates and times given as text: parsing with an explicit format, completion of a partly typed
 // date, validation with Portuguese messages, month names and differences.

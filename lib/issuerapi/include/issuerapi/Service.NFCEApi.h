@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "Model.NFCEApi.h"
-#include "Rest.Cliente.h"
-#include "Util.Clock.h"
-#include "Util.Exception.h"
-#include "Util.GlobalVAR.h"
-#include "Util.Implantacao.h"
+#include "issuerapi/Model.NFCEApi.h"
+#include "issuerapi/Rest.Cliente.h"
+#include "foundation/Util.Clock.h"
+#include "foundation/Util.Exception.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.Implantacao.h"
 
 class TLogArquivo;
 struct TOperacaoApi;

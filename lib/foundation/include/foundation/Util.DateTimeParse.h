@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "Util.Clock.h"
-#include "Util.DateTime.h"
-#include "Util.FormatSettings.h"
+#include "foundation/Util.Clock.h"
+#include "foundation/Util.DateTime.h"
+#include "foundation/Util.FormatSettings.h"
 
 // Reading of dates and times typed by people or carried in files.
 //

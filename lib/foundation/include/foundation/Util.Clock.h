@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "Util.DateTime.h"
+#include "foundation/Util.DateTime.h"
 
 // The time source of services and controllers, so that a test can step through waits and
 // time-of-day rules without waiting on the wall clock.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Json.Campos.h"
-#include "Util.DateTime.h"
+#include "issuerapi/Json.Campos.h"
+#include "foundation/Util.DateTime.h"
 
 // Data classes exchanged with the issuer's API. Each registers its fields once (Classe()), in
 // declaration order; the JSON key of a field is its name without the leading "F"/"f", first

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Util.Clock.h"
+#include "foundation/Util.Clock.h"
 
 // Completion of partly typed dates and times, and weekday names. The current date and time come
 // from `pRelogio` (the machine's clock unless a test passes its own).

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Util.FormatSettings.h"
+#include "foundation/Util.FormatSettings.h"
 
 // Number <-> text conversions with the system's rules, independent of the machine's locale.
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Util.FormatSettings.h"
+#include "foundation/Util.FormatSettings.h"
 
 // A date and time of day in local time: days since 30 December 1899 in the integer part, the
 // fraction of the day in the fractional part. Token expiry, stored records, the JSON forms and the

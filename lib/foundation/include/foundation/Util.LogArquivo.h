@@ -12,9 +12,9 @@
 #include <vector>
 #include <atomic>
 
-#include "Util.Clock.h"
-#include "Util.Enum.h"
-#include "Util.Exception.h"
+#include "foundation/Util.Clock.h"
+#include "foundation/Util.Enum.h"
+#include "foundation/Util.Exception.h"
 
 // Who wrote a log line: nobody (shown as "*"), a class name, or an object whose class is named.
 class LogSender {

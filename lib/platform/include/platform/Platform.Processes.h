@@ -6,7 +6,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "Platform.Ascii.h"
+#include "platform/Platform.Ascii.h"
 
 namespace platform {
 
