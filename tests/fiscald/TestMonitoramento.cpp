@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "AmbienteFiscald.h"
+#include "EstadoFiscald.h"
 
 namespace {
 
@@ -11,29 +12,18 @@ const char* const kOperacoes[] = {
     "/api/finalizarApi",
 };
 
-const char* const kEstadoInicial = R"({
-  "versao": "2.3.4.5",
-  "melhorHorarioAtualizacaoSistema": "22:30:00",
-  "processosEmExecucao": false,
-  "processos": "",
-  "filiais": [
-    {"cnpj": "11222333000181", "empresa": "Matriz", "statusEmissao": 1, "tipoAmbiente": 1,
-     "vencimentoCertificado": "31/12/2099", "quantidadeNotasContingencia": 0}
-  ]
-})";
+const FilialFiscald kMatriz{"11222333000181", "Matriz", 1, 1, "31/12/2099", 0};
 
-const char* const kEstadoEditado = R"({
-  "versao": "2.3.4.6",
-  "melhorHorarioAtualizacaoSistema": "03:15:00",
-  "processosEmExecucao": true,
-  "processos": "Transmitindo notas em contingência",
-  "filiais": [
-    {"cnpj": "11222333000181", "empresa": "Matriz", "statusEmissao": 2, "tipoAmbiente": 1,
-     "vencimentoCertificado": "31/12/2099", "quantidadeNotasContingencia": 7},
-    {"cnpj": "11444777000161", "empresa": "Filial Sul", "statusEmissao": 1, "tipoAmbiente": 2,
-     "vencimentoCertificado": "01/01/2098", "quantidadeNotasContingencia": 0}
-  ]
-})";
+const std::string kEstadoInicial =
+    EstadoFiscald().Versao("2.3.4.5").MelhorHorarioAtualizacao("22:30:00").Filial(kMatriz).Json();
+
+const std::string kEstadoEditado = EstadoFiscald()
+                                       .Versao("2.3.4.6")
+                                       .MelhorHorarioAtualizacao("03:15:00")
+                                       .Ocupado("Transmitindo notas em contingência")
+                                       .Filial({"11222333000181", "Matriz", 2, 1, "31/12/2099", 7})
+                                       .Filial({"11444777000161", "Filial Sul", 1, 2, "01/01/2098", 0})
+                                       .Json();
 
 class MonitoramentoTest : public FiscaldTest {
  protected:

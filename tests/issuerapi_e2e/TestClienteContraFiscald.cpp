@@ -1,4 +1,5 @@
 #include "AmbienteFiscald.h"
+#include "EstadoFiscald.h"
 #include "ManualClock.h"
 #include "issuerapi/Service.NFCEApi.h"
 #include "foundation/Util.LogArquivo.h"
@@ -8,14 +9,12 @@ namespace {
 class ClienteContraFiscald : public FiscaldTest {};
 
 TEST_F(ClienteContraFiscald, TokenStatusFiliaisTokenRecusadoEFinalizacao) {
-  WriteWholeFile(pasta_ / "fiscald-estado.json", R"({
-    "versao": "3.1.0.7", "melhorHorarioAtualizacaoSistema": "23:00:00",
-    "processosEmExecucao": false, "processos": "",
-    "filiais": [
-      {"cnpj": "11222333000181", "empresa": "Loja Centro", "statusEmissao": 1, "tipoAmbiente": 1,
-       "vencimentoCertificado": "31/12/2027", "quantidadeNotasContingencia": 0},
-      {"cnpj": "11222333000262", "empresa": "Loja Sul", "statusEmissao": 2, "tipoAmbiente": 2,
-       "vencimentoCertificado": "01/02/2027", "quantidadeNotasContingencia": 4}]})");
+  EstadoFiscald()
+      .Versao("3.1.0.7")
+      .MelhorHorarioAtualizacao("23:00:00")
+      .Filial({"11222333000181", "Loja Centro", 1, 1, "31/12/2027", 0})
+      .Filial({"11222333000262", "Loja Sul", 2, 2, "01/02/2027", 4})
+      .GravaEm(pasta_.path());
   Inicia();
   ManualClock relogio(EncodeDateTime({2026, 3, 10, 9, 30, 0, 0}));
   TLogArquivo log("Teste", pasta_ / "log-cliente", relogio);

@@ -46,6 +46,7 @@ class PastaOriel {
   PastaOriel& operator=(const PastaOriel&) = delete;
 
   std::filesystem::path operator/(const std::string& nome) const { return pasta_ / nome; }
+  const std::filesystem::path& Pasta() const { return pasta_.path(); }
   std::filesystem::path Oriel() const { return pasta_ / "Oriel"; }
   std::filesystem::path PedidoDeParada() const { return pasta_ / "finalizaemissor.txt"; }
 

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "EstadoFiscald.h"
 #include "PastaOriel.h"
 
 namespace {
@@ -20,18 +21,11 @@ constexpr const char* kAvisoSemTela = "Oriel: nenhuma tela";
 
 // Two branches the stand-in reports, so the panel's grid has known rows.
 void GravaEstadoEmissor(const PastaOriel& pasta) {
-  WriteWholeFile(pasta / "fiscald-estado.json", R"json({
-  "versao": "v.1.0.0 (e2e)",
-  "melhorHorarioAtualizacaoSistema": "18:00:00",
-  "processosEmExecucao": false,
-  "processos": "",
-  "filiais": [
-    {"cnpj": "11222333000181", "empresa": "Loja Centro", "statusEmissao": 1, "tipoAmbiente": 2,
-     "vencimentoCertificado": "31/12/2030", "quantidadeNotasContingencia": 0},
-    {"cnpj": "11222333000262", "empresa": "Loja Sul", "statusEmissao": 2, "tipoAmbiente": 2,
-     "vencimentoCertificado": "01/06/2031", "quantidadeNotasContingencia": 3}
-  ]
-})json");
+  EstadoFiscald()
+      .Versao("v.1.0.0 (e2e)")
+      .Filial({"11222333000181", "Loja Centro", 1, 2, "31/12/2030", 0})
+      .Filial({"11222333000262", "Loja Sul", 2, 2, "01/06/2031", 3})
+      .GravaEm(pasta.Pasta());
 }
 
 // Oriel's periodic checks come every 20 s and the stop request is looked for every 10 s; each
