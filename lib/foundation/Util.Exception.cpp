@@ -1,14 +1,9 @@
 #include "foundation/Util.Exception.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
+#include "platform/Platform.TypeNames.h"
 
 std::string ClassNameOf(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  const std::string name = platform::ReadableTypeName(type);
   // Keep the last component of a qualified name, ignoring what stands inside template arguments.
   int depth = 0;
   std::size_t start = 0;

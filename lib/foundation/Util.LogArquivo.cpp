@@ -2,10 +2,9 @@
 
 #include <cstdio>
 #include <random>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.Threads.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Utf8.h"
 
@@ -17,11 +16,6 @@ constexpr std::size_t kLarguraRemetente = 32;
 // log loses the same lines everywhere.
 constexpr std::size_t kMaiorCaminho = 259;
 constexpr std::size_t kCapacidadeInicialFila = 8192;
-
-std::uint32_t ThreadAtual() {
-  thread_local const auto id = static_cast<std::uint32_t>(syscall(SYS_gettid));
-  return id;
-}
 
 std::string PrefixoPadrao() { return platform::ExecutablePath().stem().string(); }
 
@@ -88,7 +82,7 @@ void TLogArquivo::Enfileira(LogSender pObj, TTipoLog pTipo, std::string_view pTe
     if (vFinalizado) return;
     acordar = vEscritorAguardando;
     if (LogAtivo()) {
-      vFila.push_back(Linha{vRelogio.Now(), ThreadAtual(), pTipo, pObj.ClassName(), VersaoSistema, std::string(pTexto)});
+      vFila.push_back(Linha{vRelogio.Now(), platform::CurrentThreadId(), pTipo, pObj.ClassName(), VersaoSistema, std::string(pTexto)});
       ++vEnfileiradas;
     }
     if (ultima) vFinalizado = true;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 #include "Fiscald.Respostas.h"
+#include "platform/Platform.Machine.h"
 
 namespace {
 
@@ -27,12 +27,6 @@ JsonOrdenado RetornoStatus(const TFilial& filial, TDateTime hoje) {
                       {"quantidadeNotasContingencia", filial.QuantidadeNotasContingencia},
                       {"statusSefaz", filial.StatusEmissao == kEmissaoNormal ? kSefazDisponivel : kSefazIndisponivel},
                       {"tipoAmbiente", filial.TipoAmbiente}};
-}
-
-std::string NomeMaquina() {
-  char nome[256] = {};
-  if (gethostname(nome, sizeof nome - 1) != 0) return {};
-  return nome;
 }
 
 }  // namespace
@@ -106,7 +100,7 @@ void RotaConsultarArmazenamentoDisco(TContextoFiscald& ctx, const httplib::Reque
   const double livreGB = std::round(static_cast<double>(espaco.available) / kBytesPorGB * 100.0) / 100.0;
   RespondeJson(res, 200,
                JsonOrdenado{{"armazenamentoLocal", ctx.Pasta.string()},
-                            {"nomeMaquinaAPI", NomeMaquina()},
+                            {"nomeMaquinaAPI", platform::HostName()},
                             {"quantidadeArmazenamento", livreGB}});
 }
 

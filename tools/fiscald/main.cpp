@@ -1,16 +1,15 @@
 // fiscald.exe: the stand-in issuer. See Fiscald.Ajuda.cpp (or run with --help) for what it does.
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
-#include <sys/socket.h>
 
 #include "Fiscald.Ajuda.h"
 #include "Fiscald.Opcoes.h"
 #include "Fiscald.Porta.h"
 #include "Fiscald.Roteador.h"
-#include "Fiscald.Sinais.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.Signals.h"
+#include "platform/Platform.Sockets.h"
 #include "foundation/Util.GlobalVAR.h"
 
 namespace {
@@ -20,12 +19,10 @@ constexpr int kSaidaOpcaoInvalida = 2;
 constexpr int kSaidaSemPorta = 3;
 constexpr const char* kEndereco = "127.0.0.1";
 
-// SO_REUSEADDR only: a restart may take the port back from connections in TIME_WAIT, but a port
-// on which another copy listens stays refused (the library's default, SO_REUSEPORT, would let two
-// copies share it).
+// A restart may take the port back from connections still closing, but a port on which another
+// copy listens stays refused (the library's default would let two copies share it).
 void ReusaEnderecoSemCompartilharPorta(socket_t soquete) {
-  int sim = 1;
-  setsockopt(soquete, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+  platform::ReuseAddressWithoutSharingPort(static_cast<std::intptr_t>(soquete));
 }
 
 // The port actually opened, or -1.
@@ -79,7 +76,10 @@ int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
   TContextoFiscald contexto{implantacao.API, tokens, estado, log, SystemClock(), opcoes.Pasta,
                             [&servidor] { servidor.stop(); }};
   ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
-  const TEncerramentoPorSinal encerramentoPorSinal(log, [&servidor] { servidor.stop(); });
+  const platform::ShutdownSignalWatcher encerramentoPorSinal([&log, &servidor](std::string_view sinal) {
+    log.Info("Sinal " + std::string(sinal) + " recebido: o servidor será encerrado.");
+    servidor.stop();
+  });
 
   TArquivoPorta arquivoPorta(opcoes.Pasta / kArquivoPortaFiscald, porta, log);
   std::cout << "listening on " << kEndereco << ":" << porta << std::endl;
@@ -96,7 +96,7 @@ int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
 
 int main(int argc, char** argv) {
   VersaoSistema = FISCALD_VERSAO;
-  std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
+  platform::IgnoreBrokenPipes();  // a client that hangs up must not end the server
 
   TArgumentosFiscald argumentos;
   try {

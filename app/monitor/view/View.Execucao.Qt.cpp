@@ -6,18 +6,27 @@
 #include "Controller.Painel.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Signals.h"
 #include "View.Aplicacao.Qt.h"
 #include "View.DialogoConfiguracoes.Qt.h"
 #include "View.Estilo.h"
 #include "View.Ligacoes.Qt.h"
 #include "View.PainelSemTela.h"
 #include "View.Principal.Qt.h"
-#include "View.Sinais.Qt.h"
 #include "View.Temporizadores.Qt.h"
 #include "View.UiDispatcher.Qt.h"
 #include "uMessageUtil.Qt.h"
 
 namespace {
+
+// Ends the event loop in order when the process is asked to end, so every queued log line and
+// the log's closing line still reach the file. exit, not quit: quit would ask the windows, which
+// never close.
+platform::ShutdownSignalWatcher EncerraPorSinal() {
+  return platform::ShutdownSignalWatcher([](std::string_view) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  });
+}
 
 // Runs the panel's life: creation, the event loop, then an orderly end in which no worker can
 // stay blocked on the loop that no longer runs.
@@ -54,7 +63,7 @@ void AvisaSemTela() {
 void ExecutaComTela(QApplication& pAplicacao) {
   UsaFonteDasJanelas();
   AplicaEstiloVisual(pAplicacao, QString::fromLatin1(kEstiloCharcoalDarkSlate));
-  TEncerramentoPorSinal encerramento;
+  const platform::ShutdownSignalWatcher encerramento = EncerraPorSinal();
   TUiDispatcherQt ui;
   TAplicacaoQt aplicacao;
   TMessageBackendQt caixas;
@@ -76,7 +85,7 @@ void ExecutaComTela(QApplication& pAplicacao) {
 }
 
 void ExecutaSemTela() {
-  TEncerramentoPorSinal encerramento;
+  const platform::ShutdownSignalWatcher encerramento = EncerraPorSinal();
   TUiDispatcherQt ui;
   TAplicacaoQt aplicacao;
   TTemporizadoresPainel temporizadores;

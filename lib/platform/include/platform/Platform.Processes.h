@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <cstdint>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/Platform.Ascii.h"
@@ -12,7 +12,7 @@ namespace platform {
 
 // One running process as a snapshot sees it.
 struct ProcessEntry {
-  pid_t pid = 0;
+  std::int64_t pid = 0;  // wide enough for every platform's process ids
   std::string name;  // the executable file name it was started under, without folder
 };
 

@@ -67,7 +67,7 @@ bool ForEachProcess(const std::string& wantedUpper, Visit visit) {
       if (auto full = ExecutableFileName(pidText); full.size() > kCommLength && full.starts_with(name))
         name = std::move(full);
     }
-    visit(ProcessEntry{static_cast<pid_t>(std::atoi(pidText.c_str())), std::move(name)});
+    visit(ProcessEntry{std::atoll(pidText.c_str()), std::move(name)});
   }
   return true;
 }
