@@ -85,8 +85,6 @@ std::string EscreveObjetoJson(const TObjetoJson& objeto) {
   return saida;
 }
 
-std::string TObjetoJson::ToJsonString() const { return EscreveObjetoJson(*this); }
-
 // to_chars, unlike printf, never takes the decimal separator from the process locale (a Qt
 // program switches to the user's locale at start-up).
 std::string FormataNumeroJson(double valor) {

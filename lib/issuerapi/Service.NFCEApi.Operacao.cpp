@@ -17,9 +17,10 @@ TResultadoOperacao TNFCEApi::Executa(const TOperacaoApi& pOperacao, const TChama
     if (!pOperacao.TextoAposPreparo.empty())
       vLog.Debug(this, pOperacao.TextoAposPreparo + pChamada.ComplementoAposPreparo);
 
+    if (pChamada.PreencheCorpo) pChamada.PreencheCorpo();
     TRESTRequest& request = *holder->Request();
     if (pOperacao.Metodo == TRESTRequestMethod::rmPOST)
-      request.AddBody(pChamada.Corpo ? pChamada.Corpo->ToJsonString() : std::string(), "application/json");
+      request.AddBody(pChamada.Corpo ? EscreveObjetoJson(*pChamada.Corpo) : std::string(), "application/json");
     if (pOperacao.RepeteEntradaAposCorpo) vLog.Debug(this, pOperacao.TextoEntrada + pChamada.ComplementoEntrada);
     request.SetTimeout(pOperacao.TempoLimite);
     request.SetMethod(pOperacao.Metodo);

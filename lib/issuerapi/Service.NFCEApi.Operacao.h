@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ struct TChamadaApi {
   std::string ComplementoEntrada{};  // appended to the entry text
   std::string ComplementoAposPreparo{};
   const TObjetoJson* Corpo = nullptr;  // request object; null: empty body (POST) or none (GET)
+  // Fills the request object from the arguments once the request is prepared; an error it
+  // raises (an argument that does not convert) goes through the handler.
+  std::function<void()> PreencheCorpo{};
 };
 
 // The outcome of one operation: success, and the answer read (when the row reads one).

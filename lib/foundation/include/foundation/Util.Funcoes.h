@@ -5,17 +5,19 @@
 #include "foundation/Util.Funcoes.Extenso.h"
 #include "foundation/Util.Funcoes.Fiscais.h"
 #include "foundation/Util.Funcoes.Processos.h"
+#include "foundation/Util.Funcoes.Reflexao.h"
 #include "foundation/Util.Funcoes.Texto.h"
 
 // The general helper class: one shared instance whose operations are grouped by theme in the
 // bases above (processes, files and versions, text and numbers, dates, fiscal identifiers,
-// amounts in words).
+// amounts in words, property reflection).
 class TFuncoes : public TFuncoesProcessos,
                  public TFuncoesArquivos,
                  public TFuncoesTexto,
                  public TFuncoesDatas,
                  public TFuncoesFiscais,
-                 public TFuncoesExtenso {
+                 public TFuncoesExtenso,
+                 public TFuncoesReflexao {
  public:
   // The shared instance, created on the first call (once, even when threads race for it).
   static TFuncoes& get();

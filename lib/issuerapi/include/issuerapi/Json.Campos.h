@@ -1,208 +1,30 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <vector>
 
-#include "foundation/Util.DateTime.h"
+#include "foundation/Util.Registro.h"
 
-class TClasseJson;
+// The JSON text of a data object: one key per registered field in declaration order, nothing
+// omitted (empty texts, zeros, [] and null are all written).
+std::string EscreveObjetoJson(const TObjetoJson& objeto);
 
-// Base of every data class exchanged with the issuer: it knows the registration of its own
-// class, from which the JSON writer and reader (and any property-by-name helper) work.
-class TObjetoJson {
- public:
-  virtual ~TObjetoJson() = default;
-  virtual const TClasseJson& ClasseJson() const = 0;
+// A new instance of the class read from the text; raises on a text that is not a JSON object or
+// on a value of the wrong kind.
+std::unique_ptr<TObjetoJson> LeObjetoJson(const TClasseJson& classe, std::string_view texto);
 
-  std::string ToJsonString() const;
-
- protected:
-  TObjetoJson() = default;
-  TObjetoJson(const TObjetoJson&) = default;
-  TObjetoJson& operator=(const TObjetoJson&) = default;
-};
-
-enum class TTipoCampo { Texto, Inteiro, Booleano, Real, DataHora, Objeto, ListaObjetos, ListaTextos };
-
-// The JSON key of a field: without a leading "F" or "f", new first letter in lower case
-// ("FCnpj" -> "cnpj", "FDT_Consulta" -> "dT_Consulta").
-std::string ChaveJsonDoCampo(std::string_view nomeCampo);
-
-// One registered field: its declared name, the property that exposes it, its kind, and typed
-// access to it. Scalar kinds reach the member itself; object kinds go through the accessors
-// below, which keep ownership with the data object.
-class TCampoJson {
- public:
-  using ClasseFilho = const TClasseJson& (*)();
-
-  std::string Nome;         // "FCnpj"
-  std::string Propriedade;  // "cnpj"
-  TTipoCampo Tipo = TTipoCampo::Texto;
-  ClasseFilho Filho = nullptr;  // class of an object or of the elements of an object list
-
-  std::string Chave() const { return ChaveJsonDoCampo(Nome); }
-
-  // Texto: std::string, Inteiro: std::int32_t, Booleano: bool, Real and DataHora: double,
-  // ListaTextos: std::vector<std::string>.
-  template <class M>
-  M& Membro(TObjetoJson& objeto) const {
-    return *static_cast<M*>(vEndereco(objeto));
-  }
-  template <class M>
-  const M& Membro(const TObjetoJson& objeto) const {
-    return *static_cast<const M*>(vEndereco(const_cast<TObjetoJson&>(objeto)));
-  }
-
-  // Objeto: 0 or 1 element; ListaObjetos: the elements in order.
-  std::size_t Quantidade(const TObjetoJson& objeto) const { return vQuantidade(objeto); }
-  const TObjetoJson* Elemento(const TObjetoJson& objeto, std::size_t indice) const {
-    return vElemento(objeto, indice);
-  }
-  // Objeto: replaces (and frees) the child, null leaves none. ListaObjetos: appends.
-  void Coloca(TObjetoJson& objeto, std::unique_ptr<TObjetoJson> filho) const { vColoca(objeto, std::move(filho)); }
-  // Clears the field: empty text, zero, false, no object, empty list.
-  void Limpa(TObjetoJson& objeto) const { vLimpa(objeto); }
-
- private:
-  template <class T>
-  friend class TRegistroJson;
-
-  std::function<void*(TObjetoJson&)> vEndereco;
-  std::function<std::size_t(const TObjetoJson&)> vQuantidade;
-  std::function<const TObjetoJson*(const TObjetoJson&, std::size_t)> vElemento;
-  std::function<void(TObjetoJson&, std::unique_ptr<TObjetoJson>)> vColoca;
-  std::function<void(TObjetoJson&)> vLimpa;
-};
-
-// The registration of one data class: its name, how to make an instance with its own
-// constructor, and its fields in declaration order (inherited fields first).
-class TClasseJson {
- public:
-  std::string Nome;
-  std::function<std::unique_ptr<TObjetoJson>()> Cria;
-  std::vector<TCampoJson> Campos;
-
-  // The field that a JSON key names: "F" + key, letter case ignored; null when none.
-  const TCampoJson* CampoDaChave(std::string_view chave) const;
-  // The field behind a property name, letter case ignored; null when none.
-  const TCampoJson* CampoDaPropriedade(std::string_view propriedade) const;
-};
-
-// Builds a registration with typed member pointers; the kind follows the member's type, except
-// date-time, which is a double and is named with DataHora.
-template <class T>
-class TRegistroJson {
- public:
-  explicit TRegistroJson(std::string nomeClasse) {
-    vClasse.Nome = std::move(nomeClasse);
-    vClasse.Cria = [] { return std::unique_ptr<TObjetoJson>(new T()); };
-  }
-
-  // The fields of a base class, in its order.
-  TRegistroJson& Herda(const TClasseJson& base) {
-    vClasse.Campos.insert(vClasse.Campos.end(), base.Campos.begin(), base.Campos.end());
-    return *this;
-  }
-
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::string T::*membro) {
-    return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Texto, membro);
-  }
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::int32_t T::*membro) {
-    return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Inteiro, membro);
-  }
-  TRegistroJson& Campo(std::string nome, std::string propriedade, bool T::*membro) {
-    return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Booleano, membro);
-  }
-  TRegistroJson& Campo(std::string nome, std::string propriedade, double T::*membro) {
-    return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Real, membro);
-  }
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::vector<std::string> T::*membro) {
-    return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::ListaTextos, membro);
-  }
-  TRegistroJson& DataHora(std::string nome, std::string propriedade, TDateTime T::*membro) {
-    return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::DataHora, membro);
-  }
-
-  template <class C>
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::unique_ptr<C> T::*membro) {
-    static_assert(std::is_base_of_v<TObjetoJson, C>);
-    TCampoJson campo = Base(std::move(nome), std::move(propriedade), TTipoCampo::Objeto, &C::Classe);
-    campo.vQuantidade = [membro](const TObjetoJson& o) -> std::size_t { return Dono(o).*membro ? 1 : 0; };
-    campo.vElemento = [membro](const TObjetoJson& o, std::size_t) -> const TObjetoJson* {
-      return (Dono(o).*membro).get();
-    };
-    campo.vColoca = [membro](TObjetoJson& o, std::unique_ptr<TObjetoJson> filho) {
-      Dono(o).*membro = std::unique_ptr<C>(static_cast<C*>(filho.release()));
-    };
-    campo.vLimpa = [membro](TObjetoJson& o) { (Dono(o).*membro).reset(); };
-    vClasse.Campos.push_back(std::move(campo));
-    return *this;
-  }
-
-  template <class C>
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::vector<std::unique_ptr<C>> T::*membro) {
-    static_assert(std::is_base_of_v<TObjetoJson, C>);
-    TCampoJson campo = Base(std::move(nome), std::move(propriedade), TTipoCampo::ListaObjetos, &C::Classe);
-    campo.vQuantidade = [membro](const TObjetoJson& o) { return (Dono(o).*membro).size(); };
-    campo.vElemento = [membro](const TObjetoJson& o, std::size_t i) -> const TObjetoJson* {
-      return (Dono(o).*membro)[i].get();
-    };
-    campo.vColoca = [membro](TObjetoJson& o, std::unique_ptr<TObjetoJson> filho) {
-      (Dono(o).*membro).push_back(std::unique_ptr<C>(static_cast<C*>(filho.release())));
-    };
-    campo.vLimpa = [membro](TObjetoJson& o) { (Dono(o).*membro).clear(); };
-    vClasse.Campos.push_back(std::move(campo));
-    return *this;
-  }
-
-  TClasseJson Monta() { return std::move(vClasse); }
-
- private:
-  static T& Dono(TObjetoJson& o) { return static_cast<T&>(o); }
-  static const T& Dono(const TObjetoJson& o) { return static_cast<const T&>(o); }
-
-  static TCampoJson Base(std::string nome, std::string propriedade, TTipoCampo tipo, TCampoJson::ClasseFilho filho) {
-    TCampoJson campo;
-    campo.Nome = std::move(nome);
-    campo.Propriedade = std::move(propriedade);
-    campo.Tipo = tipo;
-    campo.Filho = filho;
-    return campo;
-  }
-
-  template <class M>
-  TRegistroJson& Escalar(std::string nome, std::string propriedade, TTipoCampo tipo, M T::*membro) {
-    TCampoJson campo = Base(std::move(nome), std::move(propriedade), tipo, nullptr);
-    campo.vEndereco = [membro](TObjetoJson& o) -> void* { return &(Dono(o).*membro); };
-    campo.vLimpa = [membro](TObjetoJson& o) { Dono(o).*membro = M{}; };
-    vClasse.Campos.push_back(std::move(campo));
-    return *this;
-  }
-
-  TClasseJson vClasse;
-};
-
-// Gives a data class its registration lookup and FromJsonString; T declares
+// Gives a data class its registration lookup, ToJsonString and FromJsonString; T declares
 // `static const TClasseJson& Classe();` built with TRegistroJson<T>.
 template <class T, class Base = TObjetoJson>
 class TDadosJson : public Base {
  public:
   const TClasseJson& ClasseJson() const override { return T::Classe(); }
 
-  // Reads a new instance from the text; the caller owns it. Raises on a text that is not a
-  // JSON object or on a value of the wrong kind.
-  static std::unique_ptr<T> FromJsonString(std::string_view AJsonString);
+  std::string ToJsonString() const { return EscreveObjetoJson(*this); }
+
+  // Reads a new instance from the text; the caller owns it.
+  static std::unique_ptr<T> FromJsonString(std::string_view AJsonString) {
+    return std::unique_ptr<T>(static_cast<T*>(LeObjetoJson(T::Classe(), AJsonString).release()));
+  }
 };
-
-std::unique_ptr<TObjetoJson> LeObjetoJson(const TClasseJson& classe, std::string_view texto);
-
-template <class T, class Base>
-std::unique_ptr<T> TDadosJson<T, Base>::FromJsonString(std::string_view AJsonString) {
-  return std::unique_ptr<T>(static_cast<T*>(LeObjetoJson(T::Classe(), AJsonString).release()));
-}

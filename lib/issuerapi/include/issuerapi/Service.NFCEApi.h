@@ -4,8 +4,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "issuerapi/Model.Cadastros.h"
+#include "issuerapi/Model.Documentos.h"
 #include "issuerapi/Model.NFCEApi.h"
+#include "issuerapi/Model.NFCe.h"
 #include "issuerapi/Rest.Cliente.h"
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.Exception.h"
@@ -95,6 +99,39 @@ class TNFCEApi {
   bool ArmazenamentoAPI();
   std::unique_ptr<TConsultarArmazenamentoDisco> ArmazenamentoDiscAPI();
 
+  // Documents. The send raises on every failure (a generic error carrying the issuer's error
+  // text when its answer has one); the others raise only for an answer with a JSON error body.
+  std::unique_ptr<TNFCEResponse> EnviarNFCE(const TNfce& pNFCE);
+  std::unique_ptr<TCancelamentoNFCeResponse> CancelarNFCE(const TCancelamentoNFCE& pNFCE);
+  std::unique_ptr<TConsultaNotasResponse> ConsultarNota(const std::string& pCNPJ, const std::string& pChaveAcesso,
+                                                        bool pNaoRetornaXml, bool pNaoRetornaStatusSefaz);
+  // None, without sending, when the number or the series is not an integer.
+  std::unique_ptr<TConsultaNotasResponse> ConsultarNotaPeloNumeroESerie(const std::string& pCNPJ,
+                                                                        const std::string& pNumero,
+                                                                        const std::string& pSerie, bool pNaoRetornaXml,
+                                                                        bool pNaoRetornaStatusSefaz);
+  std::unique_ptr<TConsultaContingenciaResponse> ConsultarStatusContingencia(const std::string& pCNPJ,
+                                                                             TDateTime pVersion,
+                                                                             const std::string& pSerie);
+  // Number and series of the new request come from the old key (characters 26-34 and 23-25).
+  std::unique_ptr<TAlteracaoNotasResponse> AlterarNotaRejeitada(const std::string& pCNPJ,
+                                                                const std::string& pChaveAcessoOld,
+                                                                const std::string& pChaveAcessoNew);
+  // Always asks for the number to be voided.
+  std::unique_ptr<TExclusaoNotasResponse> ExcluirNotaRejeitada(const std::string& pCNPJ,
+                                                              const std::string& pChaveAcesso);
+  std::unique_ptr<TReenvioEmailSMSResponse> ReenviarEmailSMS(const std::string& pCNPJ,
+                                                            const std::vector<std::string>& pColecaoChavesAcesso,
+                                                            const std::vector<std::string>& pColecaoEmails);
+
+  // Companies and users; the CSC and the passwords never reach the log.
+  std::unique_ptr<TBaseEmpresaResponse> CadastrarEmpresa(const TEmpresa& pEmpresa);
+  // The user as the issuer stored it (status 200 or 201).
+  std::unique_ptr<TUsuario> CadastrarUsuario(const TUsuario& pUsuario);
+  // The CNPJ and the login travel as one percent-encoded path segment.
+  std::unique_ptr<TEmpresa> BuscaEmpresaPorCNPJ(const std::string& pCNPJ);
+  std::unique_ptr<TUsuario> BuscaUsuarioPorLogin(const std::string& pLogin);
+
  private:
   // Lets the tests reach the token steps that no public operation isolates.
   friend struct TNFCEApiAcessoTeste;
@@ -112,6 +149,12 @@ class TNFCEApi {
   // transport errors come back as generic errors with the same message.
   void EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPath, const TToken& pToken);
   void LogaFalhaToken(const TRESTResponse& pResposta);
+
+  // One send of the document: a fresh token, then the POST; nothing is sent (status 0) when
+  // the preparation fails.
+  void ExecutaEnvio(THTTPConnectionClient& pHolder, const std::string& pDocumento);
+  // Whether the answer is the issuer's rejection of the token ("error": "invalid_token").
+  bool ErroTokenInvalido(const std::string& pTexto);
 
   // The error text of a failed answer ("error" of its JSON), kept in vMsgErro; none when the
   // text is blank or is not an error answer.

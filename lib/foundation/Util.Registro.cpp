@@ -1,4 +1,4 @@
-#include "issuerapi/Json.Campos.h"
+#include "foundation/Util.Registro.h"
 
 #include "platform/Platform.Ascii.h"
 
