@@ -1,9 +1,11 @@
 # A library of ours: every .cpp of its folder. Its public headers live in include/<layer>/ and are
 # included as "<layer>/Header.h"; headers beside the sources stay private to the library.
-# Sources are globbed so that adding a unit never means editing a shared list.
+# Sources are globbed so that adding a unit never means editing a shared list; a main.cpp beside
+# them is a program's entry and stays out of the library.
 function(oriel_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(public_headers ${CMAKE_CURRENT_SOURCE_DIR}/include)
   if(sources)
     add_library(${name} STATIC ${sources})

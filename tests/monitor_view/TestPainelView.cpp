@@ -13,7 +13,7 @@
 #include "View.Icones.h"
 #include "View.Lampada.h"
 #include "View.Principal.Qt.h"
-#include "View.Temporizadores.Qt.h"
+#include "Runtime.Temporizadores.Qt.h"
 
 namespace {
 

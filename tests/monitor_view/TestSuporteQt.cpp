@@ -10,7 +10,7 @@
 
 #include "AplicacaoOffscreen.h"
 #include "View.Estilo.h"
-#include "View.UiDispatcher.Qt.h"
+#include "Runtime.UiDispatcher.Qt.h"
 #include "uMessageUtil.Qt.h"
 
 namespace {

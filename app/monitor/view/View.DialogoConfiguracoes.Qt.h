@@ -27,9 +27,3 @@ class TDialogoConfiguracoesQt : public IDialogoConfiguracoes {
   std::unique_ptr<TfrmConfiguracoesView> vView;
   std::unique_ptr<TfrmConfiguracoes> vControlador;
 };
-
-// Headless there is nobody to answer a dialog: opening it does nothing.
-class TDialogoConfiguracoesAusente : public IDialogoConfiguracoes {
- public:
-  void ExibeModal() override {}
-};

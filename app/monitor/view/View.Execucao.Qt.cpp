@@ -1,46 +1,20 @@
 #include "View.Execucao.Qt.h"
 
 #include <QApplication>
-#include <iostream>
 
 #include "Controller.Painel.h"
-#include "foundation/Util.GlobalVAR.h"
-#include "foundation/Util.LogArquivo.h"
-#include "platform/Platform.Signals.h"
-#include "View.Aplicacao.Qt.h"
+#include "Runtime.Aplicacao.Qt.h"
+#include "Runtime.Execucao.Qt.h"
+#include "Runtime.Plataforma.Qt.h"
+#include "Runtime.Temporizadores.Qt.h"
+#include "Runtime.UiDispatcher.Qt.h"
 #include "View.DialogoConfiguracoes.Qt.h"
 #include "View.Estilo.h"
 #include "View.Ligacoes.Qt.h"
-#include "View.PainelSemTela.h"
 #include "View.Principal.Qt.h"
-#include "View.Temporizadores.Qt.h"
-#include "View.UiDispatcher.Qt.h"
 #include "uMessageUtil.Qt.h"
 
 namespace {
-
-// Ends the event loop in order when the process is asked to end, so every queued log line and
-// the log's closing line still reach the file. exit, not quit: quit would ask the windows, which
-// never close.
-platform::ShutdownSignalWatcher EncerraPorSinal() {
-  return platform::ShutdownSignalWatcher([](std::string_view) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-  });
-}
-
-// Runs the panel's life: creation, the event loop, then an orderly end in which no worker can
-// stay blocked on the loop that no longer runs.
-void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, TUiDispatcherQt& pUi,
-                   const std::function<void()>& pAposCriar) {
-  LigaTemporizadores(pTemporizadores, pPainel);
-  pPainel.FormCreate();
-  pAposCriar();
-  QCoreApplication::exec();
-  pTemporizadores.HabilitaTmrStatus(false);
-  pTemporizadores.HabilitaTmrFinalizaEmissor(false);
-  pUi.Encerra();
-  pPainel.AguardaTarefas();
-}
 
 // Every control of Oriel's windows and boxes uses Tahoma 8 pt (a style sheet keeps controls
 // from taking the font of their window, so it is the application's). Where Tahoma is missing,
@@ -49,13 +23,6 @@ void UsaFonteDasJanelas() {
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans Condensed"),
                                                         QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial")});
   QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
-}
-
-void AvisaSemTela() {
-  std::string onde = LogSistema().LogAtivo()
-                         ? "Log: " + LogSistema().NomeLog()
-                         : std::string("Log desligado (GERARLOG=1 em Oriel.ini o liga).");
-  std::cerr << "Oriel: nenhuma tela disponível; segue sem janela, vigiando o Veltra NFC-e. " << onde << std::endl;
 }
 
 }  // namespace
@@ -84,13 +51,4 @@ void ExecutaComTela(QApplication& pAplicacao) {
   TMessageUtil::InstalaBackend(nullptr);
 }
 
-void ExecutaSemTela() {
-  const platform::ShutdownSignalWatcher encerramento = EncerraPorSinal();
-  TUiDispatcherQt ui;
-  TAplicacaoQt aplicacao;
-  TTemporizadoresPainel temporizadores;
-  TPainelSemTela semTela(temporizadores);
-  TDialogoConfiguracoesAusente dialogo;
-  TfrmPainel painel(semTela, ui, aplicacao, dialogo, TAmbientePainel::Producao());
-  ExecutaPainel(painel, temporizadores, ui, AvisaSemTela);
-}
+bool AplicacaoSemTela() { return PlataformaSemTela(QGuiApplication::platformName().toUtf8()); }

@@ -2,14 +2,6 @@
 
 #include "Controller.Painel.h"
 #include "View.Principal.Qt.h"
-#include "View.Temporizadores.Qt.h"
-
-void LigaTemporizadores(TTemporizadoresPainel& pTemporizadores, TfrmPainel& pPainel) {
-  QObject::connect(&pTemporizadores.tmrStatus, &QTimer::timeout, &pTemporizadores,
-                   [&pPainel] { pPainel.tmrStatusTimer(); });
-  QObject::connect(&pTemporizadores.tmrFinalizaEmissor, &QTimer::timeout, &pTemporizadores,
-                   [&pPainel] { pPainel.tmrFinalizaEmissorTimer(); });
-}
 
 void LigaPainel(TfrmPainelView& pJanela, TfrmPainel& pPainel) {
   using V = TfrmPainelView;

@@ -17,7 +17,7 @@
 #include "View.Janelas.Qt.h"
 #include "View.Lampada.h"
 #include "View.Teclas.Qt.h"
-#include "View.Temporizadores.Qt.h"
+#include "Runtime.Temporizadores.Qt.h"
 
 namespace {
 

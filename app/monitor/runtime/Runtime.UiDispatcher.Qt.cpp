@@ -1,4 +1,4 @@
-#include "View.UiDispatcher.Qt.h"
+#include "Runtime.UiDispatcher.Qt.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

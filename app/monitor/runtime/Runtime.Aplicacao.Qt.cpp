@@ -1,4 +1,4 @@
-#include "View.Aplicacao.Qt.h"
+#include "Runtime.Aplicacao.Qt.h"
 
 #include <QCoreApplication>
 

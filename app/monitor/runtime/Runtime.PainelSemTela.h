@@ -27,3 +27,9 @@ class TPainelSemTela : public IPainelView {
   TTemporizadoresPainel& vTemporizadores;
   int vLinhaAtual = 0;
 };
+
+// Headless there is nobody to answer a dialog: opening it does nothing.
+class TDialogoConfiguracoesAusente : public IDialogoConfiguracoes {
+ public:
+  void ExibeModal() override {}
+};

@@ -1,4 +1,4 @@
-#include "View.Temporizadores.Qt.h"
+#include "Runtime.Temporizadores.Qt.h"
 
 #include "Interface.Painel.h"
 

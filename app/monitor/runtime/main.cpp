@@ -9,8 +9,9 @@
 #include "Oriel.Inicializacao.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "Runtime.Execucao.Qt.h"
+#include "Runtime.Plataforma.Qt.h"
 #include "View.Execucao.Qt.h"
-#include "View.Plataforma.Qt.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void Executa(int& argc, char** argv) {
     TReservaSemTela reserva;
     aplicacao = std::make_unique<QApplication>(argc, argv);
   }
-  if (PlataformaSemTela())
+  if (AplicacaoSemTela())
     ExecutaSemTela();
   else
     ExecutaComTela(*aplicacao);

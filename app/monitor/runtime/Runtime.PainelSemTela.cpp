@@ -1,6 +1,6 @@
-#include "View.PainelSemTela.h"
+#include "Runtime.PainelSemTela.h"
 
-#include "View.Temporizadores.Qt.h"
+#include "Runtime.Temporizadores.Qt.h"
 
 void TPainelSemTela::ExibeGrid(const std::vector<TLinhaStatusFilial>& pLinhas, int pLinhaSelecionada) {
   vLinhaAtual = pLinhas.empty() ? 0 : pLinhaSelecionada;

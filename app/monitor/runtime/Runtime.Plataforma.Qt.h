@@ -24,5 +24,5 @@ class TReservaSemTela {
   QtMessageHandler vTratadorAnterior;
 };
 
-// After the Qt GUI application exists: true when it ended up on a platform that shows nothing.
-bool PlataformaSemTela();
+// True for a Qt platform name that shows nothing ("offscreen", "minimal", none).
+bool PlataformaSemTela(const QByteArray& pNomePlataforma);

@@ -1,6 +1,5 @@
-#include "View.Plataforma.Qt.h"
+#include "Runtime.Plataforma.Qt.h"
 
-#include <QGuiApplication>
 #include <QMessageLogContext>
 #include <QList>
 #include <QtGlobal>
@@ -8,11 +7,6 @@
 namespace {
 
 constexpr const char* kVariavelPlataforma = "QT_QPA_PLATFORM";
-
-bool SemTela(const QByteArray& pNomePlataforma) {
-  const QByteArray nome = pNomePlataforma.trimmed().toLower();
-  return nome.isEmpty() || nome.startsWith("offscreen") || nome.startsWith("minimal");
-}
 
 // The first platform asked for, without its arguments ("xcb:foo=1;wayland" gives "xcb").
 QByteArray PrimeiraPlataformaPedida() {
@@ -30,9 +24,14 @@ void CalaPlataforma(QtMsgType pTipo, const QMessageLogContext& pContexto, const 
 
 }  // namespace
 
+bool PlataformaSemTela(const QByteArray& pNomePlataforma) {
+  const QByteArray nome = pNomePlataforma.trimmed().toLower();
+  return nome.isEmpty() || nome.startsWith("offscreen") || nome.startsWith("minimal");
+}
+
 bool DeveTentarTela() {
   if (qEnvironmentVariableIsSet(kVariavelPlataforma) && !qEnvironmentVariableIsEmpty(kVariavelPlataforma))
-    return !SemTela(PrimeiraPlataformaPedida());
+    return !PlataformaSemTela(PrimeiraPlataformaPedida());
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
@@ -53,5 +52,3 @@ TReservaSemTela::~TReservaSemTela() {
   else
     qunsetenv(kVariavelPlataforma);
 }
-
-bool PlataformaSemTela() { return SemTela(QGuiApplication::platformName().toUtf8()); }

@@ -1,0 +1,54 @@
+#include "Runtime.Execucao.Qt.h"
+
+#include <QCoreApplication>
+#include <iostream>
+
+#include "Controller.Painel.h"
+#include "Runtime.Aplicacao.Qt.h"
+#include "Runtime.Ligacoes.Qt.h"
+#include "Runtime.PainelSemTela.h"
+#include "Runtime.Temporizadores.Qt.h"
+#include "Runtime.UiDispatcher.Qt.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
+
+namespace {
+
+void AvisaSemTela() {
+  std::string onde = LogSistema().LogAtivo()
+                         ? "Log: " + LogSistema().NomeLog()
+                         : std::string("Log desligado (GERARLOG=1 em Oriel.ini o liga).");
+  std::cerr << "Oriel: nenhuma tela disponível; segue sem janela, vigiando o Veltra NFC-e. " << onde << std::endl;
+}
+
+}  // namespace
+
+// exit, not quit: quit would ask the windows, which never close.
+platform::ShutdownSignalWatcher EncerraPorSinal() {
+  return platform::ShutdownSignalWatcher([](std::string_view) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  });
+}
+
+void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, TUiDispatcherQt& pUi,
+                   const std::function<void()>& pAposCriar) {
+  LigaTemporizadores(pTemporizadores, pPainel);
+  pPainel.FormCreate();
+  pAposCriar();
+  QCoreApplication::exec();
+  pTemporizadores.HabilitaTmrStatus(false);
+  pTemporizadores.HabilitaTmrFinalizaEmissor(false);
+  pUi.Encerra();
+  pPainel.AguardaTarefas();
+}
+
+void ExecutaSemTela() {
+  const platform::ShutdownSignalWatcher encerramento = EncerraPorSinal();
+  TUiDispatcherQt ui;
+  TAplicacaoQt aplicacao;
+  TTemporizadoresPainel temporizadores;
+  TPainelSemTela semTela(temporizadores);
+  TDialogoConfiguracoesAusente dialogo;
+  TfrmPainel painel(semTela, ui, aplicacao, dialogo, TAmbientePainel::Producao());
+  ExecutaPainel(painel, temporizadores, ui, AvisaSemTela);
+}

@@ -1,0 +1,11 @@
+#include "Runtime.Ligacoes.Qt.h"
+
+#include "Controller.Painel.h"
+#include "Runtime.Temporizadores.Qt.h"
+
+void LigaTemporizadores(TTemporizadoresPainel& pTemporizadores, TfrmPainel& pPainel) {
+  QObject::connect(&pTemporizadores.tmrStatus, &QTimer::timeout, &pTemporizadores,
+                   [&pPainel] { pPainel.tmrStatusTimer(); });
+  QObject::connect(&pTemporizadores.tmrFinalizaEmissor, &QTimer::timeout, &pTemporizadores,
+                   [&pPainel] { pPainel.tmrFinalizaEmissorTimer(); });
+}
