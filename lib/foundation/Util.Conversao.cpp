@@ -1,9 +1,11 @@
 #include "foundation/Util.Conversao.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "foundation/Util.Exception.h"
 
@@ -100,11 +102,45 @@ double StrToFloat(std::string_view text, const TFormatSettings& settings) {
   throw EConvertError("'" + std::string(text) + "' não é um valor de ponto flutuante válido");
 }
 
+// Rounded on the 15-significant-digit decimal form, as Round and the format masks do, so that
+// 0.125 gives "0.13" although the nearest double lies a hair below it.
 std::string FloatToFixed(double value, int decimals, char decimalSeparator) {
-  char buffer[400];  // the largest double in fixed notation has 309 integer digits
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
-  std::string text(buffer, end);
-  if (const auto point = text.find('.'); point != std::string::npos) text[point] = decimalSeparator;
+  decimals = std::max(decimals, 0);
+  if (!std::isfinite(value)) return FloatToStr(value);
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
+  const std::string_view sci(buffer, static_cast<std::size_t>(end - buffer));
+  const auto e = sci.find('e');
+  std::string digits;
+  for (const char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+
+  // The value as integer digits and fraction digits, then cut after `decimals` with carry.
+  std::string integral;
+  std::string fraction;
+  if (exponent >= 0) {
+    const auto split = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() < split) digits.append(split - digits.size(), '0');
+    integral = digits.substr(0, split);
+    fraction = digits.substr(split);
+  } else {
+    integral = "0";
+    fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  fraction.resize(static_cast<std::size_t>(decimals) + 1, '0');
+  const bool up = fraction.back() >= '5';
+  fraction.pop_back();
+  std::string kept = integral + fraction;
+  if (up) {
+    auto i = kept.size();
+    while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+    if (i == 0) kept.insert(kept.begin(), '1');
+    else ++kept[i - 1];
+  }
+  std::string text = value < 0 ? "-" : "";
+  text += kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+  if (decimals > 0) text += decimalSeparator + kept.substr(kept.size() - static_cast<std::size_t>(decimals));
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/Platform.Files.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Threads.h"
 #include "foundation/Util.GlobalVAR.h"
@@ -153,11 +154,7 @@ void TLogArquivo::GravaLote(std::vector<Linha>& lote) {
     const std::string arquivo = NomeArquivoDoDia(dia);
     const bool abrivel = Utf8Length(arquivo) <= kMaiorCaminho;
     for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
-      if (std::FILE* f = std::fopen(arquivo.c_str(), "ab")) {
-        std::fwrite(texto.data(), 1, texto.size(), f);
-        std::fclose(f);
-        break;
-      }
+      if (platform::AppendToFile(arquivo, texto)) break;
       if (tentativa < kTentativasAbertura)
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + aleatorio() % 16));
     }

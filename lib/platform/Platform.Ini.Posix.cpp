@@ -1,12 +1,9 @@
 #include "platform/Platform.Ini.h"
 
 #include "platform/Platform.Ascii.h"
+#include "platform/Platform.Files.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -30,11 +27,9 @@ struct IniText {
 };
 
 std::optional<IniText> Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string content = buffer.str();
+  auto read = ReadFileContent(file);
+  if (!read) return std::nullopt;
+  std::string content = std::move(*read);
   IniText text;
   if (content.starts_with(kUtf8Bom)) {
     text.bom = true;
@@ -108,27 +103,7 @@ std::optional<std::size_t> FindKey(const IniText& text, const SectionRange& rang
 void Save(const std::filesystem::path& file, const IniText& text) {
   std::string content = text.bom ? std::string(kUtf8Bom) : std::string();
   for (const auto& line : text.lines) content += line + text.lineEnd;
-  // Written beside the file and renamed over it, so a failure never leaves half a file.
-  auto temporary = file;
-  temporary += ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("Não foi possível gravar o arquivo " + file.string());
-    }
-  }
-  std::error_code error;
-  if (const auto status = std::filesystem::status(file, error); !error && std::filesystem::exists(status))
-    std::filesystem::permissions(temporary, status.permissions(), error);
-  std::filesystem::rename(temporary, file, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    throw std::runtime_error("Não foi possível gravar o arquivo " + file.string());
-  }
+  ReplaceFileContent(file, content, file);
 }
 
 }  // namespace
@@ -162,7 +137,10 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const 
   return range && FindKey(*text, *range, key).has_value();
 }
 
+// Writers take the file's lock around read, change and save, so that concurrent writers, in this
+// process or another, each see the others' changes; readers need none, as a save is one rename.
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  const auto lock = ExclusiveFileLock::Take(file_, true);
   auto text = Load(file_).value_or(IniText{});
   const std::string newLine = std::string(key) + "=" + std::string(value);
   if (const auto range = FindSection(text, section)) {
@@ -183,6 +161,8 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+  const auto lock = ExclusiveFileLock::Take(file_, false);
+  if (!lock) return;
   auto text = Load(file_);
   if (!text) return;
   const auto range = FindSection(*text, section);

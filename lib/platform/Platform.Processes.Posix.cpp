@@ -3,10 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <memory>
-#include <sstream>
 #include <unistd.h>
 
 namespace platform {
@@ -15,31 +13,50 @@ namespace {
 // The kernel keeps only this many characters of the name a process was started under.
 constexpr std::size_t kCommLength = 15;
 
-struct ProcStat {
-  std::string comm;
-  char state = '?';
-};
-
-std::optional<ProcStat> ReadStat(const std::string& pidText) {
-  std::ifstream in("/proc/" + pidText + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return std::nullopt;
-  // "pid (comm) S ...": comm may hold spaces and parentheses, so take the last ')'.
-  const auto open = line.find('(');
-  const auto close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= line.size())
-    return std::nullopt;
-  return ProcStat{line.substr(open + 1, close - open - 1), line[close + 2]};
+// Reads a small file of a process folder at once; empty when it cannot be read (the process may
+// have ended meanwhile).
+std::string ReadProcFile(int procFolder, const std::string& relative) {
+  const int descriptor = openat(procFolder, relative.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  char buffer[4096];
+  ssize_t got;
+  do {
+    got = read(descriptor, buffer, sizeof buffer);
+  } while (got < 0 && errno == EINTR);
+  close(descriptor);
+  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
 }
 
-std::string ExecutableFileName(const std::string& pidText) {
-  char buffer[4096];
-  const auto length = readlink(("/proc/" + pidText + "/exe").c_str(), buffer, sizeof buffer - 1);
-  if (length <= 0) return {};
-  std::string target(buffer, static_cast<std::size_t>(length));
-  constexpr std::string_view deleted = " (deleted)";
-  if (target.ends_with(deleted)) target.resize(target.size() - deleted.size());
-  return target.substr(target.rfind('/') + 1);
+std::string_view FileNameOf(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// "pid (comm) S ...": comm may hold spaces and parentheses, so the state follows the last ')'.
+bool IsEndedOrVanished(int procFolder, const std::string& pidText) {
+  const std::string stat = ReadProcFile(procFolder, pidText + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return true;
+  const char state = stat[close + 2];
+  return state == 'Z' || state == 'X';
+}
+
+// The whole file name behind a kernel name cut to 15 characters: the executable's link, which only
+// its owner (or root) may read, else the first argument of the command line, which everybody may,
+// else the cut name itself. A candidate counts only when it starts with the cut name.
+std::string FullName(int procFolder, const std::string& pidText, std::string comm) {
+  char target[4096];
+  const auto length = readlinkat(procFolder, (pidText + "/exe").c_str(), target, sizeof target - 1);
+  if (length > 0) {
+    std::string_view path(target, static_cast<std::size_t>(length));
+    constexpr std::string_view deleted = " (deleted)";
+    if (path.ends_with(deleted)) path.remove_suffix(deleted.size());
+    if (const auto name = FileNameOf(path); name.size() > kCommLength && name.starts_with(comm)) return std::string(name);
+  }
+  const std::string commandLine = ReadProcFile(procFolder, pidText + "/cmdline");
+  const auto firstArgument = FileNameOf(std::string_view(commandLine.c_str()));
+  if (firstArgument.size() > kCommLength && firstArgument.starts_with(comm)) return std::string(firstArgument);
+  return comm;
 }
 
 bool IsPidName(const char* name) {
@@ -49,43 +66,51 @@ bool IsPidName(const char* name) {
   return true;
 }
 
-// Lists the live processes; `wanted` (already upper-cased, may be empty) decides when the
-// truncated comm must be completed from /proc/PID/exe.
+std::string ReadComm(int procFolder, const std::string& pidText) {
+  std::string comm = ReadProcFile(procFolder, pidText + "/comm");
+  if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  return comm;
+}
+
+// Calls `visit(pidText, comm)` for every process folder; false when the folder cannot be listed.
 template <class Visit>
-bool ForEachProcess(const std::string& wantedUpper, Visit visit) {
-  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+bool ForEachProcessFolder(const std::filesystem::path& procFolder, Visit visit) {
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir(procFolder.c_str()), closedir);
   if (!proc) return false;
+  const int folder = dirfd(proc.get());
   while (const dirent* entry = readdir(proc.get())) {
     if (!IsPidName(entry->d_name)) continue;
     const std::string pidText = entry->d_name;
-    auto stat = ReadStat(pidText);
-    if (!stat || stat->state == 'Z' || stat->state == 'X') continue;  // ended or vanished
-    std::string name = std::move(stat->comm);
-    const bool truncated = name.size() == kCommLength;
-    if (truncated && (wantedUpper.empty() || (wantedUpper.size() >= kCommLength &&
-                                              AsciiUpper(name) == wantedUpper.substr(0, kCommLength)))) {
-      if (auto full = ExecutableFileName(pidText); full.size() > kCommLength && full.starts_with(name))
-        name = std::move(full);
-    }
-    visit(ProcessEntry{std::atoll(pidText.c_str()), std::move(name)});
+    std::string comm = ReadComm(folder, pidText);
+    if (!comm.empty()) visit(folder, pidText, std::move(comm));
   }
   return true;
 }
 
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot() {
+std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot(const std::filesystem::path& procFolder) {
   std::vector<ProcessEntry> entries;
-  if (!ForEachProcess({}, [&](ProcessEntry e) { entries.push_back(std::move(e)); })) return std::nullopt;
+  const bool listed = ForEachProcessFolder(procFolder, [&](int folder, const std::string& pidText, std::string comm) {
+    if (IsEndedOrVanished(folder, pidText)) return;
+    if (comm.size() == kCommLength) comm = FullName(folder, pidText, std::move(comm));
+    entries.push_back(ProcessEntry{std::atoll(pidText.c_str()), std::move(comm)});
+  });
+  if (!listed) return std::nullopt;
   return entries;
 }
 
-int CountProcessesNamed(std::string_view name) {
+// Only the short comm file is read for every process; the state, and the full name of a cut
+// one, only for the few whose comm can match.
+int CountProcessesNamed(std::string_view name, const std::filesystem::path& procFolder) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) return 0;
-  const std::string wanted = AsciiUpper(name);
   int count = 0;
-  ForEachProcess(wanted, [&](const ProcessEntry& e) {
-    if (AsciiUpper(e.name) == wanted) ++count;
+  ForEachProcessFolder(procFolder, [&](int folder, const std::string& pidText, std::string comm) {
+    const bool cut = comm.size() == kCommLength && name.size() >= kCommLength;
+    if (!AsciiEqualsIgnoreCase(comm, cut ? name.substr(0, kCommLength) : name)) return;
+    if (IsEndedOrVanished(folder, pidText)) return;
+    if (cut && !AsciiEqualsIgnoreCase(FullName(folder, pidText, std::move(comm)), name)) return;
+    ++count;
   });
   return count;
 }

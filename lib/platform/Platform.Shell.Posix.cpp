@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,16 @@ void RedirectStandardStreams() {
   dup2(devNull, STDOUT_FILENO);
   dup2(devNull, STDERR_FILENO);
   if (devNull > STDERR_FILENO) close(devNull);
+}
+
+// Nothing of ours reaches the started program but its three standard streams: every other
+// descriptor is marked close-on-exec, our error pipe included, which exec then closes.
+// Only async-signal-safe calls, as this runs between fork and exec.
+void CloseInheritedDescriptorsOnExec() {
+  if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  // Kernels before 5.11: every possible descriptor, one by one.
+  const long last = sysconf(_SC_OPEN_MAX);
+  for (long fd = STDERR_FILENO + 1; fd < (last > 0 ? last : 65536); ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
 }
 
 ssize_t ReadFully(int fd, void* buffer, std::size_t size) {
@@ -52,6 +63,7 @@ StartResult StartProgramDetached(const std::string& program, const std::vector<s
     const pid_t grandchild = fork();
     if (grandchild != 0) _exit(grandchild < 0 ? 127 : 0);
     RedirectStandardStreams();
+    CloseInheritedDescriptorsOnExec();
     execv(program.c_str(), argv.data());
     const int error = errno;
     (void)!write(errorPipe[1], &error, sizeof error);

@@ -46,6 +46,22 @@ TEST(Conversao, FloatToStrGeneralFormat) {
   EXPECT_EQ(FloatToStr(std::nan("")), "NAN");
 }
 
+TEST(Conversao, FloatToFixedRoundsHalvesAwayFromZeroOnFifteenDigits) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  // 0.125, 2.675 and 1.005 are stored a hair below the half; the 15-digit form rounds them up.
+  const Case cases[] = {{0.125, 2, "0.13"},         {2.675, 2, "2.68"},   {1.005, 2, "1.01"},
+                        {0.135, 2, "0.14"},         {-0.125, 2, "-0.13"}, {0.124999, 2, "0.12"},
+                        {999.995, 2, "1000.00"},    {9.5, 0, "10"},       {0.0, 2, "0.00"},
+                        {1234.5, 2, "1234.50"},     {1e15, 1, "1000000000000000.0"},
+                        {1.5e-7, 3, "0.000"},       {0.0005, 3, "0.001"}, {123456789012.34, 2, "123456789012.34"}};
+  for (const auto& c : cases) EXPECT_EQ(FloatToFixed(c.value, c.decimals, '.'), c.text) << c.value;
+  EXPECT_EQ(FloatToFixed(2.675, 2, ','), "2,68");
+}
+
 TEST(Conversao, StrToFloatUsesTheSettingsSeparator) {
   TFormatSettings dot;
   dot.DecimalSeparator = '.';

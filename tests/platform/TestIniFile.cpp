@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/Platform.Ini.h"
 #include "TempDir.h"
@@ -104,6 +110,90 @@ TEST(IniFileTest, AFolderThatDoesNotExistCannotBeWritten) {
   TempDir dir;
   platform::IniFile ini(dir / "falta" / "a.ini");
   EXPECT_THROW(ini.WriteString("S", "k", "v"), std::runtime_error);
+}
+
+// Writers that run at once, as threads of one process or as several processes, each key in a
+// section of its own writer: every key must be in the file at the end.
+constexpr int kChavesPorEscritor = 50;
+
+void EscreveChaves(const std::filesystem::path& file, int escritor) {
+  platform::IniFile ini(file);
+  for (int i = 0; i < kChavesPorEscritor; ++i)
+    ini.WriteString("E" + std::to_string(escritor), "K" + std::to_string(i), std::to_string(escritor * 1000 + i));
+}
+
+void EsperaTodasAsChaves(const std::filesystem::path& file, int escritores) {
+  const platform::IniFile ini(file);
+  int faltam = 0;
+  for (int e = 0; e < escritores; ++e)
+    for (int i = 0; i < kChavesPorEscritor; ++i)
+      if (ini.ReadString("E" + std::to_string(e), "K" + std::to_string(i), "") != std::to_string(e * 1000 + i)) ++faltam;
+  EXPECT_EQ(faltam, 0) << "of " << escritores * kChavesPorEscritor << " keys";
+  // No temporary file is left beside the settings.
+  int arquivos = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(file.parent_path())) ++arquivos;
+  EXPECT_EQ(arquivos, 1);
+}
+
+TEST(IniFileTest, WritersOnSeveralThreadsLoseNoKey) {
+  TempDir dir;
+  constexpr int kThreads = 8;
+  std::atomic<int> falhas{0};
+  std::atomic<bool> largada{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      while (!largada.load()) std::this_thread::yield();
+      try {
+        EscreveChaves(dir / "Oriel.ini", t);
+      } catch (const std::exception&) {
+        ++falhas;
+      }
+    });
+  largada = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(falhas.load(), 0);
+  EsperaTodasAsChaves(dir / "Oriel.ini", kThreads);
+}
+
+TEST(IniFileTest, WritersInSeveralProcessesLoseNoKey) {
+  TempDir dir;
+  WriteWholeFile(dir / "Oriel.ini", "[CONFIG]\nGERARLOG=1\n");
+  constexpr int kProcessos = 3;
+  int largada[2];
+  ASSERT_EQ(pipe(largada), 0);
+  std::vector<pid_t> filhos;
+  for (int p = 0; p < kProcessos; ++p) {
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      close(largada[1]);
+      char nada;
+      (void)!read(largada[0], &nada, 1);  // all start together when the parent closes the pipe
+      try {
+        EscreveChaves(dir / "Oriel.ini", p);
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    filhos.push_back(filho);
+  }
+  close(largada[0]);
+  close(largada[1]);
+  for (const pid_t filho : filhos) {
+    int status = 0;
+    ASSERT_EQ(waitpid(filho, &status, 0), filho);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer process failed";
+  }
+  EsperaTodasAsChaves(dir / "Oriel.ini", kProcessos);
+  EXPECT_EQ(platform::IniFile(dir / "Oriel.ini").ReadString("CONFIG", "GERARLOG", ""), "1");
+}
+
+TEST(IniFileTest, DeletingFromAMissingFileCreatesNothing) {
+  TempDir dir;
+  platform::IniFile(dir / "a.ini").DeleteKey("S", "k");
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.ini"));
 }
 
 }  // namespace

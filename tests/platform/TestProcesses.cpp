@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -92,6 +95,83 @@ TEST(CountProcessesNamedTest, ANameLongerThanTheKernelKeepsIsComparedWhole) {
   EXPECT_EQ(platform::CountProcessesNamed(name.substr(0, 16)), 0);
 }
 
+// A folder laid out like /proc: each process with its comm, stat, command line and, when given, the
+// link to its executable (a process of another user has none that we may read).
+class FakeProc {
+ public:
+  void Add(int pid, const std::string& comm, char state, const std::string& commandLine, const std::string& exe = "") {
+    const auto folder = dir_ / std::to_string(pid);
+    std::filesystem::create_directories(folder);
+    WriteWholeFile(folder / "comm", comm + "\n");
+    WriteWholeFile(folder / "stat", std::to_string(pid) + " (" + comm + ") " + state + " 1 1 1 0 -1");
+    WriteWholeFile(folder / "cmdline", commandLine);
+    if (!exe.empty()) std::filesystem::create_symlink(exe, folder / "exe");
+  }
+  const std::filesystem::path& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+TEST(CountProcessesNamedTest, ACutNameIsCompletedFromTheExecutableElseFromTheCommandLine) {
+  using namespace std::string_literals;
+  FakeProc proc;
+  proc.Add(100, "fiscaldservidor", 'S', "/opt/emissor/fiscaldservidor.exe\0-p\08080\0"s);  // another user's
+  proc.Add(101, "fiscaldservidor", 'S', "apelido\0"s, "/opt/emissor/fiscaldservidor.exe");
+  proc.Add(102, "fiscaldservidor", 'Z', "/opt/emissor/fiscaldservidor.exe\0"s);  // ended
+  proc.Add(103, "fiscaldservidor", 'S', "fiscaldservidor\0"s);                    // exactly 15 characters
+  proc.Add(104, "fiscald.exe", 'R', "C:\\pdv\\fiscald.exe\0"s);
+  proc.Add(105, "fiscaldservidor", 'S', "outro-programa\0"s);  // a command line that names something else
+  std::filesystem::create_directories(proc.path() / "self");
+
+  struct Case {
+    std::string asked;
+    int expected;
+  };
+  const Case cases[] = {
+      {"fiscaldservidor.exe", 2},
+      {"FISCALDSERVIDOR.EXE", 2},
+      {"fiscaldservidor", 2},  // 103 and 105: the 15-character search matches no longer name
+      {"fiscaldservidor.ex", 0},
+      {"FISCALD.EXE", 1},
+      {"apelido", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::CountProcessesNamed(c.asked, proc.path()), c.expected) << c.asked;
+
+  const auto snapshot = platform::TakeProcessSnapshot(proc.path());
+  ASSERT_TRUE(snapshot.has_value());
+  std::map<std::int64_t, std::string> names;
+  for (const auto& entry : *snapshot) names[entry.pid] = entry.name;
+  EXPECT_EQ(names, (std::map<std::int64_t, std::string>{{100, "fiscaldservidor.exe"},
+                                                 {101, "fiscaldservidor.exe"},
+                                                 {103, "fiscaldservidor"},
+                                                 {104, "fiscald.exe"},
+                                                 {105, "fiscaldservidor"}}));
+  EXPECT_FALSE(platform::TakeProcessSnapshot(proc.path() / "ausente").has_value());
+  EXPECT_EQ(platform::CountProcessesNamed("fiscald.exe", proc.path() / "ausente"), 0);
+}
+
+// The real case: a process of root with a long name, counted by a process of an unprivileged user,
+// who may not read root's /proc/PID/exe.
+TEST(CountProcessesNamedTest, AnotherUsersLongNamedProcessIsCounted) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to count a process of another user from an unprivileged one";
+  TempDir dir;
+  const std::string name = "orielOutroUsuario" + UniqueSuffix();
+  NamedProcess process(dir, name);
+  ASSERT_TRUE(process.running());
+  const pid_t counter = fork();
+  ASSERT_GE(counter, 0);
+  if (counter == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    _exit(platform::CountProcessesNamed(name));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(counter, &status, 0), counter);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 100) << "could not become an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST(CountProcessesNamedTest, ZombiesAreNotCounted) {
   const std::string name = "orlZmb" + UniqueSuffix();
   int ready[2];
@@ -154,6 +234,46 @@ TEST(StartProgramDetachedTest, StartsInItsOwnSessionAndLeavesNoProcessBehind) {
   while (platform::CountProcessesNamed(name) != 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
   EXPECT_EQ(platform::CountProcessesNamed(name), 0);
+}
+
+std::vector<std::string> OpenDescriptors(pid_t pid) {
+  std::vector<std::string> descriptors;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    descriptors.push_back(entry.path().filename().string());
+  std::sort(descriptors.begin(), descriptors.end());
+  return descriptors;
+}
+
+TEST(StartProgramDetachedTest, TheProgramInheritsOnlyTheThreeStandardStreams) {
+  TempDir dir;
+  // Descriptors of ours that were not opened close-on-exec, as a library might leave them.
+  const int file = open((dir / "aberto.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+  int pipeEnds[2];
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(pipe(pipeEnds), 0);
+
+  const std::string name = "orlFds" + UniqueSuffix();
+  std::filesystem::copy_file("/bin/sleep", dir / name);
+  const auto result = platform::StartProgramDetached((dir / name).string(), {"30"});
+  close(file);
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+  ASSERT_TRUE(result.started) << result.error;
+
+  pid_t pid = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (pid < 0 && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& entry : platform::TakeProcessSnapshot().value_or(std::vector<platform::ProcessEntry>{}))
+      if (entry.name == name) pid = entry.pid;
+    std::this_thread::yield();
+  }
+  ASSERT_GT(pid, 0);
+  // The new name shows a moment before exec has closed the descriptors marked for it.
+  auto descriptors = OpenDescriptors(pid);
+  while (descriptors.size() != 3 && std::chrono::steady_clock::now() < deadline) descriptors = OpenDescriptors(pid);
+  kill(pid, SIGKILL);
+  EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
 }
 
 TEST(StartProgramDetachedTest, AProgramThatCannotStartIsReported) {

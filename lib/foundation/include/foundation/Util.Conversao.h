@@ -31,5 +31,6 @@ double StrToFloat(std::string_view text, const TFormatSettings& settings = Forma
 std::string FloatToStr(double value, const TFormatSettings& settings = FormatSettings());
 
 // Fixed notation with exactly `decimals` decimals (no thousands separator), e.g. "1234.50" or
-// "1234,50"; halves are rounded as the shortest exact value says.
+// "1234,50"; rounded half away from zero on the value's 15 significant digits, as the format masks
+// do (0.125 gives "0.13", 2.675 "2.68"). Infinities and NaN as FloatToStr writes them.
 std::string FloatToFixed(double value, int decimals, char decimalSeparator);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <cstdint>
@@ -17,11 +18,11 @@ struct ProcessEntry {
 };
 
 // The running processes of the machine (every user), zombies left out; empty optional when no
-// snapshot can be taken.
-std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot();
+// snapshot can be taken. `procFolder` is the kernel's process folder; tests give one of their own.
+std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot(const std::filesystem::path& procFolder = "/proc");
 
 // Number of running processes whose executable file name equals `name`, ignoring the case of
 // the letters a-z only. A name with a folder never matches; a failed snapshot counts 0.
-int CountProcessesNamed(std::string_view name);
+int CountProcessesNamed(std::string_view name, const std::filesystem::path& procFolder = "/proc");
 
 }  // namespace platform
