@@ -22,7 +22,7 @@ class ConexaoTeste : public ::testing::Test {
 
  protected:
   ConexaoTeste()
-      : vRelogio(EncodeDateTime({2026, 12, 17, 10, 0, 0, 0})),
+      : vRelogio(EncodeDateTime({2020, 1, 15, 10, 0, 0, 0})),
         vLog("Teste", vPrograma / "log", vRelogio),
         vConexao(std::make_unique<TConexao>(vLog, vPrograma.path().string(), TImplantacao::Banco{kUsuarioPadrao, kSenhaPadrao},
                                             vRelogio)) {}
