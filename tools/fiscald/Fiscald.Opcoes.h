@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Util.Exception.h"
+#include "Ferramenta.Opcoes.h"
 
 // How one run of the stand-in issuer is set up: built-in defaults, then "fiscald.ini" in its
 // folder, then the command line, each overriding the one before.
@@ -27,12 +27,6 @@ struct TArgumentosFiscald {
 
 constexpr const char* kArquivoConfiguracaoFiscald = "fiscald.ini";
 constexpr const char* kSecaoServidor = "SERVIDOR";
-
-// An option or setting that cannot be used; the message names it and says why.
-class EOpcaoInvalida : public Exception {
- public:
-  explicit EOpcaoInvalida(const std::string& message) : Exception("EOpcaoInvalida", message) {}
-};
 
 // Splits the arguments (without the program name); throws EOpcaoInvalida for an unknown option,
 // a missing value or a folder that does not exist.

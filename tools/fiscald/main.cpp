@@ -1,35 +1,16 @@
 // fiscald.exe: the stand-in issuer. See Fiscald.Ajuda.cpp (or run with --help) for what it does.
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
+#include "Ferramenta.Porta.h"
 #include "Fiscald.Ajuda.h"
 #include "Fiscald.Opcoes.h"
 #include "Fiscald.Porta.h"
 #include "Fiscald.Roteador.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Signals.h"
-#include "platform/Platform.Sockets.h"
 #include "foundation/Util.GlobalVAR.h"
 
 namespace {
-
-constexpr int kSaidaFalha = 1;
-constexpr int kSaidaOpcaoInvalida = 2;
-constexpr int kSaidaSemPorta = 3;
-constexpr const char* kEndereco = "127.0.0.1";
-
-// A restart may take the port back from connections still closing, but a port on which another
-// copy listens stays refused (the library's default would let two copies share it).
-void ReusaEnderecoSemCompartilharPorta(socket_t soquete) {
-  platform::ReuseAddressWithoutSharingPort(static_cast<std::intptr_t>(soquete));
-}
-
-// The port actually opened, or -1.
-int AbrePorta(httplib::Server& servidor, int porta) {
-  if (porta == 0) return servidor.bind_to_any_port(kEndereco);
-  return servidor.bind_to_port(kEndereco, porta) ? porta : -1;
-}
 
 // The deployment settings of the folder. A credential left empty (or the whole file missing)
 // makes every token request fail, which the log says once, naming the keys but never a value.
@@ -56,15 +37,9 @@ int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
   const TImplantacao implantacao = LeImplantacao(opcoes.Pasta, log);
 
   httplib::Server servidor;
-  servidor.set_socket_options(ReusaEnderecoSemCompartilharPorta);
-  const int porta = AbrePorta(servidor, opcoes.Porta);
+  const int porta = AbrePortaLoopback(servidor, opcoes.Porta);
   if (porta < 0) {
-    const int erro = errno;
-    const std::string motivo = "Não foi possível escutar em " + std::string(kEndereco) + ":" +
-                               std::to_string(opcoes.Porta) + ": " +
-                               (erro == EADDRINUSE ? "a porta está em uso (outra cópia do fiscald já está rodando?)"
-                                                   : std::strerror(erro)) +
-                               ". Encerrando.";
+    const std::string motivo = MotivoPortaFechada(opcoes.Porta, "fiscald") + " Encerrando.";
     log.Erro(motivo);
     std::cerr << "fiscald: " << motivo << '\n';
     return kSaidaSemPorta;
@@ -82,8 +57,8 @@ int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
   });
 
   TArquivoPorta arquivoPorta(opcoes.Pasta / kArquivoPortaFiscald, porta, log);
-  std::cout << "listening on " << kEndereco << ":" << porta << std::endl;
-  log.Info("Servidor escutando em http://" + std::string(kEndereco) + ":" + std::to_string(porta) +
+  std::cout << "listening on " << kEnderecoLoopback << ":" << porta << std::endl;
+  log.Info("Servidor escutando em http://" + std::string(kEnderecoLoopback) + ":" + std::to_string(porta) +
            opcoes.CaminhoBase + " (validade dos tokens: " + std::to_string(opcoes.ValidadeTokenSegundos) + " s).");
 
   const bool terminouBem = servidor.listen_after_bind();

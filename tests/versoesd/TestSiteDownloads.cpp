@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "ClienteHttps.h"
+#include "TempDir.h"
+#include "Versoesd.CertificadoSite.h"
+#include "Versoesd.Downloads.h"
+#include "Versoesd.Site.h"
+#include "foundation/Util.Clock.h"
+
+namespace {
+
+// A site served in the test's process from a temporary folder, with ports chosen by the system.
+class SiteDownloadsTest : public ::testing::Test {
+ protected:
+  void Inicia(const TCertificadoPem* certificadoDado = nullptr) {
+    opcoes_.Pasta = pasta_.path();
+    opcoes_.Porta = 0;
+    opcoes_.PortaDownload = 0;
+    certificado_ = certificadoDado ? *certificadoDado : CertificadoDoSite(opcoes_, log_);
+    site_ = std::make_unique<TSiteVersoes>(opcoes_, certificado_, log_);
+    std::string motivo;
+    ASSERT_TRUE(site_->Abre(motivo)) << motivo;
+    site_->IniciaEmSegundoPlano();
+  }
+
+  void Publica(const std::string& relativo, const std::string& conteudo) {
+    const std::filesystem::path arquivo = pasta_ / ("documentos/" + relativo);
+    std::filesystem::create_directories(arquivo.parent_path());
+    WriteWholeFile(arquivo, conteudo);
+  }
+
+  std::string Endereco(const std::string& host, const std::string& caminho) const {
+    return "https://" + host + ":" + std::to_string(site_->PortaDownload()) + caminho;
+  }
+
+  std::filesystem::path CaDaPasta() const { return pasta_ / kArquivoCertificadoCa; }
+
+  TempDir pasta_;
+  TLogArquivo log_{"versoesd", pasta_ / "log", SystemClock()};
+  TOpcoesVersoesd opcoes_;
+  TCertificadoPem certificado_;
+  std::unique_ptr<TSiteVersoes> site_;
+};
+
+TEST_F(SiteDownloadsTest, AFileIsDownloadedWholeOverVerifiedTlsByNameAndByAddress) {
+  std::string conteudo(700 * 1024 + 13, '\0');  // several blocks and a partial one
+  for (std::size_t i = 0; i < conteudo.size(); ++i) conteudo[i] = static_cast<char>(i * 7919 % 251);
+  Publica("fiscald/fiscald.zip", conteudo);
+  Inicia();
+  for (const std::string host : {"localhost", "127.0.0.1"}) {
+    const ResultadoHttps resultado = BaixaHttps(Endereco(host, "/documentos/fiscald/fiscald.zip"), CaDaPasta());
+    ASSERT_EQ(resultado.Codigo, CURLE_OK) << host << ": " << resultado.Erro;
+    EXPECT_EQ(resultado.Status, 200);
+    EXPECT_TRUE(resultado.Corpo == conteudo) << host << ": " << resultado.Corpo.size() << " bytes";
+  }
+}
+
+TEST_F(SiteDownloadsTest, WhatIsNotAPublishedFileIsNotFound) {
+  Publica("fiscald/fiscald.zip", "zip");
+  WriteWholeFile(pasta_ / "segredo.txt", "fora da pasta de documentos");
+  Inicia();
+  for (const std::string caminho : {"/documentos/fiscald/outro.zip", "/documentos/fiscald", "/documentos/",
+                                    "/documentos/fiscald/..%2F..%2Fsegredo.txt", "/segredo.txt",
+                                    "/documentos/../segredo.txt"}) {
+    const ResultadoHttps resultado = BaixaHttps(Endereco("localhost", caminho), CaDaPasta());
+    EXPECT_EQ(resultado.Codigo, CURLE_OK) << caminho << ": " << resultado.Erro;
+    EXPECT_EQ(resultado.Status, 404) << caminho;
+    EXPECT_EQ(resultado.Corpo.find("fora da pasta"), std::string::npos) << caminho;
+  }
+}
+
+TEST_F(SiteDownloadsTest, TheTestAuthorityIsKeptAcrossStartsSoClientsKeepTrustingTheSite) {
+  Inicia();
+  const std::string primeira = ReadWholeFile(CaDaPasta());
+  const std::string chave = ReadWholeFile(pasta_ / kArquivoChaveCa);
+  EXPECT_EQ(std::filesystem::status(pasta_ / kArquivoChaveCa).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  site_.reset();
+  Publica("a/b.zip", "b");
+  Inicia();
+  EXPECT_EQ(ReadWholeFile(CaDaPasta()), primeira);
+  EXPECT_EQ(ReadWholeFile(pasta_ / kArquivoChaveCa), chave);
+  EXPECT_EQ(BaixaHttps(Endereco("localhost", "/documentos/a/b.zip"), CaDaPasta()).Corpo, "b");
+}
+
+// Site certificates made the way the update service's tests make theirs: only the one issued by
+// the trusted CA for the host asked for passes.
+struct CasoCertificado {
+  const char* nome;
+  bool confiavel;              // issued by the CA the client trusts
+  std::vector<std::string> nomes;
+  CURLcode esperado;
+};
+
+class CertificadoDadoTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoCertificado> {};
+
+TEST_P(CertificadoDadoTest, TheClientAcceptsOnlyAVerifiedSite) {
+  const CasoCertificado& caso = GetParam();
+  const TCertificadoPem confiavel = CriaAutoridadeCertificadora("confiável");
+  const TCertificadoPem estranha = CriaAutoridadeCertificadora("estranha");
+  const TCertificadoPem site = EmiteCertificadoServidor(caso.confiavel ? confiavel : estranha, caso.nomes);
+  WriteWholeFile(pasta_ / "confiavel.pem", confiavel.Certificado);
+  Publica("p/x.zip", "x");
+  Inicia(&site);
+  const ResultadoHttps resultado = BaixaHttps(Endereco("localhost", "/documentos/p/x.zip"), pasta_ / "confiavel.pem");
+  EXPECT_EQ(resultado.Codigo, caso.esperado) << resultado.Erro;
+  EXPECT_EQ(resultado.Corpo, caso.esperado == CURLE_OK ? "x" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CertificadoDadoTest,
+                         ::testing::Values(CasoCertificado{"untrusted", false, {"localhost"}, CURLE_PEER_FAILED_VERIFICATION},
+                                           CasoCertificado{"wronghost", true, {"outro.example"}, CURLE_PEER_FAILED_VERIFICATION},
+                                           CasoCertificado{"trusted", true, {"localhost"}, CURLE_OK}),
+                         [](const auto& parametro) { return std::string(parametro.param.nome); });
+
+TEST(DocumentoDoCaminho, KeepsRequestsInsideTheDocumentsFolder) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"/documentos/fiscald/fiscald.zip", "fiscald/fiscald.zip"},
+      {"/documentos/a/b/c.zip", "a/b/c.zip"},
+      {"/documentos/x.zip", "x.zip"},
+      {"/documentos/", nullptr},
+      {"/documentos//x.zip", nullptr},
+      {"/documentos/a/../x.zip", nullptr},
+      {"/documentos/../x.zip", nullptr},
+      {"/documentos/./x.zip", nullptr},
+      {"/documentos/a/", nullptr},
+      {"/documentos/a\\..\\x.zip", nullptr},
+      {"/outros/x.zip", nullptr},
+      {"/documentosx/y.zip", nullptr},
+  };
+  for (const auto& [caminho, esperado] : casos) {
+    const auto documento = DocumentoDoCaminho(caminho);
+    if (esperado == nullptr) {
+      EXPECT_FALSE(documento.has_value()) << caminho;
+    } else {
+      ASSERT_TRUE(documento.has_value()) << caminho;
+      EXPECT_EQ(documento->generic_string(), esperado) << caminho;
+    }
+  }
+}
+
+}  // namespace

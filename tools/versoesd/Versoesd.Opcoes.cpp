@@ -1,0 +1,29 @@
+#include "Versoesd.Opcoes.h"
+
+#include "foundation/Util.Implantacao.h"
+
+TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao) {
+  const TLinhaDeComando linha =
+      LeLinhaDeComando(argumentos, {"--port", "--download-port", "--folder", "--cert", "--key"});
+  TOpcoesVersoesd opcoes;
+  opcoes.Ajuda = linha.Ajuda;
+  if (const auto pasta = linha.Valor("--folder")) ExigePastaExistente("--folder", *pasta);
+  opcoes.Pasta = std::filesystem::absolute(linha.Valor("--folder").value_or(pastaPadrao.string()));
+  if (const auto porta = linha.Valor("--port")) opcoes.Porta = LeInteiroOpcao("--port", *porta, 0, kPortaMaxima);
+  if (const auto porta = linha.Valor("--download-port")) {
+    opcoes.PortaDownload = LeInteiroOpcao("--download-port", *porta, 0, kPortaMaxima);
+  }
+  if (linha.Valor("--cert").has_value() != linha.Valor("--key").has_value()) {
+    throw EOpcaoInvalida("--cert e --key vão juntos: informe o certificado e a sua chave, ou nenhum dos dois.");
+  }
+  opcoes.ArquivoCertificado = linha.Valor("--cert").value_or("");
+  opcoes.ArquivoChave = linha.Valor("--key").value_or("");
+
+  const std::filesystem::path implantacao = opcoes.Pasta / kNomeArquivoImplantacao;
+  if (std::filesystem::exists(implantacao)) {
+    const TImplantacao::Atualizacao atualizacao = TImplantacao::Carrega(implantacao).ATUALIZACAO;
+    if (!atualizacao.NamespaceServico.empty()) opcoes.NamespaceServico = atualizacao.NamespaceServico;
+    if (!atualizacao.NamespaceModelo.empty()) opcoes.NamespaceModelo = atualizacao.NamespaceModelo;
+  }
+  return opcoes;
+}
