@@ -48,7 +48,7 @@ TEST(VersoesdPrograma, AnOptionThatCannotBeUsedEndsWithCodeTwoAndSaysWhy) {
   }
 }
 
-TEST(VersoesdPrograma, ServesBothPortsAnnouncedInOrderAndASecondCopyOnATakenPortEndsWithCodeThree) {
+TEST(VersoesdPrograma, ServesBothPortsAnnouncedInOrderRefusesASecondCopyWithCodeThreeAndEndsCleanlyOnSigterm) {
   TempDir pasta;
   std::filesystem::create_directories(pasta / "documentos/fiscald");
   WriteWholeFile(pasta / "documentos/fiscald/fiscald.zip", "pacote");
@@ -72,6 +72,12 @@ TEST(VersoesdPrograma, ServesBothPortsAnnouncedInOrderAndASecondCopyOnATakenPort
   }
   EXPECT_NE(LogDaPasta(pasta.path()).find("a porta está em uso"), std::string::npos);
   EXPECT_TRUE(processo.Rodando());
+
+  processo.EnviaSinal(SIGTERM);
+  EXPECT_EQ(processo.EsperaTermino(kLimite), 0);
+  const std::string log = LogDaPasta(pasta.path());
+  EXPECT_NE(log.find("Sinal SIGTERM recebido"), std::string::npos);
+  EXPECT_NE(log.find("Servidor finalizado."), std::string::npos);
 }
 
 TEST(VersoesdPrograma, ADamagedCertificateGivenEndsWithCodeOneNamingTheFile) {
