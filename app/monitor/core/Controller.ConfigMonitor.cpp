@@ -2,22 +2,11 @@
 
 #include <exception>
 
+#include "foundation/Util.MarcaEnquanto.h"
 #include "issuerapi/Service.NFCEApi.h"
 #include "uMessageUtil.h"
 
 namespace {
-
-// Sets a flag for the length of a scope.
-class MarcaEnquanto {
- public:
-  explicit MarcaEnquanto(std::atomic<bool>& pMarca) : vMarca(pMarca) { vMarca = true; }
-  ~MarcaEnquanto() { vMarca = false; }
-  MarcaEnquanto(const MarcaEnquanto&) = delete;
-  MarcaEnquanto& operator=(const MarcaEnquanto&) = delete;
-
- private:
-  std::atomic<bool>& vMarca;
-};
 
 // Busy cursor on the dialog for the length of a scope.
 class CursorOcupadoEnquanto {

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CertificadosTeste.h"
+#include "ManualClock.h"
+#include "TempDir.h"
+#include "foundation/Util.LogArquivo.h"
+#include "update/Service.AtualizacaoAutomatica.h"
+#include "update/Service.Recursos.h"
+
+// The version service as a test scripts it: each call answers with what `Resposta` gives.
+class VersaoRoteirizada : public WebServiceIntegrador {
+ public:
+  using Roteiro = std::function<std::unique_ptr<ArquivoItem>(int grupo, const std::string& complemento)>;
+  explicit VersaoRoteirizada(Roteiro roteiro) : roteiro_(std::move(roteiro)) {}
+  std::unique_ptr<ArquivoItem> retornaVersao(int grupo, const std::string& complemento) override {
+    return roteiro_(grupo, complemento);
+  }
+
+ private:
+  Roteiro roteiro_;
+};
+
+inline std::unique_ptr<ArquivoItem> ItemPublicado(const std::string& versao, const std::string& nome = "pacote.zip",
+                                                  const std::string& descricao = "VeltraNFCe",
+                                                  const std::string& complemento = "ATUALIZACAO_API") {
+  auto item = std::make_unique<ArquivoItem>();
+  item->arquivoCabecalho = std::make_unique<ArquivoCabecalho>();
+  item->arquivoCabecalho->descricao = descricao;
+  item->complemento = complemento;
+  item->nome = nome;
+  item->versao = versao;
+  return item;
+}
+
+// An update service on a folder, log and clock of the test; its version service is whatever
+// `roteiro` says, and its downloads trust the test CA, whose certificate for 127.0.0.1 is ready.
+class AtualizacaoTeste : public ::testing::Test {
+ protected:
+  static constexpr const char* kWsdl = "http://versoes.teste:32100/tarvosync/services/WebServiceIntegrador?wsdl";
+
+  AtualizacaoTeste()
+      : relogio(EncodeDateTime({2026, 3, 10, 9, 30, 0, 0})),
+        log("Teste", pasta / "log", relogio),
+        recursos(pasta.path()),
+        ca("CA de teste") {
+    ca.GravaCertificado(pasta / "ca.pem");
+    ca.EmiteServidor("IP:127.0.0.1,DNS:localhost", pasta / "servidor.pem", pasta / "servidor.key");
+    opcoes.ArquivoCA = (pasta / "ca.pem").string();
+  }
+
+  // The service, made at first use so a test can set `opcoes` and `download` before.
+  TAtualizacaoAutomaticaService& Servico() {
+    if (!servico_)
+      servico_ = std::make_unique<TAtualizacaoAutomaticaService>(
+          TEnderecosAtualizacao{kWsdl, download}, opcoes,
+          [this](bool usaWsdl, const std::string& endereco) -> std::unique_ptr<WebServiceIntegrador> {
+            proxies.push_back({usaWsdl, endereco});
+            if (!roteiro) return nullptr;
+            return std::make_unique<VersaoRoteirizada>(roteiro);
+          },
+          recursos, pasta.path().string(), log);
+    return *servico_;
+  }
+
+  std::string Log() {
+    log.Flush();
+    return ReadWholeFile(log.NomeLog());
+  }
+
+  // The texts of the lines of that level ("DEBUG", "ERRO"), in order.
+  std::vector<std::string> Linhas(const std::string& nivel) {
+    std::vector<std::string> textos;
+    const std::string tudo = Log();
+    std::size_t inicio = 0;
+    while (inicio < tudo.size()) {
+      // A logged text may hold a line break itself; a log line starts with the year.
+      std::size_t fim = tudo.find("\r\n20", inicio);
+      if (fim == std::string::npos) fim = tudo.size();
+      std::string linha = tudo.substr(inicio, fim - inicio);
+      if (linha.ends_with("\r\n")) linha.resize(linha.size() - 2);
+      const auto abre = linha.find(" : [");
+      const auto fecha = linha.find("] ", abre);
+      if (abre != std::string::npos && fecha != std::string::npos) {
+        const auto antesDoNivel = linha.rfind(' ', linha.find_last_not_of(' ', abre - 1));
+        std::string nivelDaLinha = linha.substr(antesDoNivel + 1, abre - antesDoNivel - 1);
+        nivelDaLinha.erase(nivelDaLinha.find_last_not_of(' ') + 1);
+        if (nivelDaLinha == nivel) textos.push_back(linha.substr(fecha + 2));
+      }
+      inicio = fim + 2;
+    }
+    return textos;
+  }
+
+  // How many lines of that level begin with `inicio`.
+  int Conta(const std::string& nivel, const std::string& inicio) {
+    int n = 0;
+    for (const std::string& texto : Linhas(nivel)) n += texto.starts_with(inicio);
+    return n;
+  }
+
+  std::filesystem::path VersoesN() const { return pasta / "VERSOES_N"; }
+
+  TempDir pasta;
+  ManualClock relogio;
+  TLogArquivo log;
+  TRecursosService recursos;
+  AutoridadeTeste ca;
+  TOpcoesDownload opcoes;
+  std::string download = "https://127.0.0.1:1/documentos/";
+  VersaoRoteirizada::Roteiro roteiro;
+  std::vector<std::pair<bool, std::string>> proxies;
+
+ private:
+  std::unique_ptr<TAtualizacaoAutomaticaService> servico_;
+};

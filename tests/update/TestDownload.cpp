@@ -1,0 +1,166 @@
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include "AtualizacaoTeste.h"
+#include "ServidorHttpsTeste.h"
+
+namespace {
+
+constexpr const char* kErroSsl = "Erro ao realizar download de versão (SSL): ";
+
+class DownloadTeste : public AtualizacaoTeste {
+ protected:
+  std::string Pacote() const { return (VersoesN() / "pacote.zip").string(); }
+};
+
+TEST_F(DownloadTeste, VerifiedServerBodyStreamedIntoVersionsFolderWithProgressEveryTenthAndFlagCleared) {
+  ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
+  std::string corpo(1'000'003, '\0');
+  for (std::size_t i = 0; i < corpo.size(); ++i) corpo[i] = static_cast<char>(i * 7);
+  servidor.Publica("/documentos/VeltraNFCe/pacote.zip", corpo);
+  const std::string url = servidor.Url("/documentos/VeltraNFCe/pacote.zip");
+  ASSERT_FALSE(std::filesystem::exists(VersoesN()));
+
+  EXPECT_TRUE(Servico().RealizaDownload(url));
+
+  EXPECT_EQ(ReadWholeFile(Pacote()), corpo);
+  EXPECT_FALSE(Servico().RealizandoDownloadVersao());
+  EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo " + url), 1);
+  EXPECT_EQ(Conta("DEBUG", "Download do arquivo pacote.zip concluido."), 1);
+  std::vector<std::string> progresso;
+  for (const std::string& texto : Linhas("DEBUG"))
+    if (texto.starts_with("Download do arquivo pacote.zip: ")) progresso.push_back(texto);
+  ASSERT_EQ(progresso.size(), 10u);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_TRUE(progresso[i].starts_with("Download do arquivo pacote.zip: " + std::to_string((i + 1) * 10) + "% ("))
+        << progresso[i];
+  EXPECT_EQ(progresso.back(), "Download do arquivo pacote.zip: 100% (1000003 de 1000003 bytes).");
+  EXPECT_TRUE(Linhas("ERRO").empty());
+}
+
+TEST_F(DownloadTeste, ExistingPackageOfTheSameNameIsReplaced) {
+  ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
+  servidor.Publica("/documentos/VeltraNFCe/pacote.zip", "novo");
+  std::filesystem::create_directories(VersoesN());
+  WriteWholeFile(Pacote(), std::string(5000, 'a'));
+
+  EXPECT_TRUE(Servico().RealizaDownload(servidor.Url("/documentos/VeltraNFCe/pacote.zip")));
+  EXPECT_EQ(ReadWholeFile(Pacote()), "novo");
+}
+
+// Servers the download must refuse during the TLS handshake.
+struct CasoTls {
+  const char* Nome;
+  bool AutoridadeEstranha;
+  const char* NomesDoCertificado;
+  int VersaoMinima;
+  int VersaoMaxima;
+};
+
+class DownloadTlsRecusado : public DownloadTeste, public ::testing::WithParamInterface<CasoTls> {};
+
+TEST_P(DownloadTlsRecusado, OneSslErrorLineAndFalse) {
+  const CasoTls& caso = GetParam();
+  AutoridadeTeste estranha("CA estranha");
+  (caso.AutoridadeEstranha ? estranha : ca).EmiteServidor(caso.NomesDoCertificado, pasta / "caso.pem",
+                                                          pasta / "caso.key");
+  ServidorHttpsTeste servidor(pasta / "caso.pem", pasta / "caso.key", {caso.VersaoMinima, caso.VersaoMaxima});
+  servidor.Publica("/documentos/VeltraNFCe/pacote.zip", "conteudo");
+
+  EXPECT_FALSE(Servico().RealizaDownload(servidor.Url("/documentos/VeltraNFCe/pacote.zip")));
+
+  EXPECT_EQ(Conta("ERRO", kErroSsl), 1);
+  EXPECT_EQ(Linhas("ERRO").size(), 1u);
+  EXPECT_EQ(Conta("DEBUG", "Download do arquivo pacote.zip concluido."), 0);
+  EXPECT_FALSE(Servico().RealizandoDownloadVersao());
+  EXPECT_NE(ReadWholeFile(Pacote()), "conteudo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servidores, DownloadTlsRecusado,
+    ::testing::Values(CasoTls{"AutoridadeNaoConfiavel", true, "IP:127.0.0.1", 0, 0},
+                      CasoTls{"NomeDeOutroServidor", false, "DNS:outro.exemplo", 0, 0},
+                      CasoTls{"SomenteTls13", false, "IP:127.0.0.1", TLS1_3_VERSION, TLS1_3_VERSION},
+                      CasoTls{"SomenteTls10", false, "IP:127.0.0.1", TLS1_VERSION, TLS1_VERSION}),
+    [](const auto& info) { return std::string(info.param.Nome); });
+
+// Answers that are not the package: the file never receives them.
+struct CasoResposta {
+  const char* Nome;
+  int Status;
+  const char* Trecho;  // part of the error line
+};
+
+class DownloadRespostaRecusada : public DownloadTeste, public ::testing::WithParamInterface<CasoResposta> {};
+
+TEST_P(DownloadRespostaRecusada, StatusGivesOneSslLineAndNoBodyInTheFile) {
+  const CasoResposta& caso = GetParam();
+  ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
+  servidor.Publica("/documentos/VeltraNFCe/outro.zip", "pacote de outro lugar");
+  servidor.Responde("/documentos/VeltraNFCe/pacote.zip", caso.Status, "pagina de erro", [&](httplib::Response& r) {
+    r.set_header("Location", servidor.Url("/documentos/VeltraNFCe/outro.zip"));
+  });
+
+  EXPECT_FALSE(Servico().RealizaDownload(servidor.Url("/documentos/VeltraNFCe/pacote.zip")));
+
+  const auto erros = Linhas("ERRO");
+  ASSERT_EQ(erros.size(), 1u);
+  EXPECT_TRUE(erros[0].starts_with(kErroSsl)) << erros[0];
+  EXPECT_NE(erros[0].find(caso.Trecho), std::string::npos) << erros[0];
+  EXPECT_EQ(ReadWholeFile(Pacote()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, DownloadRespostaRecusada,
+                         ::testing::Values(CasoResposta{"NaoEncontrado", 404, "404"},
+                                           CasoResposta{"ErroDoServidor", 500, "500"},
+                                           CasoResposta{"RedirecionamentoNaoSeguido", 302, "302"}),
+                         [](const auto& info) { return std::string(info.param.Nome); });
+
+TEST_F(DownloadTeste, StalledTransferIsAbortedByTheLowSpeedLimit) {
+  ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
+  servidor.Trava("/documentos/VeltraNFCe/pacote.zip", 1'000'000, 1000);
+  opcoes.VelocidadeMinima = 100'000;
+  opcoes.PeriodoVelocidadeMinima = std::chrono::seconds(1);
+
+  EXPECT_FALSE(Servico().RealizaDownload(servidor.Url("/documentos/VeltraNFCe/pacote.zip")));
+  EXPECT_EQ(Conta("ERRO", kErroSsl), 1);
+  EXPECT_FALSE(Servico().RealizandoDownloadVersao());
+}
+
+TEST_F(DownloadTeste, ServerThatNeverAnswersTheHandshakeIsGivenUpAfterTheConnectTimeLimit) {
+  // A listening socket that never accepts: the connection is queued, the handshake never answered.
+  const int soquete = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t tamanho = sizeof endereco;
+  ASSERT_EQ(::bind(soquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+  ASSERT_EQ(::listen(soquete, 4), 0);
+  ::getsockname(soquete, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+  opcoes.TempoConexao = std::chrono::milliseconds(300);
+
+  EXPECT_FALSE(Servico().RealizaDownload("https://127.0.0.1:" + std::to_string(ntohs(endereco.sin_port)) +
+                                         "/documentos/VeltraNFCe/pacote.zip"));
+  ::close(soquete);
+  EXPECT_EQ(Conta("ERRO", kErroSsl), 1);
+}
+
+TEST_F(DownloadTeste, AddressEndingWithSlashFailsToCreateTheTargetBeforeAnyRequest) {
+  EXPECT_FALSE(Servico().RealizaDownload("https://127.0.0.1:1/documentos/VeltraNFCe/"));
+  const auto erros = Linhas("ERRO");
+  ASSERT_EQ(erros.size(), 1u);
+  EXPECT_TRUE(erros[0].starts_with("Erro ao realizar download de versão: ")) << erros[0];
+  EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo "), 0);
+  EXPECT_FALSE(Servico().RealizandoDownloadVersao());
+}
+
+TEST_F(DownloadTeste, VersionsFolderThatCannotBeCreatedIsReported) {
+  WriteWholeFile(VersoesN(), "um arquivo no lugar da pasta");
+  EXPECT_FALSE(Servico().RealizaDownload("https://127.0.0.1:1/documentos/VeltraNFCe/pacote.zip"));
+  EXPECT_EQ(Linhas("ERRO"), std::vector<std::string>{"Não foi possível criar diretório de novas versões."});
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <chrono>
+
+#include "AtualizacaoTeste.h"
+#include "ZipTeste.h"
+#include "platform/Platform.Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::time_t Data(const fs::path& arquivo) {
+  return std::chrono::system_clock::to_time_t(*platform::FileModificationTime(arquivo));
+}
+
+// Every path under a folder, relative to it.
+std::vector<std::string> Conteudo(const fs::path& pasta) {
+  std::vector<std::string> caminhos;
+  for (const auto& item : fs::recursive_directory_iterator(pasta)) caminhos.push_back(fs::relative(item, pasta));
+  std::sort(caminhos.begin(), caminhos.end());
+  return caminhos;
+}
+
+class ExtracaoTeste : public AtualizacaoTeste {
+ protected:
+  ExtracaoTeste() { fs::create_directories(VersoesN()); }
+  std::string Zip() const { return (VersoesN() / "pacote.zip").string(); }
+  std::string Destino() const { return VersoesN().string() + "/"; }
+};
+
+TEST_F(ExtracaoTeste, ZipUnpackedWithFoldersAndRecordedDatesThenDeleted) {
+  CriaZip(Zip(), {{"fiscald.exe", "executavel novo", kMomentoDoPacote},
+                  {"docs/", "", kMomentoDoPacote},
+                  {"docs/leia.txt", "leia", kMomentoDoPacote + 3600}});
+  WriteWholeFile(VersoesN() / "fiscald.exe", "versao anterior mais longa");
+
+  EXPECT_TRUE(Servico().ExtraiArquivo(Zip(), Destino(), true));
+
+  EXPECT_EQ(ReadWholeFile(VersoesN() / "fiscald.exe"), "executavel novo");
+  EXPECT_EQ(ReadWholeFile(VersoesN() / "docs/leia.txt"), "leia");
+  EXPECT_EQ(Data(VersoesN() / "fiscald.exe"), kMomentoDoPacote);
+  EXPECT_EQ(Data(VersoesN() / "docs/leia.txt"), kMomentoDoPacote + 3600);
+  EXPECT_FALSE(fs::exists(Zip()));
+  EXPECT_EQ(Linhas("DEBUG"), std::vector<std::string>{"O arquivo " + Zip() + " foi extraído na pasta " + Destino()});
+}
+
+TEST_F(ExtracaoTeste, ZipKeptWhenDeletionNotAskedAndExtensionMatchedInAnyCase) {
+  const std::string zip = (VersoesN() / "PACOTE.Zip").string();
+  CriaZip(zip, {{"a.txt", "a"}});
+  EXPECT_TRUE(Servico().ExtraiArquivo(zip, Destino(), false));
+  EXPECT_TRUE(fs::exists(zip));
+  EXPECT_EQ(ReadWholeFile(VersoesN() / "a.txt"), "a");
+}
+
+// Archives that must not be unpacked; the benign entry first shows that nothing at all is written.
+struct CasoMalicioso {
+  const char* Nome;
+  EntradaZip Entrada;
+};
+
+class ExtracaoRecusada : public ExtracaoTeste, public ::testing::WithParamInterface<CasoMalicioso> {};
+
+TEST_P(ExtracaoRecusada, WholeArchiveRefusedWithOneLineAndNothingWritten) {
+  CriaZip(Zip(), {{"inofensivo.txt", "ok"}, GetParam().Entrada});
+  const auto antes = Conteudo(pasta.path());
+
+  EXPECT_FALSE(Servico().ExtraiArquivo(Zip(), Destino(), true));
+
+  const auto erros = Linhas("ERRO");
+  ASSERT_EQ(erros.size(), 1u);
+  EXPECT_TRUE(erros[0].starts_with("Falha ao extrair arquivo. ")) << erros[0];
+  auto depois = Conteudo(pasta.path());
+  std::erase_if(depois, [](const std::string& c) { return c.starts_with("log"); });
+  auto esperado = antes;
+  std::erase_if(esperado, [](const std::string& c) { return c.starts_with("log"); });
+  EXPECT_EQ(depois, esperado);
+  EXPECT_FALSE(fs::exists("/abs-oriel-teste"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entradas, ExtracaoRecusada,
+    ::testing::Values(CasoMalicioso{"PastaAcima", {"../x", "fora"}},
+                      CasoMalicioso{"CaminhoAbsoluto", {"/abs-oriel-teste", "fora"}},
+                      CasoMalicioso{"VoltaNoMeio", {"a/../../x", "fora"}},
+                      CasoMalicioso{"BarraInvertida", {"..\\x", "fora"}},
+                      CasoMalicioso{"Unidade", {"C:/x", "fora"}},
+                      CasoMalicioso{"LinkSimbolico", {"atalho", "/etc", 0, true}}),
+    [](const auto& info) { return std::string(info.param.Nome); });
+
+TEST_F(ExtracaoTeste, TruncatedArchiveAndNonZipAreExtractionFailures) {
+  CriaZip(Zip(), {{"fiscald.exe", std::string(200'000, 'z') + "fim"}});
+  const std::string completo = ReadWholeFile(Zip());
+  WriteWholeFile(Zip(), completo.substr(0, completo.size() / 2));
+  WriteWholeFile(VersoesN() / "texto.zip", "isto não é um zip");
+
+  EXPECT_FALSE(Servico().ExtraiArquivo(Zip(), Destino(), true));
+  EXPECT_FALSE(Servico().ExtraiArquivo((VersoesN() / "texto.zip").string(), Destino(), true));
+
+  EXPECT_EQ(Conta("ERRO", "Falha ao extrair arquivo. "), 2);
+  EXPECT_TRUE(fs::exists(Zip()));
+  EXPECT_FALSE(fs::exists(VersoesN() / "fiscald.exe"));
+}
+
+TEST_F(ExtracaoTeste, RarIsLeftAloneWithoutALine) {
+  const fs::path rar = VersoesN() / "pacote.RAR";
+  WriteWholeFile(rar, "Rar!");
+  EXPECT_FALSE(Servico().ExtraiArquivo(rar.string(), Destino(), true));
+  EXPECT_TRUE(fs::exists(rar));
+  EXPECT_EQ(Log().find("pacote.RAR"), std::string::npos);
+}
+
+TEST_F(ExtracaoTeste, OtherFileCopiedWithItsDateAndAFileAlreadyInPlaceCounts) {
+  const fs::path fora = pasta / "fiscald.exe";
+  WriteWholeFile(fora, "binario");
+  platform::SetFileModificationTime(fora, std::chrono::system_clock::from_time_t(kMomentoDoPacote));
+  WriteWholeFile(VersoesN() / "fiscald.exe", "antigo");
+
+  EXPECT_TRUE(Servico().ExtraiArquivo(fora.string(), Destino(), true));
+  EXPECT_EQ(ReadWholeFile(VersoesN() / "fiscald.exe"), "binario");
+  EXPECT_EQ(Data(VersoesN() / "fiscald.exe"), kMomentoDoPacote);
+  EXPECT_TRUE(fs::exists(fora));
+
+  EXPECT_TRUE(Servico().ExtraiArquivo((VersoesN() / "fiscald.exe").string(), Destino(), true));
+  EXPECT_EQ(ReadWholeFile(VersoesN() / "fiscald.exe"), "binario");
+  EXPECT_TRUE(Linhas("ERRO").empty());
+}
+
+}  // namespace
