@@ -1,18 +1,15 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cctype>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
-#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.Clock.h"
 #include "foundation/Util.LogArquivo.h"
 
-// The lines this test writes to the process-wide log. Test processes share one daily file, so
-// each test stamps its lines with a version text of its own and reads back only those.
+// The log a test hands to the code under test: a file of its own in a temporary folder, read
+// back line by line.
 class LogDoTeste {
  public:
   struct Linha {
@@ -21,41 +18,37 @@ class LogDoTeste {
     std::string Texto;
   };
 
-  LogDoTeste() {
-    // Process ids come back during a day; the random part keeps an earlier process's lines out.
-    std::random_device aleatorio;
-    vMarca = "teste" + std::to_string(getpid()) + "x" + std::to_string(aleatorio()) + std::to_string(aleatorio());
-    VersaoSistema = vMarca;
-    LogSistema().SetLogAtivo(true);
-  }
+  LogDoTeste() : vArquivo("Oriel", vPasta.path(), SystemClock()) {}
 
-  std::vector<Linha> Linhas() const {
-    LogSistema().Flush();
+  TLogArquivo& Arquivo() { return vArquivo; }
+
+  std::vector<Linha> Linhas() {
+    vArquivo.Flush();
     std::vector<Linha> linhas;
-    const std::string marca = ' ' + vMarca + ' ';
-    for (const std::string& linha : LinhasDoArquivo(ReadWholeFile(LogSistema().NomeLog()))) {
-      const auto posicaoMarca = linha.find(marca);
-      if (posicaoMarca == std::string::npos) continue;
-      const auto inicioNivel = linha.find(' ', posicaoMarca + marca.size()) + 1;  // after the thread
-      const auto abre = linha.find(" : [", inicioNivel);
+    for (const std::string& linha : LinhasDoArquivo(ReadWholeFile(vArquivo.NomeLog()))) {
+      // "date time version thread LEVEL : [sender] text"; the version may hold spaces, so the
+      // level is read backwards from its separator.
+      const auto abre = linha.find(" : [");
       const auto fecha = linha.find("] ", abre);
+      if (abre == std::string::npos || fecha == std::string::npos) continue;
       std::string remetente = linha.substr(abre + 4, fecha - abre - 4);
       remetente.erase(remetente.find_last_not_of(' ') + 1);
-      std::string nivel = linha.substr(inicioNivel, abre - inicioNivel);
+      std::string nivel = linha.substr(0, abre);
       nivel.erase(nivel.find_last_not_of(' ') + 1);
+      nivel.erase(0, nivel.rfind(' ') + 1);
       linhas.push_back({nivel, remetente, linha.substr(fecha + 2)});
     }
     return linhas;
   }
 
   // Only the texts, in order.
-  std::vector<std::string> Textos() const {
+  std::vector<std::string> Textos() {
     std::vector<std::string> textos;
     for (const auto& l : Linhas()) textos.push_back(l.Texto);
     return textos;
   }
 
-  int Conta(const std::string& pTexto) const {
+  int Conta(const std::string& pTexto) {
     int n = 0;
     for (const auto& l : Linhas()) n += l.Texto == pTexto;
     return n;
@@ -89,5 +82,6 @@ class LogDoTeste {
     return pConteudo[pPosicao + 4] == '-';
   }
 
-  std::string vMarca;
+  TempDir vPasta;
+  TLogArquivo vArquivo;
 };

@@ -21,6 +21,8 @@
 // The issuer's address on a loopback port where nothing listens.
 inline std::string EnderecoSemServidor() { return ScriptedHttpServer::UnusedBaseUrl("/nfceapi"); }
 
+inline const TImplantacao::Api kCredenciais{"cliente", "segredo", "usuario", "senha"};
+
 inline std::string RespostaTokenDoTeste() {
   return R"({"access_token":"tok-painel-51","token_type":"bearer","expires_in":3600,"scope":"read write"})";
 }
@@ -32,7 +34,7 @@ class PainelTeste : public ::testing::Test {
   PainelTeste()
       : relogio(EncodeDateTime({2026, 3, 10, 10, 0, 30, 0})),
         logApi("Api", pasta / "logapi", relogio),
-        api(TImplantacao::Api{"cliente", "segredo", "usuario", "senha"}, relogio, logApi) {
+        api(kCredenciais, relogio, logApi) {
     servidor.Answer("/nfceapi/oauth/token", 200, RespostaTokenDoTeste());
     servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
     servidor.Answer("/nfceapi/api/finalizarApi", 200, "");
@@ -49,6 +51,7 @@ class PainelTeste : public ::testing::Test {
     ambiente.PastaAplicacao = pasta.path();
     ambiente.Relogio = &relogio;
     ambiente.Api = &api;
+    ambiente.Log = &log.Arquivo();
     ambiente.ContaProcessos = [this](std::string_view pNome) {
       std::lock_guard lock(mutex);
       nomesContados.emplace_back(pNome);

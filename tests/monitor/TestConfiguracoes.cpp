@@ -6,12 +6,6 @@
 
 namespace {
 
-// The log stays on for the next tests whatever a test switched.
-class LogLigadoAoFim {
- public:
-  ~LogLigadoAoFim() { LogSistema().SetLogAtivo(true); }
-};
-
 struct CasoGerarLog {
   const char* linha;
   bool gerarLog;
@@ -20,14 +14,13 @@ struct CasoGerarLog {
 class GerarLogTeste : public PainelTeste, public ::testing::WithParamInterface<CasoGerarLog> {};
 
 TEST_P(GerarLogTeste, SoOValorUmLigaOLog) {
-  const LogLigadoAoFim religa;
   WriteWholeFile(pasta / "Oriel.ini", std::string("[CONFIG]\nENDERECOAPI=http://10.0.0.5:8080/nfceapi\n") +
                                           GetParam().linha + "\n");
   Cria();
 
   EXPECT_EQ(painel->Configuracoes().EnderecoAPI, "http://10.0.0.5:8080/nfceapi");
   EXPECT_EQ(painel->Configuracoes().GerarLog, GetParam().gerarLog);
-  EXPECT_EQ(LogSistema().LogAtivo(), GetParam().gerarLog);
+  EXPECT_EQ(log.Arquivo().LogAtivo(), GetParam().gerarLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Valores, GerarLogTeste,
@@ -37,11 +30,10 @@ INSTANTIATE_TEST_SUITE_P(Valores, GerarLogTeste,
 
 TEST_F(PainelTeste, SemArquivoOEnderecoFicaVazioOLogLigadoEODialogoAbreNaAtivacao) {
   std::filesystem::remove(pasta / "Oriel.ini");
-  LogSistema().SetLogAtivo(true);
   Cria();
   EXPECT_EQ(dialogo.aberturas, 0);
   EXPECT_EQ(painel->Configuracoes().EnderecoAPI, "");
-  EXPECT_TRUE(LogSistema().LogAtivo());
+  EXPECT_TRUE(log.Arquivo().LogAtivo());
 
   // The operator writes the settings in the dialog; they are read and a check starts at once.
   const std::string endereco = servidor.BaseUrl("/nfceapi");
@@ -88,7 +80,7 @@ TEST_F(PainelTeste, CriacaoMostraEstadoInicial) {
 // The settings dialog's controller over fake controls.
 class ConfigMonitorTeste : public PainelTeste {
  protected:
-  ConfigMonitorTeste() : dialogoConfig(controles, pasta.path(), api) {
+  ConfigMonitorTeste() : dialogoConfig(controles, pasta.path(), kCredenciais, relogio, log.Arquivo()) {
     controles.aoClicar = [this] { dialogoConfig.chkGerarLogClick(); };
   }
 
@@ -204,7 +196,8 @@ TEST_P(TestaConexaoTeste, MostraAsMensagensDoResultado) {
   }
   EXPECT_EQ(caixas.Caixas().back().Tipo, caso.ultimoTipo);
   EXPECT_EQ(controles.cursores, (std::vector<bool>{true, false}));
-  EXPECT_EQ(api.UrlBase(), controles.endereco);
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusAPI"), caso.statusServidor == 0 ? 0u : 1u);
+  EXPECT_EQ(api.UrlBase(), "") << "the panel's client keeps its own address";
   EXPECT_EQ(Arquivo(), antes);
 }
 
@@ -261,6 +254,30 @@ TEST_F(ConfigMonitorTeste, TesteComEnderecoVazioSoAvisa) {
   EXPECT_EQ(caixas.Textos(), std::vector<std::string>{"Endereço do Veltra NFC-e não pode ficar em branco."});
   EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusAPI"), 0u);
   EXPECT_EQ(controles.cursores, (std::vector<bool>{true, false}));
+}
+
+// The typed issuer grants a token but has no status operation. While the test talks to it, a
+// status check of the panel sets the panel's client to the configured issuer, which is on line:
+// the test must still report the typed address, and leave the panel's client alone.
+TEST_F(ConfigMonitorTeste, TesteUsaUmClienteProprioComOEnderecoDigitado) {
+  ApiOnLine(Filiais({}));
+  const std::string configurado = servidor.BaseUrl("/nfceapi");
+  api.SetUrlBase(configurado);
+  ScriptedHttpServer digitado;
+  digitado.Handle("/nfceapi/oauth/token", [&](const RecordedRequest&) {
+    api.SetUrlBase(configurado);
+    return ScriptedAnswer{200, RespostaTokenDoTeste(), "application/json", {}};
+  });
+  digitado.Answer("/nfceapi/oauth/validToken", 200, "true");
+  controles.endereco = digitado.BaseUrl("/nfceapi");
+
+  dialogoConfig.btnTestaConexaoClick();
+
+  EXPECT_EQ(caixas.Textos(), std::vector<std::string>{kMensagemNaoConectou});
+  EXPECT_EQ(digitado.CountTo("/nfceapi/api/statusAPI"), 1u);
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusAPI"), 0u);
+  EXPECT_EQ(servidor.CountTo("/nfceapi/oauth/token"), 0u);
+  EXPECT_EQ(api.UrlBase(), configurado);
 }
 
 }  // namespace

@@ -13,11 +13,15 @@ namespace {
 
 class InicializacaoTeste : public ::testing::Test {
  protected:
+  // Whatever an earlier test left, so a test sees whether the start-up set it.
+  InicializacaoTeste() { VersaoSistema = "antes do teste"; }
+
   TAmbienteInicializacao Ambiente(int pCopias) {
     return {pasta / "Oriel", [this, pCopias](std::string_view pNome) {
               nomesContados.emplace_back(pNome);
               return pCopias;
-            }};
+            },
+            &log.Arquivo()};
   }
 
   std::filesystem::path Marcador() const { return pasta / kMarcadorReinicioEmissor; }

@@ -23,8 +23,12 @@ class CursorOcupadoEnquanto {
 }  // namespace
 
 TfrmConfiguracoes::TfrmConfiguracoes(IConfigMonitorView& pView, const std::filesystem::path& pPastaAplicacao,
-                                     TNFCEApi& pApi)
-    : vView(pView), vArquivo(pPastaAplicacao), vApi(pApi) {}
+                                     TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog)
+    : vView(pView),
+      vArquivo(pPastaAplicacao),
+      vCredenciais(std::move(pCredenciais)),
+      vRelogio(pRelogio),
+      vLog(pLog) {}
 
 void TfrmConfiguracoes::FormCreate() {
   vCarregandoConfiguracao = false;
@@ -100,11 +104,14 @@ void TfrmConfiguracoes::btnTestaConexaoClick() {
   }
 }
 
-// A raised error is shown with its reason and then counts as no answer.
+// A client of its own, so a status check of the panel running meanwhile can neither send this
+// test to its address nor be sent to the typed one. A raised error is shown with its reason and
+// then counts as no answer.
 bool TfrmConfiguracoes::TestaStatusAPI(const std::string& pEndereco) {
-  vApi.SetUrlBase(pEndereco);
+  TNFCEApi cliente(vCredenciais, vRelogio, vLog, /*reutilizaConexoes=*/false);
+  cliente.SetUrlBase(pEndereco);
   try {
-    return vApi.StatusAPI();
+    return cliente.StatusAPI();
   } catch (const std::exception& e) {
     TMessageUtil::Alerta(kMensagemConexaoFalhou + std::string(e.what()));
     return false;

@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "Interface.ConfigMonitor.h"
+#include "foundation/Util.Clock.h"
+#include "foundation/Util.Implantacao.h"
 #include "Util.Configuracoes.h"
 #include "Util.Teclas.h"
 
-class TNFCEApi;
+class TLogArquivo;
 
 inline constexpr const char* kMensagemEnderecoEmBranco = "Endereço do Veltra NFC-e não pode ficar em branco.";
 inline constexpr const char* kMensagemConexaoRealizada = "Conexão realizada com sucesso.";
@@ -21,10 +23,12 @@ inline constexpr const char* kMensagemAvisoLog =
     "Recomenda-se a utilização deste recurso apenas para fins de apuração técnica de falhas no sistema.";
 
 // Controller of the settings dialog: fills it from "Oriel.ini", checks and writes it, and tests
-// the typed address against the issuer. Runs on the UI thread.
+// the typed address against the issuer with a client of its own (`pCredenciais`, the panel's).
+// Runs on the UI thread.
 class TfrmConfiguracoes {
  public:
-  TfrmConfiguracoes(IConfigMonitorView& pView, const std::filesystem::path& pPastaAplicacao, TNFCEApi& pApi);
+  TfrmConfiguracoes(IConfigMonitorView& pView, const std::filesystem::path& pPastaAplicacao,
+                    TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog);
 
   void FormCreate();
   void FormShow();
@@ -45,6 +49,8 @@ class TfrmConfiguracoes {
 
   IConfigMonitorView& vView;
   TArquivoConfiguracoes vArquivo;
-  TNFCEApi& vApi;
+  TImplantacao::Api vCredenciais;
+  Clock& vRelogio;
+  TLogArquivo& vLog;
   std::atomic<bool> vCarregandoConfiguracao{false};
 };

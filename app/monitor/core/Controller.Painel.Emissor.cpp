@@ -49,23 +49,23 @@ void TfrmPainel::ExecutarAPI() {
   if (vAmbiente.ContaProcessos(kExecutavelEmissor) < 2) {
     vAPIRodando = false;
     const std::string comando = CaminhoAplicacao() + kExecutavelEmissor;
-    LogSistema().Debug(this, "Executando API: " + comando);
+    vLog.Debug(this, "Executando API: " + comando);
     vTarefas.Inicia([this, comando] { TarefaIniciaEmissor(comando); });
   } else {
-    LogSistema().Debug(nullptr, "O aplicativo já está em execução.");
+    vLog.Debug(nullptr, "O aplicativo já está em execução.");
     vAPIRodando = true;
   }
 }
 
 void TfrmPainel::TarefaIniciaEmissor(const std::string& pComando) {
   const platform::StartResult iniciado = vAmbiente.IniciaPrograma(pComando);
-  if (!iniciado.started) LogSistema().Erro(this, "Não foi possível iniciar " + pComando + ": " + iniciado.error);
+  if (!iniciado.started) vLog.Erro(this, "Não foi possível iniciar " + pComando + ": " + iniciado.error);
   ExibeStatus("Iniciando sistema. Aguarde...");
 }
 
 void TfrmPainel::btnExecutarClick() {
   try {
-    LogSistema().Debug(this, "Iniciando API pelo botão Executar");
+    vLog.Debug(this, "Iniciando API pelo botão Executar");
     ExecutarAPI();
     vView.HabilitaTmrStatus(false);
     ExibeIniciandoSistema();
@@ -73,15 +73,15 @@ void TfrmPainel::btnExecutarClick() {
     // Restarted so that the next check comes a whole interval after the click.
     vView.HabilitaTmrStatus(true);
   } catch (const std::exception& e) {
-    LogSistema().Erro(this, e.what());
+    vLog.Erro(this, e.what());
     TMessageUtil::Erro(e.what());
   }
 }
 
 void TfrmPainel::FinalizaEmissor() {
-  LogSistema().Debug(this, "Finalizando a API para atualizar a versão.");
+  vLog.Debug(this, "Finalizando a API para atualizar a versão.");
   vAmbiente.Api->FinalizaAPI();
-  LogSistema().Debug(this, "Aguardando a API finalizar.");
+  vLog.Debug(this, "Aguardando a API finalizar.");
 }
 
 // Asks the issuer to stop and gives it 10 seconds, the stop button disabled and the window busy
@@ -102,7 +102,7 @@ bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
   ExibeEstado();
   vView.CursorAplicacao(false);
   if (!falha) return true;
-  LogSistema().Erro(this, MensagemDe(falha));
+  vLog.Erro(this, MensagemDe(falha));
   TMessageUtil::Erro(MensagemDe(falha));
   return false;
 }
@@ -118,7 +118,7 @@ void TfrmPainel::tmrFinalizaEmissorTimer() {
   if (!std::filesystem::exists(vAmbiente.ArquivoFinalizaEmissor, erro)) return;
   // A file that cannot be deleted does not stop the request; a new Oriel acts on it again.
   if (!std::filesystem::remove(vAmbiente.ArquivoFinalizaEmissor, erro) && erro)
-    LogSistema().Erro(this, "Não foi possível apagar " + vAmbiente.ArquivoFinalizaEmissor.string() + ": " +
+    vLog.Erro(this, "Não foi possível apagar " + vAmbiente.ArquivoFinalizaEmissor.string() + ": " +
                                 erro.message());
 
   // From here on a status check that finds the issuer silent must not start it again: it was
@@ -131,20 +131,20 @@ void TfrmPainel::tmrFinalizaEmissorTimer() {
 }
 
 void TfrmPainel::GravaFinalizacaoAPIManual() {
-  LogSistema().Debug(this, "Grava informações de fechamento manual da API.");
+  vLog.Debug(this, "Grava informações de fechamento manual da API.");
   TRegistroFinalizacaoManual(vAmbiente.PastaAplicacao).Grava(vAmbiente.Relogio->Now());
 }
 
 void TfrmPainel::ApagaFinalizacaoAPIManual() {
-  LogSistema().Debug(this, "Apaga informações de fechamento manual da API.");
+  vLog.Debug(this, "Apaga informações de fechamento manual da API.");
   TRegistroFinalizacaoManual(vAmbiente.PastaAplicacao).Apaga();
 }
 
 bool TfrmPainel::ValidaFinalizacaoAPIManual(bool pAbrindoMonitor) {
-  LogSistema().Debug(this, "Valida Finalizacao APIManual.");
+  vLog.Debug(this, "Valida Finalizacao APIManual.");
   const TRegistroFinalizacaoManual registro(vAmbiente.PastaAplicacao);
   if (!registro.Existe()) {
-    LogSistema().Debug(this, "Validou Finalizacao API Manual.");
+    vLog.Debug(this, "Validou Finalizacao API Manual.");
     return true;
   }
   const TRegistroFinalizacaoManual::Conteudo lido = registro.Le(*vAmbiente.Relogio);
@@ -156,7 +156,7 @@ bool TfrmPainel::ValidaFinalizacaoAPIManual(bool pAbrindoMonitor) {
   if (paradaRecente && !pAbrindoMonitor && !vAtualizando) return false;
 
   const TFormatSettings& formato = FormatSettings();
-  LogSistema().Debug(this, "Validou Finalizacao API Manual. Data: " +
+  vLog.Debug(this, "Validou Finalizacao API Manual. Data: " +
                                FormatDateTime(formato.ShortDateFormat, lido.Data.value_or(0)) +
                                " Hora: " + FormatDateTime(formato.LongTimeFormat, lido.Hora));
   return true;

@@ -37,16 +37,16 @@ void TfrmPainel::VerificaStatusAPI() {
 bool TfrmPainel::ValidaAPIOnLine() {
   const std::string endereco = Configuracoes().EnderecoAPI;
   vAmbiente.Api->SetUrlBase(endereco);
-  LogSistema().Debug(this, "ValidaAPIOnLine: " + endereco);
+  vLog.Debug(this, "ValidaAPIOnLine: " + endereco);
   if (vAmbiente.Api->StatusAPI()) {
     vAPIRodando = true;
     vStatusAPI = TStatusAPI::Disponivel;
-    LogSistema().Debug(this, "TStatusAPI.Disponivel");
+    vLog.Debug(this, "TStatusAPI.Disponivel");
     return true;
   }
   vAPIRodando = false;
   vStatusAPI = TStatusAPI::Indisponivel;
-  LogSistema().Debug(this, "StatusAPI.Indisponivel");
+  vLog.Debug(this, "StatusAPI.Indisponivel");
   return false;
 }
 
@@ -55,10 +55,10 @@ void TfrmPainel::TarefaStatus() {
   std::unique_ptr<TStatusEmissaoEmpresasResponse> resposta;
   std::string falha;
   try {
-    LogSistema().Debug(this, kStatusVerificandoOnLine);
+    vLog.Debug(this, kStatusVerificandoOnLine);
     ExibeStatus(kStatusVerificandoOnLine);
     if (ValidaAPIOnLine()) {
-      LogSistema().Debug(this, kStatusVerificandoFiliais);
+      vLog.Debug(this, kStatusVerificandoFiliais);
       ExibeStatus(kStatusVerificandoFiliais);
       resposta = vAmbiente.Api->ConsultaStatusEmissaoEmpresas();
       const TValidacaoResponse* validacao = resposta ? resposta->retornoValidacao() : nullptr;
@@ -66,7 +66,7 @@ void TfrmPainel::TarefaStatus() {
         NaTela([this, &resposta] { MontaGridStatusEmpresas(*resposta); });
       } else if (validacao) {
         const std::string mensagens = MensagensJuntas(validacao->mensagens());
-        if (!mensagens.empty()) LogSistema().Debug(this, mensagens);
+        if (!mensagens.empty()) vLog.Debug(this, mensagens);
       }
     }
   } catch (const std::exception& e) {
@@ -83,26 +83,26 @@ void TfrmPainel::TarefaStatus() {
     // The update cycle is not part of this build.
     if (vStatusAPI == TStatusAPI::Indisponivel && !vEncerrando && vAmbiente.ContaProcessos(kExecutavelEmissor) == 0 &&
         ValidaFinalizacaoAPIManual(vAbrindoMonitor)) {
-      LogSistema().Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
+      vLog.Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
       ExecutarAPI();
       vAmbiente.Relogio->Sleep(std::chrono::milliseconds(2000));
     }
     vAbrindoMonitor = false;
   } catch (const std::exception& e) {
     vAbrindoMonitor = false;
-    LogSistema().Erro(this, e.what());
+    vLog.Erro(this, e.what());
   }
-  if (!falha.empty()) LogSistema().Erro(this, falha);
+  if (!falha.empty()) vLog.Erro(this, falha);
 }
 
 void TfrmPainel::MontaGridStatusEmpresas(const TStatusEmissaoEmpresasResponse& pResposta) {
-  LogSistema().Debug(this, "MontaGridStatusEmpresas");
+  vLog.Debug(this, "MontaGridStatusEmpresas");
   const int linhaLembrada = vLinhas.empty() ? 0 : vView.LinhaAtual();
   vLinhas.clear();
   std::exception_ptr falha;
   try {
     const auto& itens = pResposta.retornoStatusEmissao();
-    LogSistema().Debug(this, "retornoStatusEmissao: " + std::to_string(itens.size()));
+    vLog.Debug(this, "retornoStatusEmissao: " + std::to_string(itens.size()));
     for (const auto& item : itens) {
       vLinhas.push_back(MontaLinhaStatusFilial({item->cnpj(), item->empresa(), item->statusEmissao(),
                                                 item->tipoAmbiente(), item->vencimentoCertificado(),

@@ -14,11 +14,12 @@ namespace {
 constexpr const char* kStatusAguardandoInicializacao = "Aguardando a inicialização do Veltra NFC-e";
 }
 
-TAmbientePainel TAmbientePainel::Producao() {
+TAmbientePainel TAmbientePainel::Producao(TLogArquivo& pLog) {
   TAmbientePainel ambiente;
   ambiente.PastaAplicacao = platform::ExecutableFolder();
   ambiente.Relogio = &SystemClock();
   ambiente.Api = &TNFCEApi::get();
+  ambiente.Log = &pLog;
   ambiente.ContaProcessos = [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); };
   ambiente.IniciaPrograma = [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); };
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
@@ -28,7 +29,9 @@ TAmbientePainel TAmbientePainel::Producao() {
 
 TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
                        TAmbientePainel pAmbiente)
-    : vView(pView), vUi(pUi), vAplicacao(pAplicacao), vDialogo(pDialogo), vAmbiente(std::move(pAmbiente)) {}
+    : vView(pView), vUi(pUi), vAplicacao(pAplicacao), vDialogo(pDialogo), vAmbiente(std::move(pAmbiente)),
+      vLog(*vAmbiente.Log),
+      vTarefas(vLog) {}
 
 TfrmPainel::~TfrmPainel() { AguardaTarefas(); }
 
@@ -77,7 +80,7 @@ void TfrmPainel::btnLogClick() { AbreLogAPI(); }
 void TfrmPainel::btnAbrirPainelClick() {
   const std::string endereco = Configuracoes().EnderecoAPI;
   const platform::StartResult aberto = vAmbiente.AbreDocumento(endereco);
-  if (!aberto.started) LogSistema().Erro(this, "Não foi possível abrir o painel " + endereco + ": " + aberto.error);
+  if (!aberto.started) vLog.Erro(this, "Não foi possível abrir o painel " + endereco + ": " + aberto.error);
 }
 
 TConfiguracoes TfrmPainel::Configuracoes() const {
@@ -93,7 +96,7 @@ void TfrmPainel::CarregaConfiguracoes(bool pAbreSeNaoExistir) {
       std::lock_guard lock(vConfiguracoesMutex);
       vConfiguracoes = lidas;
     }
-    LogSistema().SetLogAtivo(lidas.GerarLog);
+    vLog.SetLogAtivo(lidas.GerarLog);
   } else if (pAbreSeNaoExistir) {
     AbreConfiguracoes();
   }
@@ -154,7 +157,7 @@ void TfrmPainel::AbreLogAPI() {
     return;
   }
   const platform::StartResult aberto = vAmbiente.AbreDocumento(log.string());
-  if (!aberto.started) LogSistema().Erro(this, "Não foi possível abrir " + log.string() + ": " + aberto.error);
+  if (!aberto.started) vLog.Erro(this, "Não foi possível abrir " + log.string() + ": " + aberto.error);
 }
 
 std::string TfrmPainel::CaminhoAplicacao() const { return (vAmbiente.PastaAplicacao / "").string(); }

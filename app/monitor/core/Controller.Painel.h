@@ -19,6 +19,7 @@
 #include "Util.Teclas.h"
 #include "Util.UiDispatcher.h"
 
+class TLogArquivo;
 class TNFCEApi;
 class TStatusEmissaoEmpresasResponse;
 
@@ -30,6 +31,7 @@ struct TAmbientePainel {
   std::filesystem::path PastaAplicacao;  // Oriel's folder: settings, manual stop record, issuer
   Clock* Relogio = nullptr;
   TNFCEApi* Api = nullptr;
+  TLogArquivo* Log = nullptr;  // Oriel's log
   // Running processes with that executable name.
   std::function<int(std::string_view)> ContaProcessos;
   // Starts a program hidden, without waiting.
@@ -38,9 +40,9 @@ struct TAmbientePainel {
   std::function<platform::StartResult(const std::string&)> AbreDocumento;
   std::filesystem::path ArquivoFinalizaEmissor;  // the stop-request file
 
-  // The running program's: its folder, the system clock, the shared API client, the process
-  // count, the platform's start and open, and the deployment's stop-request file.
-  static TAmbientePainel Producao();
+  // The running program's: its folder, the system clock, the shared API client, `pLog`, the
+  // process count, the platform's start and open, and the deployment's stop-request file.
+  static TAmbientePainel Producao(TLogArquivo& pLog);
 };
 
 // Controller of Oriel's main window: holds the panel's state, takes the window's events, timer
@@ -128,6 +130,7 @@ class TfrmPainel {
   IAplicacao& vAplicacao;
   IDialogoConfiguracoes& vDialogo;
   TAmbientePainel vAmbiente;
+  TLogArquivo& vLog;
 
   std::atomic<bool> vFinalizandoAPI{false};
   std::atomic<bool> vEmConsulta{false};

@@ -15,32 +15,32 @@ bool OutraCopiaEmExecucao(const std::vector<std::string>& pArgumentos, const TAm
   return pAmbiente.ContaProcessos(pAmbiente.ExecutavelOriel.filename().string()) > 1;
 }
 
-void RemoveMarcadorReinicio(const std::filesystem::path& pPastaOriel) {
+void RemoveMarcadorReinicio(const std::filesystem::path& pPastaOriel, TLogArquivo& pLog) {
   try {
     const std::filesystem::path marcador = pPastaOriel / kMarcadorReinicioEmissor;
     if (!std::filesystem::exists(marcador)) return;
-    LogSistema().Debug(nullptr, "Deletando o force_restart_fiscald.");
+    pLog.Debug(nullptr, "Deletando o force_restart_fiscald.");
     std::error_code erro;
     if (!std::filesystem::remove(marcador, erro))
-      LogSistema().Debug(nullptr, "Não foi possível deletar o force_restart_fiscald.");
+      pLog.Debug(nullptr, "Não foi possível deletar o force_restart_fiscald.");
   } catch (const std::exception& e) {
-    LogSistema().Erro(nullptr, std::string("Não foi possível deletar o force_restart_fiscald. Motivo: ") + e.what());
+    pLog.Erro(nullptr, std::string("Não foi possível deletar o force_restart_fiscald. Motivo: ") + e.what());
   }
 }
 
 }  // namespace
 
-TAmbienteInicializacao TAmbienteInicializacao::Producao() {
+TAmbienteInicializacao TAmbienteInicializacao::Producao(TLogArquivo& pLog) {
   return {platform::ExecutablePath(),
-          [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); }};
+          [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); }, &pLog};
 }
 
 bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
   if (OutraCopiaEmExecucao(pArgumentos, pAmbiente)) {
-    LogSistema().Debug(nullptr, "O aplicativo já está em execução.");
+    pAmbiente.Log->Debug(nullptr, "O aplicativo já está em execução.");
     return false;
   }
-  RemoveMarcadorReinicio(pAmbiente.ExecutavelOriel.parent_path());
+  RemoveMarcadorReinicio(pAmbiente.ExecutavelOriel.parent_path(), *pAmbiente.Log);
   VersaoSistema = kVersaoOriel;
   ModuloSistema = kModuloOriel;
   return true;

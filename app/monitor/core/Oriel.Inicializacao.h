@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class TLogArquivo;
+
 // Oriel's version text: v, a dot, the code, and the build's tag in parentheses.
 inline constexpr const char* kVersaoOriel = "v.29.07ea0 (ox)";
 inline constexpr std::uint8_t kModuloOriel = 15;
@@ -17,9 +19,10 @@ inline constexpr const char* kArgumentoAtualizacao = "Update";
 struct TAmbienteInicializacao {
   std::filesystem::path ExecutavelOriel;
   std::function<int(std::string_view)> ContaProcessos;
+  TLogArquivo* Log = nullptr;
 
-  // The running program's executable and the process count of TFuncoes.
-  static TAmbienteInicializacao Producao();
+  // The running program's executable, the process count of TFuncoes and `pLog`.
+  static TAmbienteInicializacao Producao(TLogArquivo& pLog);
 };
 
 // The steps before any window: refuses a second copy (unless the first argument is exactly

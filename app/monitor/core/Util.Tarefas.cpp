@@ -3,7 +3,6 @@
 #include <atomic>
 #include <exception>
 
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 
 TTarefas::~TTarefas() { AguardaTodas(); }
@@ -11,13 +10,13 @@ TTarefas::~TTarefas() { AguardaTodas(); }
 void TTarefas::Inicia(std::function<void()> pTarefa) {
   JuntaTerminadas();
   auto terminou = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([tarefa = std::move(pTarefa), terminou] {
+  std::thread thread([this, tarefa = std::move(pTarefa), terminou] {
     try {
       tarefa();
     } catch (const std::exception& e) {
-      LogSistema().Erro("TTarefas", e.what());
+      vLog.Erro("TTarefas", e.what());
     } catch (...) {
-      LogSistema().Erro("TTarefas", "Erro desconhecido em uma tarefa.");
+      vLog.Erro("TTarefas", "Erro desconhecido em uma tarefa.");
     }
     terminou->store(true);
   });

@@ -7,12 +7,14 @@
 #include <mutex>
 #include <thread>
 
+class TLogArquivo;
+
 // The worker threads of a controller. Each task runs on a thread of its own; finished threads are
 // joined as new ones start, and AguardaTodas joins the rest, also tasks started meanwhile by other
 // tasks. An error escaping a task is written to the log instead of ending the process.
 class TTarefas {
  public:
-  TTarefas() = default;
+  explicit TTarefas(TLogArquivo& pLog) : vLog(pLog) {}
   ~TTarefas();
   TTarefas(const TTarefas&) = delete;
   TTarefas& operator=(const TTarefas&) = delete;
@@ -27,6 +29,7 @@ class TTarefas {
   };
   void JuntaTerminadas();
 
+  TLogArquivo& vLog;
   std::mutex vMutex;
   std::list<Tarefa> vTarefas;
 };

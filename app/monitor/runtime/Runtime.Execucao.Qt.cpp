@@ -9,14 +9,13 @@
 #include "Runtime.PainelSemTela.h"
 #include "Runtime.Temporizadores.Qt.h"
 #include "Runtime.UiDispatcher.Qt.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 
 namespace {
 
-void AvisaSemTela() {
-  std::string onde = LogSistema().LogAtivo()
-                         ? "Log: " + LogSistema().NomeLog()
+void AvisaSemTela(TLogArquivo& pLog) {
+  std::string onde = pLog.LogAtivo()
+                         ? "Log: " + pLog.NomeLog()
                          : std::string("Log desligado (GERARLOG=1 em Oriel.ini o liga).");
   std::cerr << "Oriel: nenhuma tela disponível; segue sem janela, vigiando o Veltra NFC-e. " << onde << std::endl;
 }
@@ -42,13 +41,13 @@ void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, 
   pPainel.AguardaTarefas();
 }
 
-void ExecutaSemTela() {
+void ExecutaSemTela(TLogArquivo& pLog) {
   const platform::ShutdownSignalWatcher encerramento = EncerraPorSinal();
   TUiDispatcherQt ui;
   TAplicacaoQt aplicacao;
   TTemporizadoresPainel temporizadores;
   TPainelSemTela semTela(temporizadores);
   TDialogoConfiguracoesAusente dialogo;
-  TfrmPainel painel(semTela, ui, aplicacao, dialogo, TAmbientePainel::Producao());
-  ExecutaPainel(painel, temporizadores, ui, AvisaSemTela);
+  TfrmPainel painel(semTela, ui, aplicacao, dialogo, TAmbientePainel::Producao(pLog));
+  ExecutaPainel(painel, temporizadores, ui, [&pLog] { AvisaSemTela(pLog); });
 }

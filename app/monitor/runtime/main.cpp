@@ -17,11 +17,12 @@ namespace {
 
 void Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
-  if (!InicializaOriel(argumentos, TAmbienteInicializacao::Producao())) return;
+  TLogArquivo& log = LogSistema();
+  if (!InicializaOriel(argumentos, TAmbienteInicializacao::Producao(log))) return;
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);
-    ExecutaSemTela();
+    ExecutaSemTela(log);
     return;
   }
   std::unique_ptr<QApplication> aplicacao;
@@ -30,9 +31,9 @@ void Executa(int& argc, char** argv) {
     aplicacao = std::make_unique<QApplication>(argc, argv);
   }
   if (AplicacaoSemTela())
-    ExecutaSemTela();
+    ExecutaSemTela(log);
   else
-    ExecutaComTela(*aplicacao);
+    ExecutaComTela(*aplicacao, log);
 }
 
 }  // namespace

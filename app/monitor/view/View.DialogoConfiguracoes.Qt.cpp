@@ -3,8 +3,9 @@
 #include "Controller.ConfigMonitor.h"
 #include "View.ConfigMonitor.Qt.h"
 
-TDialogoConfiguracoesQt::TDialogoConfiguracoesQt(std::filesystem::path pPastaAplicacao, TNFCEApi& pApi)
-    : vPastaAplicacao(std::move(pPastaAplicacao)), vApi(pApi) {}
+TDialogoConfiguracoesQt::TDialogoConfiguracoesQt(std::filesystem::path pPastaAplicacao, TImplantacao::Api pCredenciais,
+                                                 Clock& pRelogio, TLogArquivo& pLog)
+    : vPastaAplicacao(std::move(pPastaAplicacao)), vCredenciais(std::move(pCredenciais)), vRelogio(pRelogio), vLog(pLog) {}
 
 TDialogoConfiguracoesQt::~TDialogoConfiguracoesQt() = default;
 
@@ -12,7 +13,7 @@ TfrmConfiguracoesView& TDialogoConfiguracoesQt::View() {
   if (vView) return *vView;
   // Without owner: a window of its own, not tied to the panel's.
   vView = std::make_unique<TfrmConfiguracoesView>();
-  vControlador = std::make_unique<TfrmConfiguracoes>(*vView, vPastaAplicacao, vApi);
+  vControlador = std::make_unique<TfrmConfiguracoes>(*vView, vPastaAplicacao, vCredenciais, vRelogio, vLog);
   TfrmConfiguracoes& controlador = *vControlador;
   TfrmConfiguracoesView& view = *vView;
   QObject::connect(&view, &TfrmConfiguracoesView::Exibido, &view, [&controlador] { controlador.FormShow(); });

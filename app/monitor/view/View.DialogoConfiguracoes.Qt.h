@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "Interface.Painel.h"
+#include "foundation/Util.Clock.h"
+#include "foundation/Util.Implantacao.h"
 
-class TNFCEApi;
+class TLogArquivo;
 class TfrmConfiguracoes;
 class TfrmConfiguracoesView;
 
@@ -13,7 +15,8 @@ class TfrmConfiguracoesView;
 // and kept, controls as the operator left them, until the process ends.
 class TDialogoConfiguracoesQt : public IDialogoConfiguracoes {
  public:
-  TDialogoConfiguracoesQt(std::filesystem::path pPastaAplicacao, TNFCEApi& pApi);
+  TDialogoConfiguracoesQt(std::filesystem::path pPastaAplicacao, TImplantacao::Api pCredenciais, Clock& pRelogio,
+                          TLogArquivo& pLog);
   ~TDialogoConfiguracoesQt() override;
 
   void ExibeModal() override;
@@ -23,7 +26,9 @@ class TDialogoConfiguracoesQt : public IDialogoConfiguracoes {
 
  private:
   std::filesystem::path vPastaAplicacao;
-  TNFCEApi& vApi;
+  TImplantacao::Api vCredenciais;
+  Clock& vRelogio;
+  TLogArquivo& vLog;
   std::unique_ptr<TfrmConfiguracoesView> vView;
   std::unique_ptr<TfrmConfiguracoes> vControlador;
 };

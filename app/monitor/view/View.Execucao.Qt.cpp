@@ -27,7 +27,7 @@ void UsaFonteDasJanelas() {
 
 }  // namespace
 
-void ExecutaComTela(QApplication& pAplicacao) {
+void ExecutaComTela(QApplication& pAplicacao, TLogArquivo& pLog) {
   UsaFonteDasJanelas();
   AplicaEstiloVisual(pAplicacao, QString::fromLatin1(kEstiloCharcoalDarkSlate));
   const platform::ShutdownSignalWatcher encerramento = EncerraPorSinal();
@@ -36,8 +36,8 @@ void ExecutaComTela(QApplication& pAplicacao) {
   TMessageBackendQt caixas;
   TMessageUtil::InstalaBackend(&caixas);
   TTemporizadoresPainel temporizadores;
-  TAmbientePainel ambiente = TAmbientePainel::Producao();
-  TDialogoConfiguracoesQt dialogo(ambiente.PastaAplicacao, *ambiente.Api);
+  TAmbientePainel ambiente = TAmbientePainel::Producao(pLog);
+  TDialogoConfiguracoesQt dialogo(ambiente.PastaAplicacao, TImplantacao::get().API, SystemClock(), pLog);
   TfrmPainelView janela(temporizadores);
   {
     TfrmPainel painel(janela, ui, aplicacao, dialogo, std::move(ambiente));
