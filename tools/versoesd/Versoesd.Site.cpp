@@ -4,6 +4,7 @@
 
 #include "Ferramenta.Porta.h"
 #include "Versoesd.Downloads.h"
+#include "Versoesd.ServicoVersoes.h"
 
 TSiteVersoes::TSiteVersoes(const TOpcoesVersoesd& opcoes, const TCertificadoPem& certificado, TLogArquivo& log)
     : vOpcoes(opcoes), vLog(log), vPublicacoes(opcoes.Pasta / kArquivoPublicacoes, log) {
@@ -28,6 +29,9 @@ bool TSiteVersoes::Abre(std::string& motivo) {
     motivo = MotivoPortaFechada(vOpcoes.Porta, "versoesd");
     return false;
   }
+  // The WSDL names the address it is served from, known once the port is open.
+  ConfiguraServicoVersoes(vServico, vOpcoes, vPublicacoes,
+                          "http://" + std::string(kEnderecoLoopback) + ":" + std::to_string(vPorta), vLog);
   vPortaDownload = AbrePortaLoopback(*vDownloads, vOpcoes.PortaDownload);
   if (vPortaDownload < 0) {
     motivo = MotivoPortaFechada(vOpcoes.PortaDownload, "versoesd");
@@ -61,8 +65,7 @@ void TSiteVersoes::Para() {
 }
 
 std::string TSiteVersoes::EnderecoWsdl() const {
-  return "http://" + std::string(kEnderecoLoopback) + ":" + std::to_string(vPorta) +
-         "/tarvosync/services/WebServiceIntegrador?wsdl";
+  return "http://" + std::string(kEnderecoLoopback) + ":" + std::to_string(vPorta) + kCaminhoServico + "?wsdl";
 }
 
 std::string TSiteVersoes::EnderecoDownload() const {

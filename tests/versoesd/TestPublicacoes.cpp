@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Versoesd.Publicacoes.h"
+
+namespace {
+
+TEST(PublicacoesVersoesd, TheFileKeepsEveryFieldAndRefusesAPublicationWithoutItsKeys) {
+  TPublicacao completa;
+  completa.Grupo = 10;
+  completa.Complemento = "C";
+  completa.Versao = "1";
+  completa.Descricao = "d";
+  completa.Nome = "n.zip";
+  completa.Falha = "f";
+  completa.IdArquivoItem = 9;
+  const std::vector<TPublicacao> lidas = PublicacoesDeJson(PublicacoesParaJson({completa}));
+  ASSERT_EQ(lidas.size(), 1u);
+  EXPECT_EQ(lidas[0].Nome, "n.zip");
+  EXPECT_EQ(lidas[0].Falha, "f");
+  EXPECT_EQ(lidas[0].IdArquivoItem, 9);
+  for (const char* chave : {"grupo", "complemento", "versao", "descricao", "nome"}) {
+    nlohmann::json json = nlohmann::json::parse(PublicacoesParaJson({completa}));
+    json["publicacoes"][0].erase(chave);
+    EXPECT_THROW(PublicacoesDeJson(json.dump()), std::exception) << chave;
+  }
+}
+
+}  // namespace
