@@ -1,6 +1,7 @@
 #include "Wsdl.Descricao.h"
 
 #include <functional>
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <vector>
@@ -14,15 +15,43 @@ constexpr const char* kPorta = "WebServiceIntegrador";
 constexpr const char* kOperacao = "retornaVersao";
 constexpr int kProfundidadeMaxima = 4;  // ArquivoItem → its nested objects; a cycle of types stops here
 
-// "http://h:1/a/b?wsdl" + "?xsd=1", "/x", "c.xsd" or an absolute address.
+// The path of an address with its "." and ".." segments worked out, so that one document reached
+// by two spellings is read once.
+std::string SemSegmentosDePonto(const std::string& endereco) {
+  const std::size_t inicioHost = endereco.find("://");
+  const std::size_t inicioCaminho = endereco.find('/', inicioHost == std::string::npos ? 0 : inicioHost + 3);
+  if (inicioCaminho == std::string::npos) return endereco;
+  const std::size_t inicioConsulta = std::min(endereco.find('?', inicioCaminho), endereco.size());
+  std::vector<std::string> segmentos;
+  std::size_t inicio = inicioCaminho + 1;
+  for (;;) {
+    const std::size_t fim = std::min(endereco.find('/', inicio), inicioConsulta);
+    const std::string segmento = endereco.substr(inicio, fim - inicio);
+    if (segmento == "..") {
+      if (!segmentos.empty()) segmentos.pop_back();
+    } else if (segmento != ".") {
+      segmentos.push_back(segmento);
+    }
+    if (fim >= inicioConsulta) {
+      if (segmento == "." || segmento == "..") segmentos.emplace_back();  // "a/.." names the folder "a/"
+      break;
+    }
+    inicio = fim + 1;
+  }
+  std::string caminho;
+  for (const std::string& segmento : segmentos) caminho += "/" + segmento;
+  return endereco.substr(0, inicioCaminho) + caminho + endereco.substr(inicioConsulta);
+}
+
+// "http://h:1/a/b?wsdl" + "?xsd=1", "/x", "c.xsd", "../c.xsd" or an absolute address.
 std::string ResolveEndereco(const std::string& base, const std::string& relativo) {
-  if (relativo.find("://") != std::string::npos) return relativo;
+  if (relativo.find("://") != std::string::npos) return SemSegmentosDePonto(relativo);
   const std::string semConsulta = base.substr(0, base.find('?'));
   if (relativo.starts_with("?")) return semConsulta + relativo;
   const std::size_t inicioHost = base.find("://");
   const std::size_t inicioCaminho = base.find('/', inicioHost == std::string::npos ? 0 : inicioHost + 3);
-  if (relativo.starts_with("/")) return base.substr(0, inicioCaminho) + relativo;
-  return semConsulta.substr(0, semConsulta.rfind('/') + 1) + relativo;
+  if (relativo.starts_with("/")) return SemSegmentosDePonto(base.substr(0, inicioCaminho) + relativo);
+  return SemSegmentosDePonto(semConsulta.substr(0, semConsulta.rfind('/') + 1) + relativo);
 }
 
 bool EhXsd(pugi::xml_node no, const char* local) {

@@ -58,7 +58,7 @@ Arquivos (na pasta):
                              partida e reaproveitados depois; apague-os para gerar outros.
   Implantacao.ini            opcional, seção [ATUALIZACAO]: NAMESPACE_SERVICO e
                              NAMESPACE_MODELO do WSDL (os mesmos que os clientes usam).
-  log/versoesd*.log          log diário do servidor.
+  log/Logversoesd<aaaammdd>.txt  log diário do servidor.
 
 Exemplo: publicar uma versão nova do emissor e configurar o cliente
   mkdir -p documentos/fiscald && cp fiscald.zip documentos/fiscald/
