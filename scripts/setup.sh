@@ -10,6 +10,7 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev
+  libsystemd-dev libx11-dev
   xvfb xauth curl procps unzip
 )
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,18 +30,33 @@ void CloseInheritedDescriptorsOnExec() {
   for (long fd = STDERR_FILENO + 1; fd < (last > 0 ? last : 65536); ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
 }
 
-ssize_t ReadFully(int fd, void* buffer, std::size_t size) {
-  ssize_t got;
-  do {
-    got = read(fd, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  return got;
+// What the two children report through the pipe; each message is written whole in one call.
+struct Report {
+  enum Kind : int { kStartedPid, kExecError } kind;
+  int value;
+};
+
+void SendReport(int fd, Report::Kind kind, int value) {
+  const Report report{kind, value};
+  (void)!write(fd, &report, sizeof report);
+}
+
+bool FolderOfExists(const std::string& program) {
+  const auto slash = program.rfind('/');
+  if (slash == std::string::npos) return true;
+  struct stat info;
+  return stat(slash == 0 ? "/" : program.substr(0, slash).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+StartResult Failed(const std::string& program, int error) {
+  return {false, program + ": " + std::strerror(error), ShellResultForError(error, FolderOfExists(program)), 0};
 }
 
 }  // namespace
 
 // Double fork: the intermediate child exits at once and is reaped here, so the grandchild is
-// adopted by init and never becomes our zombie. A close-on-exec pipe carries an exec failure back.
+// adopted by init and never becomes our zombie. A close-on-exec pipe carries the grandchild's id
+// and an exec failure back.
 StartResult StartProgramDetached(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -48,25 +64,31 @@ StartResult StartProgramDetached(const std::string& program, const std::vector<s
   argv.push_back(nullptr);
 
   int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0) return {false, std::strerror(errno)};
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return Failed(program, errno);
 
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
     close(errorPipe[0]);
     close(errorPipe[1]);
-    return {false, std::strerror(error)};
+    return Failed(program, error);
   }
   if (child == 0) {
     close(errorPipe[0]);
     setsid();
     const pid_t grandchild = fork();
-    if (grandchild != 0) _exit(grandchild < 0 ? 127 : 0);
+    if (grandchild < 0) {
+      SendReport(errorPipe[1], Report::kExecError, errno);
+      _exit(127);
+    }
+    if (grandchild > 0) {
+      SendReport(errorPipe[1], Report::kStartedPid, grandchild);
+      _exit(0);
+    }
     RedirectStandardStreams();
     CloseInheritedDescriptorsOnExec();
     execv(program.c_str(), argv.data());
-    const int error = errno;
-    (void)!write(errorPipe[1], &error, sizeof error);
+    SendReport(errorPipe[1], Report::kExecError, errno);
     _exit(127);
   }
 
@@ -74,12 +96,20 @@ StartResult StartProgramDetached(const std::string& program, const std::vector<s
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  pid_t started = 0;
   int execError = 0;
-  const auto got = ReadFully(errorPipe[0], &execError, sizeof execError);
+  Report report;
+  for (;;) {
+    const auto got = read(errorPipe[0], &report, sizeof report);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != static_cast<ssize_t>(sizeof report)) break;
+    if (report.kind == Report::kStartedPid) started = report.value;
+    if (report.kind == Report::kExecError) execError = report.value;
+  }
   close(errorPipe[0]);
-  if (got == static_cast<ssize_t>(sizeof execError)) return {false, program + ": " + std::strerror(execError)};
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, program + ": could not create the process"};
-  return {true, {}};
+  if (execError != 0) return Failed(program, execError);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || started <= 0) return Failed(program, EAGAIN);
+  return {true, {}, kShellStarted, started};
 }
 
 StartResult OpenWithDefaultHandler(const std::string& documentOrUrl) {

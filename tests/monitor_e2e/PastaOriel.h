@@ -8,6 +8,7 @@
 
 #include "PortaLivre.h"
 #include "ProcessoFilho.h"
+#include "ProgramasDaPasta.h"
 #include "TempDir.h"
 
 inline std::string TextoAleatorio(std::size_t tamanho) {
@@ -77,22 +78,7 @@ class PastaOriel {
   }
 
  private:
-  // Running processes started from an executable of the folder (only `nome`, when given). A
-  // zombie has no executable link, so it is not counted.
-  std::vector<pid_t> ProgramasDaPasta(const std::string& nome) const {
-    std::vector<pid_t> pids;
-    std::error_code erro;
-    for (const auto& entrada : std::filesystem::directory_iterator("/proc", erro)) {
-      const std::string pid = entrada.path().filename().string();
-      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::error_code semAcesso;
-      const std::filesystem::path executavel = std::filesystem::read_symlink(entrada.path() / "exe", semAcesso);
-      if (semAcesso || executavel.parent_path() != pasta_.path()) continue;
-      if (!nome.empty() && executavel.filename() != nome) continue;
-      pids.push_back(static_cast<pid_t>(std::stoi(pid)));
-    }
-    return pids;
-  }
+  std::vector<pid_t> ProgramasDaPasta(const std::string& nome) const { return ::ProgramasDaPasta(pasta_.path(), nome); }
 
   TempDir pasta_;
   int porta_;

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+
+#include "PortaLivre.h"
+#include "ProcessoFilho.h"
+#include "ProgramasDaPasta.h"
+#include "TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Kindler copied into a fresh folder, as an installer leaves it; programs still running from the
+// folder when the test ends are killed.
+class KindlerFimAFimTest : public ::testing::Test {
+ protected:
+  KindlerFimAFimTest() { std::filesystem::copy_file(KINDLER_EXE, Kindler()); }
+  ~KindlerFimAFimTest() override {
+    for (pid_t pid : ProgramasDaPasta(pasta_.path(), "")) kill(pid, SIGKILL);
+  }
+
+  std::filesystem::path Kindler() const { return pasta_ / "Kindler"; }
+
+  // The stand-in issuer beside Kindler, on a port of this run.
+  void CopiaEmissor() {
+    std::filesystem::copy_file(FISCALD_EXE, pasta_ / "fiscald.exe");
+    WriteWholeFile(pasta_ / "fiscald.ini", "[SERVIDOR]\nPORTA=" + std::to_string(PortaLivre()) + "\n");
+  }
+
+  // Runs Kindler from another folder, as systemd does (its working folder is "/").
+  struct Resultado {
+    std::optional<int> Codigo;
+    std::string Saida;
+    std::string Erros;
+  };
+  Resultado Executa(const std::vector<std::string>& argumentos) {
+    OpcoesProcessoFilho opcoes;
+    opcoes.PastaTrabalho = "/";
+    opcoes.ArquivoSaida = pasta_ / "saida.txt";
+    opcoes.ArquivoErros = pasta_ / "erros.txt";
+    ProcessoFilho kindler(Kindler(), argumentos, opcoes);
+    EXPECT_TRUE(kindler.Iniciou());
+    Resultado resultado{kindler.EsperaTermino(20s), {}, {}};
+    resultado.Saida = ReadWholeFile(pasta_ / "saida.txt");
+    resultado.Erros = ReadWholeFile(pasta_ / "erros.txt");
+    return resultado;
+  }
+
+  std::string LogKindler() const {
+    std::string texto;
+    std::error_code erro;
+    for (const auto& arquivo : std::filesystem::directory_iterator(pasta_ / "log", erro))
+      if (std::regex_match(arquivo.path().filename().string(), std::regex("LogKindler\\d{8}\\.txt")))
+        texto += ReadWholeFile(arquivo.path());
+    return texto;
+  }
+
+  // The number Kindler logged for the start, once it logged both lines as expected.
+  std::optional<long> RetornoLogado() const {
+    const std::string log = LogKindler();
+    const std::string emissor = (pasta_ / "fiscald.exe").string();
+    const std::regex linhas(
+        "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}  [0-9A-F]{8} INFO   : \\[TVeltraNFCeStarter +\\] Executando API: " +
+        std::regex_replace(emissor, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
+        "\r?\n\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}  [0-9A-F]{8} INFO   : \\[TVeltraNFCeStarter +\\] "
+        "Enviado comando ShellExecute para o Windows\\. Retorno: (-?\\d+)\r?\n");
+    std::smatch achado;
+    if (!std::regex_search(log, achado, linhas)) return std::nullopt;
+    return std::stol(achado[1]);
+  }
+
+  TempDir pasta_;
+};
+
+TEST_F(KindlerFimAFimTest, StartsTheIssuerBesideItAndLeavesItRunningAfterEnding) {
+  CopiaEmissor();
+  const Resultado resultado = Executa({});
+  ASSERT_EQ(resultado.Codigo, 0) << resultado.Erros;
+
+  const auto retorno = RetornoLogado();
+  ASSERT_TRUE(retorno.has_value()) << LogKindler();
+  EXPECT_GT(*retorno, 32);
+  EXPECT_TRUE(EsperaAte([&] { return ProgramasDaPasta(pasta_.path(), "fiscald.exe").size() == 1; }, 10s));
+  EXPECT_TRUE(ProgramasDaPasta(pasta_.path(), "Kindler").empty());
+  EXPECT_EQ(LogKindler().find("ERRO"), std::string::npos);
+}
+
+TEST_F(KindlerFimAFimTest, StartingAgainStartsASecondIssuerWithoutCountingProcesses) {
+  CopiaEmissor();
+  ASSERT_EQ(Executa({}).Codigo, 0);
+  ASSERT_EQ(Executa({}).Codigo, 0);
+  // The second issuer cannot take the port and ends by itself; both were started.
+  EXPECT_NE(LogKindler().find("Retorno: 42"), LogKindler().rfind("Retorno: 42"));
+}
+
+TEST_F(KindlerFimAFimTest, WithoutTheIssuerLogsTheShellsFileNotFoundAndEndsNormally) {
+  const Resultado resultado = Executa({});
+  EXPECT_EQ(resultado.Codigo, 0);
+  EXPECT_EQ(RetornoLogado(), 2) << LogKindler();
+}
+
+TEST_F(KindlerFimAFimTest, InstallWritesTheUnitToTheGivenFolderAndUninstallRemovesIt) {
+  const std::filesystem::path pastaUnidades = pasta_ / "units";
+  std::filesystem::create_directory(pastaUnidades);
+  const std::filesystem::path unidade = pastaUnidades / "VeltraNFCeStarter.service";
+
+  const Resultado instalacao = Executa({"-install", "-unitdir=" + pastaUnidades.string()});
+  ASSERT_EQ(instalacao.Codigo, 0) << instalacao.Erros;
+  const std::string texto = ReadWholeFile(unidade);
+  for (const std::string& linha : std::vector<std::string>{
+           "Description=Veltra NFC-e Starter\n", "Type=oneshot\n", "KillMode=process\n", "WantedBy=multi-user.target\n",
+        "After=postgresql.service\n", "Requires=postgresql.service\n",
+        "ExecStart=\"" + Kindler().string() + "\"\n"})
+    EXPECT_NE(texto.find(linha), std::string::npos) << linha << " in\n" << texto;
+  EXPECT_NE(instalacao.Saida.find("instalado"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(pasta_ / "log")) << "installing starts nothing";
+
+  const Resultado remocao = Executa({"/UNINSTALL", "/SILENT", "/UNITDIR=" + pastaUnidades.string()});
+  EXPECT_EQ(remocao.Codigo, 0) << remocao.Erros;
+  EXPECT_FALSE(std::filesystem::exists(unidade));
+  EXPECT_EQ(remocao.Saida, "");
+}
+
+TEST_F(KindlerFimAFimTest, AFolderItCannotWriteIsReportedOnStandardErrorWithAFailingExit) {
+  // A file where the folder should be: not even root can write there.
+  WriteWholeFile(pasta_ / "arquivo", "");
+  const Resultado resultado = Executa({"/INSTALL", "/SILENT", "/UNITDIR=" + (pasta_ / "arquivo").string()});
+  EXPECT_NE(resultado.Codigo, 0);
+  EXPECT_NE(resultado.Erros.find("não foi possível gravar"), std::string::npos) << resultado.Erros;
+
+  const Resultado remocao = Executa({"-uninstall", "-unitdir=" + (pasta_ / "arquivo").string()});
+  EXPECT_NE(remocao.Codigo, 0);
+  EXPECT_NE(remocao.Erros.find("não está instalado"), std::string::npos) << remocao.Erros;
+}
+
+TEST_F(KindlerFimAFimTest, AnUnknownSwitchIsRefusedAndStartsNothing) {
+  CopiaEmissor();
+  const Resultado resultado = Executa({"/START"});
+  EXPECT_NE(resultado.Codigo, 0);
+  EXPECT_NE(resultado.Erros.find("/START"), std::string::npos);
+  EXPECT_TRUE(ProgramasDaPasta(pasta_.path(), "fiscald.exe").empty());
+}
+
+}  // namespace
