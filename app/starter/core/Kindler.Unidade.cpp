@@ -9,7 +9,7 @@
 
 #include "Kindler.LinhaComando.h"
 #include "UVeltraNFCeStarter.h"
-#include "platform/Platform.Comandos.h"
+#include "platform/Platform.Commands.h"
 
 namespace {
 

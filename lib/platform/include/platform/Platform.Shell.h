@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -21,7 +21,7 @@ struct StartResult {
   bool started = false;
   std::string error;  // why it could not start, empty when started
   int shellResult = 0;  // a ShellResult; above 32 when started
-  pid_t pid = 0;        // the started program, 0 when it did not start
+  std::int64_t pid = 0;  // the started program, 0 when it did not start
 };
 
 // The shell's number for a start that failed with the system error `errorNumber`: a missing file

@@ -2,7 +2,7 @@
 
 #include <optional>
 #include <string>
-#include <sys/types.h>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -17,7 +17,7 @@ struct SpawnOptions {
 
 // A started child, or the system error that kept it from starting.
 struct SpawnResult {
-  pid_t pid = -1;
+  std::int64_t pid = -1;
   int error = 0;
 };
 
@@ -29,13 +29,13 @@ SpawnResult SpawnChild(const std::vector<std::string>& argv, const SpawnOptions&
 // Waits until the child has ended, without collecting it: while it is not collected, its id and
 // its group's cannot be reused, so another thread may still signal them safely. With
 // `block` false it only looks; true once ended.
-bool ChildEnded(pid_t pid, bool block);
+bool ChildEnded(std::int64_t pid, bool block);
 
 // Collects an ended (or ending) child: its exit code, or minus the signal that ended it.
-int ReapChild(pid_t pid);
+int ReapChild(std::int64_t pid);
 
 // Ends the child and every process of its group at once, forcibly, without waiting.
-void KillChildGroup(pid_t pid);
+void KillChildGroup(std::int64_t pid);
 
 // Starts and waits: the exit code, or empty when it could not start.
 std::optional<int> RunAndWait(const std::vector<std::string>& argv, const SpawnOptions& options = {});

@@ -1,4 +1,4 @@
-#include "platform/Platform.Comandos.h"
+#include "platform/Platform.Commands.h"
 
 #include <cerrno>
 #include <csignal>
@@ -65,7 +65,7 @@ SpawnResult SpawnChild(const std::vector<std::string>& argv, const SpawnOptions&
   return {pid, 0};
 }
 
-bool ChildEnded(pid_t pid, bool block) {
+bool ChildEnded(std::int64_t pid, bool block) {
   siginfo_t info{};
   const int flags = WEXITED | WNOWAIT | (block ? 0 : WNOHANG);
   for (;;) {
@@ -74,17 +74,17 @@ bool ChildEnded(pid_t pid, bool block) {
   }
 }
 
-int ReapChild(pid_t pid) {
+int ReapChild(std::int64_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-void KillChildGroup(pid_t pid) {
+void KillChildGroup(std::int64_t pid) {
   if (pid <= 0) return;
-  if (kill(-pid, SIGKILL) != 0) kill(pid, SIGKILL);  // the child may have left its group
+  if (kill(static_cast<pid_t>(-pid), SIGKILL) != 0) kill(static_cast<pid_t>(pid), SIGKILL);  // the child may have left its group
 }
 
 std::optional<int> RunAndWait(const std::vector<std::string>& argv, const SpawnOptions& options) {
