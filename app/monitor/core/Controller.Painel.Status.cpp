@@ -80,7 +80,7 @@ void TfrmPainel::TarefaStatus() {
       vView.ExibeStatus("");
     });
     resposta.reset();
-    // The update cycle is not part of this build.
+    if (vAbrindoMonitor && vStatusAPI == TStatusAPI::Disponivel) AtualizaVersaoSistema();
     if (vStatusAPI == TStatusAPI::Indisponivel && !vEncerrando && vAmbiente.ContaProcessos(kExecutavelEmissor) == 0 &&
         ValidaFinalizacaoAPIManual(vAbrindoMonitor)) {
       vLog.Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");

@@ -24,6 +24,10 @@ TAmbientePainel TAmbientePainel::Producao(TLogArquivo& pLog) {
   ambiente.IniciaPrograma = [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); };
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.ArquivoFinalizaEmissor = TImplantacao::get().MONITOR.ArquivoFinalizaEmissor;
+  ambiente.ExecutavelMonitor = platform::ExecutablePath();
+  ambiente.IniciaProgramaComArgumentos = [](const std::string& pPrograma, const std::vector<std::string>& pArgumentos) {
+    return platform::StartProgramDetached(pPrograma, pArgumentos);
+  };
   return ambiente;
 }
 
@@ -33,7 +37,11 @@ TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplic
       vLog(*vAmbiente.Log),
       vTarefas(vLog) {}
 
-TfrmPainel::~TfrmPainel() { AguardaTarefas(); }
+TfrmPainel::~TfrmPainel() {
+  // An update cycle still trying to start the issuer gives up: Oriel is ending.
+  vEncerrando = true;
+  AguardaTarefas();
+}
 
 void TfrmPainel::AguardaTarefas() { vTarefas.AguardaTodas(); }
 

@@ -19,6 +19,7 @@
 #include "Util.Teclas.h"
 #include "Util.UiDispatcher.h"
 
+class IAtualizacaoAutomatica;
 class TLogArquivo;
 class TNFCEApi;
 class TStatusEmissaoEmpresasResponse;
@@ -39,6 +40,13 @@ struct TAmbientePainel {
   // Opens a document or an address with the desktop's default handler.
   std::function<platform::StartResult(const std::string&)> AbreDocumento;
   std::filesystem::path ArquivoFinalizaEmissor;  // the stop-request file
+  // The update service; null: no update cycle runs.
+  IAtualizacaoAutomatica* Atualizacao = nullptr;
+  // Oriel's own executable, which an update replaces and starts again.
+  std::filesystem::path ExecutavelMonitor;
+  // Starts a program with arguments, without waiting.
+  std::function<platform::StartResult(const std::string&, const std::vector<std::string>&)>
+      IniciaProgramaComArgumentos;
 
   // The running program's: its folder, the system clock, the shared API client, `pLog`, the
   // process count, the platform's start and open, and the deployment's stop-request file.
@@ -71,6 +79,7 @@ class TfrmPainel {
   // Timers.
   void tmrStatusTimer();
   void tmrFinalizaEmissorTimer();
+  void tmrVersaoTimer();
 
   // Buttons.
   void btnAtualizarClick();
@@ -98,6 +107,13 @@ class TfrmPainel {
   bool ValidaFinalizacaoAPIManual(bool pAbrindoMonitor);
   void GravaFinalizacaoAPIManual();
   void ApagaFinalizacaoAPIManual();
+  // Update cycle: one at a time, on a worker; a trigger while one runs is skipped.
+  void AtualizaVersaoSistema();
+  void VerificaAtualizacoes();
+  void VerificaVersaoNova();
+  void AtualizaVersaoAPI();
+  void AtualizaVersaoMonitor();
+
   // Oriel's folder with its trailing separator.
   std::string CaminhoAplicacao() const;
 
@@ -119,6 +135,8 @@ class TfrmPainel {
  private:
   void TarefaStatus();
   void TarefaIniciaEmissor(const std::string& pComando);
+  void CicloAtualizacao();
+  std::string CaminhoVersoes() const;
   void FinalizaEmissor();
   bool FinalizaEmissorEAguarda(bool pRegistraParadaManual);
   void NaTela(const std::function<void()>& pAcao);
@@ -142,7 +160,8 @@ class TfrmPainel {
   std::atomic<bool> vPrimeiraTentativaAtualizacao{false};
   std::atomic<bool> vAbrindoMonitor{true};
   std::atomic<bool> vAtualizando{false};
-  std::atomic<bool> vEncerrando{false};  // a stop request was carried out and Oriel is ending
+  std::atomic<bool> vCicloAtualizacao{false};
+  std::atomic<bool> vEncerrando{false};  // Oriel is ending (stop request, self-update, program end)
 
   bool vExibindoConfiguracoes = false;  // UI thread
   TEstadoTela vEstadoTela;                  // UI thread: the display last produced

@@ -17,6 +17,7 @@ inline constexpr const char* kDicaBandeja = "Monitor do Veltra NFC-e";
 
 inline constexpr std::chrono::milliseconds kIntervaloTmrStatus{20000};
 inline constexpr std::chrono::milliseconds kIntervaloTmrFinalizaEmissor{10000};
+inline constexpr std::chrono::milliseconds kIntervaloTmrVersao{3600000};
 
 // What the top of the panel shows: lamp, state label, start/stop/refresh buttons and tray icon.
 struct TEstadoTela {

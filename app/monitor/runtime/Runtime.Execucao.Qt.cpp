@@ -33,10 +33,12 @@ void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, 
                    const std::function<void()>& pAposCriar) {
   LigaTemporizadores(pTemporizadores, pPainel);
   pPainel.FormCreate();
+  pTemporizadores.tmrVersao.start();
   pAposCriar();
   QCoreApplication::exec();
   pTemporizadores.HabilitaTmrStatus(false);
   pTemporizadores.HabilitaTmrFinalizaEmissor(false);
+  pTemporizadores.tmrVersao.stop();
   pUi.Encerra();
   pPainel.AguardaTarefas();
 }

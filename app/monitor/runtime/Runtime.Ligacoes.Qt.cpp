@@ -8,4 +8,6 @@ void LigaTemporizadores(TTemporizadoresPainel& pTemporizadores, TfrmPainel& pPai
                    [&pPainel] { pPainel.tmrStatusTimer(); });
   QObject::connect(&pTemporizadores.tmrFinalizaEmissor, &QTimer::timeout, &pTemporizadores,
                    [&pPainel] { pPainel.tmrFinalizaEmissorTimer(); });
+  QObject::connect(&pTemporizadores.tmrVersao, &QTimer::timeout, &pTemporizadores,
+                   [&pPainel] { pPainel.tmrVersaoTimer(); });
 }

@@ -7,6 +7,8 @@ TTemporizadoresPainel::TTemporizadoresPainel(QObject* pai) : QObject(pai) {
   tmrStatus.setInterval(kIntervaloTmrStatus);
   tmrFinalizaEmissor.setObjectName(QStringLiteral("tmrFinalizaEmissor"));
   tmrFinalizaEmissor.setInterval(kIntervaloTmrFinalizaEmissor);
+  tmrVersao.setObjectName(QStringLiteral("tmrVersao"));
+  tmrVersao.setInterval(kIntervaloTmrVersao);
 }
 
 void TTemporizadoresPainel::HabilitaTmrStatus(bool pHabilitado) { Habilita(tmrStatus, pHabilitado); }

@@ -15,6 +15,8 @@ class TTemporizadoresPainel : public QObject {
 
   QTimer tmrStatus;
   QTimer tmrFinalizaEmissor;
+  // The hourly update cycle; runs from the panel's creation to the program's end.
+  QTimer tmrVersao;
 
  private:
   static void Habilita(QTimer& pTimer, bool pHabilitado);

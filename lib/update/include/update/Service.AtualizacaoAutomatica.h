@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/Util.GlobalVAR.h"
+#include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/WebServiceIntegrador1.h"
 
 class TLogArquivo;
@@ -38,7 +39,7 @@ using TFabricaProxyVersao =
 // version, downloads a newer package into VERSOES_N and unpacks it there, and installs a waiting
 // executable with a backup in VERSOES_OLD. Callers run one operation at a time; the flags may be
 // read from any thread.
-class TAtualizacaoAutomaticaService {
+class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
  public:
   // The process-wide service: deployment settings, the version service's proxy, the log.
   static TAtualizacaoAutomaticaService& get();
@@ -54,7 +55,7 @@ class TAtualizacaoAutomaticaService {
   // Asks for the published version of one product and, when it is newer than `pVersaoLocal`,
   // downloads (if asked) and unpacks it into VERSOES_N. Never raises; the flags tell the outcome.
   void VerificaAtualizacao(int pCodCategoria, const std::string& pVersaoLocal, const std::string& pComplemento,
-                           bool pRealizarDownload);
+                           bool pRealizarDownload) override;
 
   // Downloads an HTTPS address into VERSOES_N under the address's last segment; true when the
   // whole body was written. Every failure is logged.
@@ -66,12 +67,12 @@ class TAtualizacaoAutomaticaService {
 
   // True when VERSOES_N beside `pCaminhoExeLocal` holds a newer copy of it (dates at two-second
   // resolution). The second argument is not read. Raises when the installed file has no date.
-  bool TemNovaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes);
+  bool TemNovaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes) override;
 
   // Installs that newer copy: the installed file goes to VERSOES_OLD as "OLD-" + its name, the
   // copy takes its place (through a temporary name, permissions kept). When the copy fails the
   // backup is moved back. True when the copy is in place.
-  bool AtualizaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes);
+  bool AtualizaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes) override;
 
   std::string CaminhoPastaLocal() const;
   void SetCaminhoPastaLocal(std::string pCaminho);

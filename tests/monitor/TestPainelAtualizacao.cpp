@@ -1,0 +1,267 @@
+#include <condition_variable>
+
+#include "EsperaAte.h"
+#include "PainelTeste.h"
+#include "update/Interface.AtualizacaoAutomatica.h"
+
+namespace {
+
+// The update service as a test scripts it: it records every call and reports a newer issuer or
+// Oriel waiting in VERSOES_N as the test sets.
+class AtualizacaoRoteirizada : public IAtualizacaoAutomatica {
+ public:
+  void VerificaAtualizacao(int pCodCategoria, const std::string& pVersaoLocal, const std::string& pComplemento,
+                           bool pRealizarDownload) override {
+    Registra("Verifica " + std::to_string(pCodCategoria) + " " + pVersaoLocal + " " + pComplemento +
+             (pRealizarDownload ? " baixa" : ""));
+    std::unique_lock trava(vMutex);
+    vLiberado.wait(trava, [this] { return !segura; });
+  }
+  bool TemNovaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string&) override {
+    Registra("TemNova " + pCaminhoExeLocal);
+    return Novo(pCaminhoExeLocal);
+  }
+  bool AtualizaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string&) override {
+    Registra("Atualiza " + pCaminhoExeLocal);
+    const bool novo = Novo(pCaminhoExeLocal);
+    (pCaminhoExeLocal.ends_with(kExecutavelEmissor) ? emissorNovo : monitorNovo) = false;
+    return novo;
+  }
+
+  std::vector<std::string> Chamadas() {
+    std::lock_guard trava(vMutex);
+    return vChamadas;
+  }
+  int Conta(const std::string& pChamada) {
+    const auto chamadas = Chamadas();
+    return static_cast<int>(std::count(chamadas.begin(), chamadas.end(), pChamada));
+  }
+  // Holds every version check until Libera.
+  void Segura() {
+    std::lock_guard trava(vMutex);
+    segura = true;
+  }
+  void Libera() {
+    std::lock_guard trava(vMutex);
+    segura = false;
+    vLiberado.notify_all();
+  }
+  bool Verificando() {
+    std::lock_guard trava(vMutex);
+    return !vChamadas.empty();
+  }
+
+  std::atomic<bool> emissorNovo{false};
+  std::atomic<bool> monitorNovo{false};
+
+ private:
+  bool Novo(const std::string& pCaminho) const {
+    return pCaminho.ends_with(kExecutavelEmissor) ? emissorNovo.load() : monitorNovo.load();
+  }
+  void Registra(const std::string& pChamada) {
+    std::lock_guard trava(vMutex);
+    vChamadas.push_back(pChamada);
+  }
+  std::mutex vMutex;
+  std::condition_variable vLiberado;
+  std::vector<std::string> vChamadas;
+  bool segura = false;
+};
+
+constexpr const char* kLinhaOcupado =
+    "A atualização de versão do Veltra NFC-e não foi realizada, pois existem processos em execução. Uma nova "
+    "tentativa de atualização será realizada em 60 minutos.\rProcessos: ";
+
+// The panel with a scripted update service. The issuer runs (one process) until it is asked to
+// stop; a start of the issuer makes it run again.
+class PainelAtualizacaoTeste : public PainelTeste {
+ protected:
+  PainelAtualizacaoTeste() {
+    processos = 1;
+    servidor.Handle("/nfceapi/api/finalizarApi", [this](const RecordedRequest&) {
+      processos = 0;
+      return ScriptedAnswer{200, ""};
+    });
+    servidor.Answer("/nfceapi/api/processosEmExecucao", 200, R"({"processosEmExecucao":false,"processos":""})");
+    InformaVersao("3.1.0", "");
+  }
+
+  void InformaVersao(const std::string& pVersao, const std::string& pMelhorHorario) {
+    servidor.Answer("/nfceapi/api/informacoesSistema", 200,
+                    R"({"versao":")" + pVersao + R"(","melhorHorarioAtualizacaoSistema":")" + pMelhorHorario + R"("})");
+  }
+
+  TfrmPainel& CriaComAtualizacao(int pHora, int pMinuto, int pSegundo = 0) {
+    relogio.Set(EncodeDateTime({2026, 3, 10, pHora, pMinuto, pSegundo, 0}));
+    TAmbientePainel ambiente = Ambiente();
+    ambiente.Atualizacao = &atualizacao;
+    ambiente.ExecutavelMonitor = pasta / "Oriel";
+    ambiente.IniciaPrograma = [this](const std::string& pPrograma) {
+      std::lock_guard lock(mutex);
+      iniciados.push_back(pPrograma);
+      processos = 1;
+      return platform::StartResult{true, ""};
+    };
+    ambiente.IniciaProgramaComArgumentos = [this](const std::string& pPrograma, const std::vector<std::string>& pArgs) {
+      std::lock_guard lock(mutex);
+      reinicios.push_back(pPrograma + (pArgs.empty() ? "" : " " + pArgs.front()));
+      return platform::StartResult{true, ""};
+    };
+    painel = std::make_unique<TfrmPainel>(tela, ui, aplicacao, dialogo, std::move(ambiente));
+    painel->FormCreate();
+    return *painel;
+  }
+
+  void CicloEAguarda() {
+    painel->tmrVersaoTimer();
+    painel->AguardaTarefas();
+  }
+
+  std::string Emissor() const { return (pasta / kExecutavelEmissor).string(); }
+  bool EmissorSubstituido() { return atualizacao.Conta("Atualiza " + Emissor()) == 1; }
+
+  AtualizacaoRoteirizada atualizacao;
+  std::vector<std::string> reinicios;
+};
+
+// When the issuer's waiting copy replaces it, by time of day, first cycle and what the issuer says.
+struct CasoDecisao {
+  const char* Nome;
+  int Hora, Minuto, Segundo;
+  const char* MelhorHorario;  // as the issuer reports it
+  bool PrimeiroCiclo;         // the window was shown and no cycle has ended since
+  bool Ocupado;               // the issuer reports running processes
+  bool ApiMuda;               // the issuer does not answer at all
+  bool Substitui;
+};
+
+class DecisaoDoEmissor : public PainelAtualizacaoTeste, public ::testing::WithParamInterface<CasoDecisao> {};
+
+TEST_P(DecisaoDoEmissor, IssuerReplacedOnlyWhenTheRulesAllow) {
+  const CasoDecisao& caso = GetParam();
+  InformaVersao("3.1.0", caso.MelhorHorario);
+  if (caso.Ocupado)
+    servidor.Answer("/nfceapi/api/processosEmExecucao", 200,
+                    R"({"processosEmExecucao":true,"processos":"Envio de lote 17"})");
+  atualizacao.emissorNovo = true;
+  CriaComAtualizacao(caso.Hora, caso.Minuto, caso.Segundo);
+  if (caso.ApiMuda) {
+    // Silent and not running: the stop request fails, and the copy is installed all the same.
+    processos = 0;
+    EscreveConfiguracao(EnderecoSemServidor());
+    painel->CarregaConfiguracoes(false);
+  }
+  if (caso.PrimeiroCiclo) painel->FormShow();
+
+  CicloEAguarda();
+
+  EXPECT_EQ(EmissorSubstituido(), caso.Substitui);
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi") > 0, caso.Substitui && !caso.ApiMuda);
+  EXPECT_EQ(log.Conta(kLinhaOcupado + std::string("Envio de lote 17")), caso.Ocupado ? 1 : 0);
+  if (caso.Substitui) {
+    EXPECT_GE(log.Conta("Finalizando a API para atualizar a versão."), 1);
+    EXPECT_EQ(log.Conta("Atualizando versão da API."), 1);
+    EXPECT_FALSE(Iniciados().empty());
+    for (const std::string& iniciado : Iniciados()) EXPECT_EQ(iniciado, Emissor());
+  } else {
+    EXPECT_EQ(log.Conta("Finalizando a API para atualizar a versão."), 0);
+  }
+  EXPECT_FALSE(painel->Atualizando());
+  EXPECT_FALSE(painel->PrimeiraTentativaAtualizacao());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DecisaoDoEmissor,
+    ::testing::Values(CasoDecisao{"QuatorzeHorasNaoPrimeiro", 14, 0, 0, "", false, false, false, false},
+                      CasoDecisao{"DezoitoHorasExatas", 18, 0, 0, "", false, false, false, true},
+                      CasoDecisao{"AntesDasVinteEDuasEMeia", 22, 29, 59, "22:30:00", false, false, false, false},
+                      CasoDecisao{"VinteEDuasEMeia", 22, 30, 0, "22:30", false, false, false, true},
+                      CasoDecisao{"HorarioIlegivelAntesDasDezoito", 17, 59, 59, "meio-dia", false, false, false,
+                                  false},
+                      CasoDecisao{"HorarioIlegivelDezoito", 18, 0, 0, "meio-dia", false, false, false, true},
+                      CasoDecisao{"PrimeiroCicloAsNove", 9, 0, 0, "", true, false, false, true},
+                      CasoDecisao{"EmissorOcupado", 20, 0, 0, "", false, true, false, false},
+                      CasoDecisao{"ApiMudaNoPrimeiroCiclo", 9, 0, 0, "", true, false, true, true}),
+    [](const auto& info) { return std::string(info.param.Nome); });
+
+TEST_F(PainelAtualizacaoTeste, ChecksOrielThenTheIssuerWithTheVersionItReports) {
+  CriaComAtualizacao(10, 0);
+  CicloEAguarda();
+  EXPECT_EQ(atualizacao.Chamadas(),
+            (std::vector<std::string>{"Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa",
+                                      "Verifica 10 3.1.0 ATUALIZACAO_API baixa", "TemNova " + Emissor(),
+                                      "Atualiza " + (pasta / "Oriel").string()}));
+  EXPECT_EQ(aplicacao.terminacoes, 0);
+  EXPECT_TRUE(reinicios.empty());
+}
+
+TEST_F(PainelAtualizacaoTeste, SilentIssuerGivesOneErrorAndNoIssuerCheckButOrielIsStillChecked) {
+  EscreveConfiguracao(EnderecoSemServidor());
+  CriaComAtualizacao(10, 0);
+  painel->FormShow();
+  CicloEAguarda();
+  EXPECT_EQ(log.Conta("Não foi possível obter informações da versão do Veltra NFC-e para atualização."), 1);
+  EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 1);
+  EXPECT_EQ(atualizacao.Chamadas().size(), 3u);
+  EXPECT_FALSE(painel->PrimeiraTentativaAtualizacao());
+  EXPECT_DOUBLE_EQ(painel->MelhorHorarioAtualizacao(), EncodeTime(18, 0, 0, 0));
+}
+
+TEST_F(PainelAtualizacaoTeste, NewOrielIsInstalledAndRestartedWithUpdateAtAnyHourWhileTheIssuerWaits) {
+  atualizacao.monitorNovo = true;
+  atualizacao.emissorNovo = true;
+  CriaComAtualizacao(14, 0);
+
+  CicloEAguarda();
+
+  EXPECT_FALSE(EmissorSubstituido());
+  EXPECT_EQ(reinicios, std::vector<std::string>{(pasta / "Oriel").string() + " Update"});
+  EXPECT_EQ(aplicacao.terminacoes, 1);
+  EXPECT_EQ(log.Conta("Versão do monitor atualizada. Reiniciando sistema."), 1);
+}
+
+TEST_F(PainelAtualizacaoTeste, IssuerStillRunningAfterTheStopRequestIsLeftForThisCycle) {
+  servidor.Answer("/nfceapi/api/finalizarApi", 200, "");  // the issuer does not end
+  atualizacao.emissorNovo = true;
+  CriaComAtualizacao(19, 0);
+
+  CicloEAguarda();
+
+  EXPECT_EQ(log.Conta("Aguardando a API finalizar."), 1);
+  EXPECT_FALSE(EmissorSubstituido());
+  EXPECT_EQ(log.Conta("Atualizando versão da API."), 0);
+  EXPECT_TRUE(Iniciados().empty());
+}
+
+TEST_F(PainelAtualizacaoTeste, TriggerWhileACycleRunsIsSkippedWithOneLine) {
+  CriaComAtualizacao(10, 0);
+  atualizacao.Segura();
+  painel->tmrVersaoTimer();
+  ASSERT_TRUE(EsperaAte([&] { return atualizacao.Verificando(); }, std::chrono::seconds(10)));
+
+  painel->tmrVersaoTimer();
+  painel->AtualizaVersaoSistema();
+  atualizacao.Libera();
+  painel->AguardaTarefas();
+
+  EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 1);
+  EXPECT_EQ(log.Conta("Ciclo de atualização em andamento; este disparo foi ignorado."), 2);
+
+  CicloEAguarda();
+  EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 2);
+}
+
+TEST_F(PainelAtualizacaoTeste, FirstStatusCheckThatFindsTheIssuerStartsOneCycle) {
+  CriaComAtualizacao(10, 0);
+  VerificaEAguarda();  // silent issuer: no cycle
+  EXPECT_TRUE(atualizacao.Chamadas().empty());
+
+  CriaComAtualizacao(10, 0);
+  ApiOnLine(Filiais({}));
+  VerificaEAguarda();
+  EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 1);
+  VerificaEAguarda();
+  EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 1);
+}
+
+}  // namespace
