@@ -9,6 +9,7 @@
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
 #include "uMessageUtil.h"
+#include "update/Service.AtualizacaoAutomatica.h"
 
 namespace {
 constexpr const char* kStatusAguardandoInicializacao = "Aguardando a inicialização do Veltra NFC-e";
@@ -24,6 +25,7 @@ TAmbientePainel TAmbientePainel::Producao(TLogArquivo& pLog) {
   ambiente.IniciaPrograma = [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); };
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.ArquivoFinalizaEmissor = TImplantacao::get().MONITOR.ArquivoFinalizaEmissor;
+  ambiente.Atualizacao = &TAtualizacaoAutomaticaService::get();
   ambiente.ExecutavelMonitor = platform::ExecutablePath();
   ambiente.IniciaProgramaComArgumentos = [](const std::string& pPrograma, const std::vector<std::string>& pArgumentos) {
     return platform::StartProgramDetached(pPrograma, pArgumentos);
