@@ -63,6 +63,9 @@ class ProcessoFilho {
       posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, opcoes.ArquivoErros.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!opcoes.PastaTrabalho.empty()) posix_spawn_file_actions_addchdir_np(&acoes, opcoes.PastaTrabalho.c_str());
+    // Nothing else of the test's crosses over: a child the test fails to end must not keep a file,
+    // socket or lock of the test open.
+    posix_spawn_file_actions_addclosefrom_np(&acoes, STDERR_FILENO + 1);
     if (posix_spawn(&pid_, argv[0], &acoes, nullptr, argv.data(), ambiente.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&acoes);
 
