@@ -114,18 +114,18 @@ std::unique_ptr<ArquivoItem> LeRespostaRetornaVersao(const TDescricaoServico& de
   const pugi::xml_node envelope = documento.document_element();
   const pugi::xml_node conteudo = PrimeiroElemento(Filho(envelope, {kNamespaceEnvelope, "Body"}));
   if (!lido || NomeDoElemento(envelope) != TNomeXml{kNamespaceEnvelope, "Envelope"} || !conteudo) {
-    if (statusHttp != 200) throw EFalhaServicoVersao(origem + " respondeu HTTP " + std::to_string(statusHttp) + ".");
+    if (statusHttp != 200) throw EFalhaServicoVersao(origem + " respondeu HTTP " + std::to_string(statusHttp));
     throw EFalhaServicoVersao(origem + " respondeu algo que não é um envelope SOAP 1.1" +
-                              (lido ? std::string(".") : std::string(" (") + lido.description() + ")."));
+                              (lido ? std::string() : std::string(" (") + lido.description() + ")"));
   }
   if (NomeDoElemento(conteudo) == TNomeXml{kNamespaceEnvelope, "Fault"}) {
     const std::string motivo = conteudo.child("faultstring").text().get();  // unqualified in SOAP 1.1
-    throw EFalhaServicoVersao(motivo.empty() ? origem + " respondeu um SOAP Fault sem faultstring." : motivo);
+    throw EFalhaServicoVersao(motivo.empty() ? origem + " respondeu um SOAP Fault sem faultstring" : motivo);
   }
-  if (statusHttp != 200) throw EFalhaServicoVersao(origem + " respondeu HTTP " + std::to_string(statusHttp) + ".");
+  if (statusHttp != 200) throw EFalhaServicoVersao(origem + " respondeu HTTP " + std::to_string(statusHttp));
   if (NomeDoElemento(conteudo) != descricao.Resposta) {
     throw EFalhaServicoVersao(origem + " respondeu " + NomeDoElemento(conteudo).Texto() + " em vez de " +
-                              descricao.Resposta.Texto() + ".");
+                              descricao.Resposta.Texto());
   }
   const pugi::xml_node item = Filho(conteudo, descricao.Item);
   if (!item || Nulo(item)) return nullptr;

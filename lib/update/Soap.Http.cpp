@@ -26,13 +26,13 @@ size_t Acumula(char* dados, size_t tamanho, size_t quantos, void* destino) {
 
 TRespostaHttp Executa(const std::string& endereco, const std::string* corpo, const std::vector<std::string>& cabecalhos) {
   const std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
-  if (!curl) throw EFalhaServicoVersao("Não foi possível iniciar o cliente HTTP (libcurl).");
+  if (!curl) throw EFalhaServicoVersao("Não foi possível iniciar o cliente HTTP (libcurl)");
   curl_slist* cabeca = nullptr;
   for (const std::string& cabecalho : cabecalhos) {
     curl_slist* nova = curl_slist_append(cabeca, cabecalho.c_str());
     if (!nova) {
       curl_slist_free_all(cabeca);
-      throw EFalhaServicoVersao("Sem memória para os cabeçalhos do pedido HTTP.");
+      throw EFalhaServicoVersao("Sem memória para os cabeçalhos do pedido HTTP");
     }
     cabeca = nova;
   }

@@ -138,7 +138,7 @@ class TLeitorWsdl {
 
  private:
   [[noreturn]] void Falha(const std::string& motivo) const {
-    throw EFalhaServicoVersao("WSDL do serviço de versões (" + vEndereco + "): " + motivo + ".");
+    throw EFalhaServicoVersao("WSDL do serviço de versões (" + vEndereco + "): " + motivo);
   }
 
   void ConfereNamespace(const std::string& configurado, const std::string& doWsdl, const char* chave) const {

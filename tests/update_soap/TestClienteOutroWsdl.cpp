@@ -136,6 +136,8 @@ TEST_P(FalhaServicoTest, TheErrorSaysWhatWentWrong) {
   GetParam().prepara(servidor_);
   const std::string motivo = Motivo();
   for (const std::string& trecho : GetParam().trechos) EXPECT_NE(motivo.find(trecho), std::string::npos) << motivo;
+  // The update check writes "Motivo: " + this + ". Grupo/Complemento: ...".
+  EXPECT_FALSE(motivo.ends_with(".")) << motivo;
 }
 
 const std::string kWsdlSemServico = R"(<definitions xmlns="http://schemas.xmlsoap.org/wsdl/"/>)";

@@ -39,7 +39,8 @@ struct ArquivoItem {
 };
 
 // A call of the version service that did not give an answer: HTTP error, unreadable WSDL or
-// answer, SOAP Fault (its faultstring is the message).
+// answer, SOAP Fault (its faultstring is the message). Messages end without a full stop, as the
+// update check's log line goes on after them.
 class EFalhaServicoVersao : public Exception {
  public:
   explicit EFalhaServicoVersao(const std::string& message) : Exception("EFalhaServicoVersao", message) {}
