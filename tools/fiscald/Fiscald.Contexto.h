@@ -4,6 +4,7 @@
 
 #include "Fiscald.Estado.h"
 #include "Fiscald.Log.h"
+#include "Fiscald.Registros.h"
 #include "Fiscald.Tokens.h"
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.Implantacao.h"
@@ -13,6 +14,7 @@ struct TContextoFiscald {
   TImplantacao::Api Credenciais;  // the "API" section of Implantacao.ini
   TRepositorioTokens& Tokens;
   TArquivoEstado& Estado;
+  TRegistrosFiscald& Registros;  // documents, companies and users received
   TLogFiscald& Log;
   const Clock& Relogio;
   std::filesystem::path Pasta;

@@ -5,6 +5,8 @@
 
 #include "Fiscald.Autenticacao.h"
 #include "Fiscald.Respostas.h"
+#include "Fiscald.RotasCadastros.h"
+#include "Fiscald.RotasDocumentos.h"
 #include "Fiscald.RotasMonitoramento.h"
 #include "Fiscald.RotasToken.h"
 
@@ -17,6 +19,8 @@ struct TRota {
   std::string_view Caminho;
   bool ExigeToken;
   void (*Atende)(TContextoFiscald&, const httplib::Request&, httplib::Response&);
+  std::string_view Metodo = "POST";
+  bool ComSegmento = false;  // the path goes on with one more segment (a CNPJ, a login)
 };
 
 constexpr TRota kRotas[] = {
@@ -30,6 +34,17 @@ constexpr TRota kRotas[] = {
     {"/api/informacoesSistema", true, RotaInformacoesSistema},
     {"/api/consultarArmazenamentoDisco", true, RotaConsultarArmazenamentoDisco},
     {"/api/finalizarApi", true, RotaFinalizarApi},
+    {"/api/enviarNFCe", true, RotaEnviarNFCe},
+    {"/api/cancelarNFCe", true, RotaCancelarNFCe},
+    {"/api/consultarNFCe", true, RotaConsultarNFCe},
+    {"/api/consultarNotasContingencia", true, RotaConsultarNotasContingencia},
+    {"/api/alterarNotaRejeitada", true, RotaAlterarNotaRejeitada},
+    {"/api/excluirNotaRejeitada", true, RotaExcluirNotaRejeitada},
+    {"/api/reenviarEmailSMS", true, RotaReenviarEmailSMS},
+    {"/api/cadastrarEmpresa", true, RotaCadastrarEmpresa},
+    {"/api/usuarios", true, RotaCadastrarUsuario},
+    {"/api/empresas/cnpj/", true, RotaBuscaEmpresaPorCnpj, "GET", true},
+    {"/api/usuarios/login/", true, RotaBuscaUsuarioPorLogin, "GET", true},
 };
 
 const TRota* ProcuraRota(std::string_view caminhoBase, std::string_view caminho) {
@@ -37,6 +52,7 @@ const TRota* ProcuraRota(std::string_view caminhoBase, std::string_view caminho)
   caminho.remove_prefix(caminhoBase.size());
   for (const TRota& rota : kRotas) {
     if (rota.Caminho == caminho) return &rota;
+    if (rota.ComSegmento && caminho.size() > rota.Caminho.size() && caminho.starts_with(rota.Caminho)) return &rota;
   }
   return nullptr;
 }
@@ -53,9 +69,9 @@ void Despacha(TContextoFiscald& ctx, const std::string& caminhoBase, const httpl
     RespondeErro(res, 404, "not_found", "Caminho desconhecido.");
     return;
   }
-  if (req.method != "POST") {
-    res.set_header("Allow", "POST");
-    RespondeErro(res, 405, "method_not_allowed", "Use o método POST.");
+  if (req.method != rota->Metodo) {
+    res.set_header("Allow", std::string(rota->Metodo));
+    RespondeErro(res, 405, "method_not_allowed", "Use o método " + std::string(rota->Metodo) + ".");
     return;
   }
   if (rota->ExigeToken && !PortadorAutorizado(ctx, req)) {

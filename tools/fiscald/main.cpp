@@ -48,7 +48,9 @@ int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
   TArquivoEstado estado(opcoes.Pasta / kArquivoEstadoFiscald, log);
   estado.Inicia();
   TRepositorioTokens tokens(SystemClock(), opcoes.ValidadeTokenSegundos);
-  TContextoFiscald contexto{implantacao.API, tokens, estado, log, SystemClock(), opcoes.Pasta,
+  TRegistrosFiscald registros(opcoes.Pasta / kArquivoRegistrosFiscald, log);
+  registros.Carrega();
+  TContextoFiscald contexto{implantacao.API, tokens, estado, registros, log, SystemClock(), opcoes.Pasta,
                             [&servidor] { servidor.stop(); }};
   ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
   const platform::ShutdownSignalWatcher encerramentoPorSinal([&log, &servidor](std::string_view sinal) {

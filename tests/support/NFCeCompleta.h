@@ -4,7 +4,8 @@
 
 #include "issuerapi/Model.NFCe.h"
 
-// A document with every group, list and field filled: the values of fixtures/nfce_completa.json.
+// A document with every group, list and field filled: the values of
+// tests/issuerapi/fixtures/nfce_completa.json.
 inline std::unique_ptr<TNfce> NFCeCompleta() {
   auto nfce = std::make_unique<TNfce>();
   auto e1 = std::make_unique<TAutorizacoesXML>();
