@@ -13,6 +13,9 @@ std::string ChaveJsonDoCampo(std::string_view nomeCampo) {
 }
 
 const TCampoJson* TClasseJson::CampoDaChave(std::string_view chave) const {
+  // Keys almost always come exactly as written, so an exact match is looked for first.
+  for (const TCampoJson& campo : Campos)
+    if (campo.Chave() == chave) return &campo;
   for (const TCampoJson& campo : Campos) {
     const std::string_view nome = campo.Nome;
     if (!nome.empty() && AsciiLower(nome.front()) == 'f' && AsciiEqualsIgnoreCase(nome.substr(1), chave)) return &campo;

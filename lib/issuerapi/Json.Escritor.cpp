@@ -1,5 +1,6 @@
 #include "Json.Escritor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,20 @@
 
 namespace {
 
+// Printable ASCII without quote or backslash needs no escaping: the common case, written as it
+// stands; anything else goes through the library's escaping (which also mends invalid UTF-8).
+bool TextoSimples(const std::string& texto) {
+  return std::all_of(texto.begin(), texto.end(),
+                     [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
 void EscreveTexto(std::string& saida, const std::string& texto) {
+  if (TextoSimples(texto)) {
+    saida += '"';
+    saida += texto;
+    saida += '"';
+    return;
+  }
   saida += nlohmann::json(texto).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -99,6 +99,20 @@ TEST(ModeloNFCe, FormaPagamentoComMoedaECartao) {
             R"({"cnpj":"","bandeiraCartao":"","numeroAutorizacao":"","tipoIntegracaoPagamento":""}})");
 }
 
+TEST(ModeloNFCe, TextosComAspasControlesEAcentosIdaEVolta) {
+  const std::string textos[] = {"simples", "aspas \"x\"", "barra \\ n", "linha\nnova\t", "ação", "\x01", ""};
+  for (const std::string& texto : textos) {
+    TInformacoesAdicionais info;
+    info.SetinfCpl(texto);
+    const std::string json = info.ToJsonString();
+    EXPECT_EQ(Json::parse(json)["infCpl"], texto) << json;
+    EXPECT_EQ(TInformacoesAdicionais::FromJsonString(json)->infCpl(), texto);
+  }
+  TInformacoesAdicionais invalido;
+  invalido.SetinfCpl("a\xff");  // not UTF-8: still valid JSON
+  EXPECT_TRUE(Json::accept(invalido.ToJsonString()));
+}
+
 // ---- Date-text properties ----
 
 TEST(DataTexto, GuardaOTextoELeOMesmoInstante) {

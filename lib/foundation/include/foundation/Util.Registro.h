@@ -49,7 +49,8 @@ class TCampoJson {
   // A Texto field holding "YYYY-MM-DD HH:NN:SS" (or empty) behind a date-time property.
   bool DataTexto = false;
 
-  std::string Chave() const { return ChaveJsonDoCampo(Nome); }
+  // The JSON key, made once at registration (the writer and the reader ask for it constantly).
+  const std::string& Chave() const { return vChave; }
 
   // Texto: std::string, Inteiro: std::int32_t, Booleano: bool, Real and DataHora: double,
   // ListaTextos: std::vector<std::string>.
@@ -76,6 +77,7 @@ class TCampoJson {
   template <class T>
   friend class TRegistroJson;
 
+  std::string vChave;
   std::function<void*(TObjetoJson&)> vEndereco;
   std::function<std::size_t(const TObjetoJson&)> vQuantidade;
   std::function<const TObjetoJson*(const TObjetoJson&, std::size_t)> vElemento;
@@ -182,6 +184,7 @@ class TRegistroJson {
     campo.Propriedade = std::move(propriedade);
     campo.Tipo = tipo;
     campo.Filho = filho;
+    campo.vChave = ChaveJsonDoCampo(campo.Nome);
     return campo;
   }
 
