@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark; each prints its own figures as ratios against a peer.
+# Builds the benchmarks as a Release build into build-bench/ and runs each; every benchmark prints
+# its figures as the median of several side-by-side rounds against a peer, with the spread.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh"
-for bench in "$root"/build/bench/*; do
+build="$root/build-bench"
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORIEL_BENCHMARKS=ON >/dev/null
+cmake --build "$build" -j"${BENCH_BUILD_JOBS:-4}"
+for bench in "$build"/bench/*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
   "$bench"

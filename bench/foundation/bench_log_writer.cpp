@@ -1,6 +1,7 @@
 // Our daily log writer against spdlog's asynchronous file logger, the same lines from 1 and 8
-// threads: call latency (median, p99) and lines per second, printed as ratios (spdlog / ours for
-// latency, ours / spdlog for throughput: above 1 means ours is better).
+// threads: call latency (median, p99) and lines per second. Both sides get one warm-up run, then
+// several rounds alternate which side runs first; printed as the median ratio of the rounds with
+// its spread (spdlog / ours for latency, ours / spdlog for throughput: above 1 means ours is better).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,12 +9,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
 
+#include "Rodadas.h"
 #include "foundation/Util.LogArquivo.h"
 
 namespace {
@@ -21,6 +24,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kLinesPerRun = 200'000;
+constexpr int kRounds = 7;
 constexpr std::size_t kSpdlogQueue = 262'144;  // large enough that callers never block on a full queue
 
 struct Result {
@@ -81,18 +85,40 @@ Result RunSpdlog(const std::filesystem::path& folder, int threads) {
 int main() {
   const auto folder = std::filesystem::temp_directory_path() / ("oriel-bench-log-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  std::printf("%-9s %14s %14s %14s %14s %14s %14s\n", "threads", "ours p50 ns", "spdlog p50 ns", "ours p99 ns",
-              "spdlog p99 ns", "ours lines/s", "spdlog lines/s");
+  std::printf("%d lines per run, %d rounds after one warm-up run of each side; median (lowest-highest)\n",
+              kLinesPerRun, kRounds);
   for (int threads : {1, 8}) {
-    RunOurs(folder, threads);  // warm-up: file creation, page cache
-    const Result ours = RunOurs(folder, threads);
-    const Result theirs = RunSpdlog(folder, threads);
-    std::printf("%-9d %14.0f %14.0f %14.0f %14.0f %14.0f %14.0f\n", threads, ours.medianNs, theirs.medianNs,
-                ours.p99Ns, theirs.p99Ns, ours.linesPerSecond, theirs.linesPerSecond);
-    std::printf("ratio %d thread(s): p50 latency spdlog/ours %.2f, p99 latency spdlog/ours %.2f, "
-                "throughput ours/spdlog %.2f\n",
-                threads, theirs.medianNs / ours.medianNs, theirs.p99Ns / ours.p99Ns,
-                ours.linesPerSecond / theirs.linesPerSecond);
+    RunOurs(folder, threads);
+    RunSpdlog(folder, threads);
+    Rodadas oursP50, theirsP50, oursP99, theirsP99, p50, p99, throughput;
+    for (int round = 0; round < kRounds; ++round) {
+      Result ours, theirs;
+      if (round % 2 == 0) {
+        ours = RunOurs(folder, threads);
+        theirs = RunSpdlog(folder, threads);
+      } else {
+        theirs = RunSpdlog(folder, threads);
+        ours = RunOurs(folder, threads);
+      }
+      oursP50.Acrescenta(ours.medianNs);
+      theirsP50.Acrescenta(theirs.medianNs);
+      oursP99.Acrescenta(ours.p99Ns);
+      theirsP99.Acrescenta(theirs.p99Ns);
+      p50.Acrescenta(theirs.medianNs / ours.medianNs);
+      p99.Acrescenta(theirs.p99Ns / ours.p99Ns);
+      throughput.Acrescenta(ours.linesPerSecond / theirs.linesPerSecond);
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+    }
+    std::printf("%d thread(s): p50 ns ours %.0f spdlog %.0f, p99 ns ours %.0f spdlog %.0f\n", threads,
+                oursP50.Mediana(), theirsP50.Mediana(), oursP99.Mediana(), theirsP99.Mediana());
+    std::printf("ratio %d thread(s): p50 latency spdlog/ours ", threads);
+    p50.Imprime();
+    std::printf(", p99 latency spdlog/ours ");
+    p99.Imprime();
+    std::printf(", throughput ours/spdlog ");
+    throughput.Imprime();
+    std::printf("\n");
   }
   std::filesystem::remove_all(folder);
 }

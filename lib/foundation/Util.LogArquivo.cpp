@@ -1,6 +1,8 @@
 #include "foundation/Util.LogArquivo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "platform/Platform.Files.h"
@@ -16,16 +18,34 @@ constexpr std::size_t kLarguraRemetente = 32;
 // The longest file path the Windows file functions open; kept on every platform so that the
 // log loses the same lines everywhere.
 constexpr std::size_t kMaiorCaminho = 259;
-constexpr std::size_t kCapacidadeInicialFila = 8192;
+// Bytes of one block of queued lines: some thousands of lines.
+constexpr std::size_t kBytesPorBloco = 256 * 1024;
 
 std::string PrefixoPadrao() { return platform::ExecutablePath().stem().string(); }
 
-std::string CarimboDeTempo(TDateTime momento) {
+void AcrescentaCarimboDeTempo(std::string& texto, TDateTime momento) {
   const TDateParts p = DecodeDateTime(momento);
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute,
-                p.Second);
-  return buffer;
+  const int tamanho = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day,
+                                    p.Hour, p.Minute, p.Second);
+  texto.append(buffer, static_cast<std::size_t>(std::max(tamanho, 0)));
+}
+
+// The queue is held only for a copy of some bytes: a caller that finds it taken retries a few
+// times before it sleeps, as a sleep and its wake-up cost far more than the wait.
+void TomaSemDormir(std::unique_lock<std::mutex>& lock) {
+  for (int tentativa = 0; tentativa < 64; ++tentativa) {
+    if (lock.try_lock()) return;
+    std::this_thread::yield();
+  }
+  lock.lock();
+}
+
+template <class T>
+T LeEm(const char* origem) {
+  T valor;
+  std::memcpy(&valor, origem, sizeof valor);
+  return valor;
 }
 
 }  // namespace
@@ -39,7 +59,6 @@ TLogArquivo::TLogArquivo(const std::string& pPrefixoLog, std::filesystem::path p
   std::filesystem::create_directories(vPasta, ignorado);
   vDataLog = vRelogio.Today();
   vNomeArquivoLog = NomeArquivoDoDia(vDataLog);
-  vFila.reserve(kCapacidadeInicialFila);
   vThreadEscritora = std::thread([this] { Escritor(); });
 }
 
@@ -75,15 +94,75 @@ void TLogArquivo::EscreveLog(LogSender pObj, TTipoLog pTipo, std::string_view pT
   Enfileira(std::move(pObj), pTipo, pTexto, false);
 }
 
+TLogArquivo::FilaDeLinhas::FilaDeLinhas() {
+  vBlocos.push_back(Bloco{std::make_unique_for_overwrite<char[]>(kBytesPorBloco), kBytesPorBloco, 0});
+}
+
+void TLogArquivo::FilaDeLinhas::Acrescenta(const Cabecalho& cabecalho, std::string_view remetente,
+                                           std::string_view versao, std::string_view texto) {
+  const std::size_t tamanho = sizeof cabecalho + remetente.size() + versao.size() + texto.size();
+  if (vBlocos[vAtual].usados + tamanho > vBlocos[vAtual].capacidade) {
+    ++vAtual;
+    if (vAtual == vBlocos.size() || vBlocos[vAtual].capacidade < tamanho) {
+      const std::size_t capacidade = std::max(kBytesPorBloco, tamanho);
+      vBlocos.insert(vBlocos.begin() + static_cast<std::ptrdiff_t>(vAtual),
+                     Bloco{std::make_unique_for_overwrite<char[]>(capacidade), capacidade, 0});
+    }
+  }
+  Bloco& bloco = vBlocos[vAtual];
+  char* destino = bloco.bytes.get() + bloco.usados;
+  std::memcpy(destino, &cabecalho, sizeof cabecalho);
+  destino += sizeof cabecalho;
+  for (const std::string_view parte : {remetente, versao, texto}) {
+    std::memcpy(destino, parte.data(), parte.size());
+    destino += parte.size();
+  }
+  bloco.usados += tamanho;
+}
+
+void TLogArquivo::FilaDeLinhas::Esvazia() {
+  for (std::size_t i = 0; i <= vAtual; ++i) vBlocos[i].usados = 0;
+  vAtual = 0;
+}
+
+template <class Visita>
+void TLogArquivo::FilaDeLinhas::ParaCada(Visita visita) const {
+  for (std::size_t i = 0; i <= vAtual; ++i) {
+    const char* origem = vBlocos[i].bytes.get();
+    const char* const fim = origem + vBlocos[i].usados;
+    while (origem < fim) {
+      Linha linha{LeEm<Cabecalho>(origem), {}, {}, {}};
+      origem += sizeof(Cabecalho);
+      linha.remetente = {origem, linha.cabecalho.tamanhoRemetente};
+      origem += linha.cabecalho.tamanhoRemetente;
+      linha.versao = {origem, linha.cabecalho.tamanhoVersao};
+      origem += linha.cabecalho.tamanhoVersao;
+      linha.texto = {origem, linha.cabecalho.tamanhoTexto};
+      origem += linha.cabecalho.tamanhoTexto;
+      visita(linha);
+    }
+  }
+}
+
+// The clock and the thread are read before the lock; under it only the bytes are copied.
 void TLogArquivo::Enfileira(LogSender pObj, TTipoLog pTipo, std::string_view pTexto, bool ultima) {
   if (!ultima && !LogAtivo()) return;
+  const std::string& remetente = pObj.ClassName();
+  const std::string& versao = VersaoSistema;
+  const FilaDeLinhas::Cabecalho cabecalho{vRelogio.Now(),
+                                          platform::CurrentThreadId(),
+                                          pTipo,
+                                          static_cast<std::uint32_t>(remetente.size()),
+                                          static_cast<std::uint32_t>(versao.size()),
+                                          static_cast<std::uint32_t>(pTexto.size())};
   bool acordar;
   {
-    std::lock_guard lock(vFilaMutex);
+    std::unique_lock lock(vFilaMutex, std::defer_lock);
+    TomaSemDormir(lock);
     if (vFinalizado) return;
     acordar = vEscritorAguardando;
     if (LogAtivo()) {
-      vFila.push_back(Linha{vRelogio.Now(), platform::CurrentThreadId(), pTipo, pObj.ClassName(), VersaoSistema, std::string(pTexto)});
+      vFila.Acrescenta(cabecalho, remetente, versao, pTexto);
       ++vEnfileiradas;
     }
     if (ultima) vFinalizado = true;
@@ -108,24 +187,24 @@ void TLogArquivo::Finaliza() {
 void TLogArquivo::Escritor() {
   // The two buffers trade places on every round, so after the first rounds callers append
   // without reallocating.
-  std::vector<Linha> lote;
-  lote.reserve(kCapacidadeInicialFila);
+  FilaDeLinhas lote;
   for (;;) {
+    std::uint64_t ate;
     {
       std::unique_lock lock(vFilaMutex);
       // Callers signal only while the writer waits, so a busy writer costs them no wake-up call.
       vEscritorAguardando = true;
-      vTemTrabalho.wait(lock, [&] { return !vFila.empty() || vFinalizado; });
+      vTemTrabalho.wait(lock, [&] { return !vFila.Vazia() || vFinalizado; });
       vEscritorAguardando = false;
-      if (vFila.empty()) return;
-      lote.swap(vFila);
+      if (vFila.Vazia()) return;
+      lote.Troca(vFila);
+      ate = vEnfileiradas;
     }
-    const auto quantidade = lote.size();
     GravaLote(lote);
-    lote.clear();
+    lote.Esvazia();
     {
       std::lock_guard lock(vFilaMutex);
-      vGravadas += quantidade;
+      vGravadas = ate;
     }
     vGravou.notify_all();
   }
@@ -134,23 +213,12 @@ void TLogArquivo::Escritor() {
 // Consecutive lines of the same day share one open of their file. A file held elsewhere is tried
 // again after a short random pause; when it never opens, those lines are lost, as the caller
 // must never be told.
-void TLogArquivo::GravaLote(std::vector<Linha>& lote) {
+void TLogArquivo::GravaLote(const FilaDeLinhas& lote) {
   thread_local std::minstd_rand aleatorio{std::random_device{}()};
   std::string texto;
-  for (std::size_t inicio = 0; inicio < lote.size();) {
-    const TDateTime dia = DateOf(lote[inicio].momento);
-    std::size_t fim = inicio;
-    texto.clear();
-    for (; fim < lote.size() && DateOf(lote[fim].momento) == dia; ++fim) {
-      const Linha& l = lote[fim];
-      char thread[16];
-      std::snprintf(thread, sizeof thread, "%08X", l.thread);
-      std::string remetente = l.remetente.empty() ? std::string("*") : l.remetente;
-      if (const auto largura = Utf8Length(remetente); !l.remetente.empty() && largura < kLarguraRemetente)
-        remetente.append(kLarguraRemetente - largura, ' ');
-      texto += CarimboDeTempo(l.momento) + ' ' + l.versao + ' ' + thread + ' ' + std::string(TextoTipoLog(l.tipo)) +
-               " : [" + remetente + "] " + l.texto + "\r\n";
-    }
+  TDateTime dia = -1;
+  const auto grava = [&] {
+    if (texto.empty()) return;
     const std::string arquivo = NomeArquivoDoDia(dia);
     const bool abrivel = Utf8Length(arquivo) <= kMaiorCaminho;
     for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
@@ -158,6 +226,21 @@ void TLogArquivo::GravaLote(std::vector<Linha>& lote) {
       if (tentativa < kTentativasAbertura)
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + aleatorio() % 16));
     }
-    inicio = fim;
-  }
+    texto.clear();
+  };
+  lote.ParaCada([&](const FilaDeLinhas::Linha& l) {
+    if (const TDateTime diaDaLinha = DateOf(l.cabecalho.momento); diaDaLinha != dia) {
+      grava();
+      dia = diaDaLinha;
+    }
+    AcrescentaCarimboDeTempo(texto, l.cabecalho.momento);
+    char thread[16];
+    std::snprintf(thread, sizeof thread, "%08X", l.cabecalho.thread);
+    texto.append(" ").append(l.versao).append(" ").append(thread).append(" ").append(TextoTipoLog(l.cabecalho.tipo));
+    texto.append(" : [").append(l.remetente.empty() ? std::string_view("*") : l.remetente);
+    if (const auto largura = Utf8Length(l.remetente); !l.remetente.empty() && largura < kLarguraRemetente)
+      texto.append(kLarguraRemetente - largura, ' ');
+    texto.append("] ").append(l.texto).append("\r\n");
+  });
+  grava();
 }

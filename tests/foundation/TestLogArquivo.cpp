@@ -218,6 +218,28 @@ TEST_F(LogArquivoTest, LinesFromManyThreadsAreWholeOnceAndInCallOrder) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(nextOf[t], kLinesPerThread);
 }
 
+// Queued lines share blocks of a fixed size; a text longer than a block, next to short ones and
+// empty ones, must come out whole and in its place.
+TEST_F(LogArquivoTest, TextsOfAnyLengthArriveWholeAndInOrder) {
+  VersionGuard version("29.7.0.1");
+  const std::size_t lengths[] = {0, 1, 100, 300'000, 5, 1'500'000, 0, 262'100, 20};
+  std::vector<std::string> texts;
+  {
+    TLogArquivo log("Teste", folder, clock);
+    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+      texts.push_back(std::string(lengths[i], static_cast<char>('a' + i)));
+      log.Info(i % 2 ? LogSender("TfrmSenderSample") : LogSender(nullptr), texts.back());
+    }
+  }
+  const auto lines = Lines(todayFile);
+  ASSERT_EQ(lines.size(), std::size(lengths) + 1);
+  for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    const std::string sender = i % 2 ? "[TfrmSenderSample                ]" : "[*]";
+    EXPECT_EQ(lines[i], "2025-07-28 14:35:07 29.7.0.1 " + ThreadField() + " INFO   : " + sender + " " + texts[i])
+        << "line " << i << " of " << lengths[i] << " characters";
+  }
+}
+
 TEST(LogSistemaTest, ProcessExitWritesEveryQueuedLineThenTheClosingLine) {
   TempDir dir;
   const auto child = dir / "log_child_process";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -71,20 +72,54 @@ class TLogArquivo {
   void Finaliza();
 
  private:
-  struct Linha {
-    TDateTime momento;
-    std::uint32_t thread;
-    TTipoLog tipo;
-    std::string remetente;
-    std::string versao;
-    std::string texto;
+  // The queued lines, one after the other in blocks of bytes that are kept from round to round:
+  // appending a line copies its bytes and, once there are blocks enough, allocates nothing; a
+  // longer queue takes one more block and never copies the lines already queued.
+  class FilaDeLinhas {
+   public:
+    struct Cabecalho {
+      TDateTime momento;
+      std::uint32_t thread;
+      TTipoLog tipo;
+      std::uint32_t tamanhoRemetente;
+      std::uint32_t tamanhoVersao;
+      std::uint32_t tamanhoTexto;
+    };
+    struct Linha {
+      Cabecalho cabecalho;
+      std::string_view remetente;
+      std::string_view versao;
+      std::string_view texto;
+    };
+
+    FilaDeLinhas();
+    void Acrescenta(const Cabecalho& cabecalho, std::string_view remetente, std::string_view versao,
+                    std::string_view texto);
+    // Calls `visita(linha)` for each line in order.
+    template <class Visita>
+    void ParaCada(Visita visita) const;
+    bool Vazia() const { return vAtual == 0 && vBlocos[0].usados == 0; }
+    void Esvazia();
+    void Troca(FilaDeLinhas& outra) noexcept {
+      vBlocos.swap(outra.vBlocos);
+      std::swap(vAtual, outra.vAtual);
+    }
+
+   private:
+    struct Bloco {
+      std::unique_ptr<char[]> bytes;
+      std::size_t capacidade = 0;
+      std::size_t usados = 0;
+    };
+    std::vector<Bloco> vBlocos;
+    std::size_t vAtual = 0;  // the block being filled
   };
 
   void EscreveLog(LogSender pObj, TTipoLog pTipo, std::string_view pTexto);
   void Enfileira(LogSender pObj, TTipoLog pTipo, std::string_view pTexto, bool ultima);
   void Escritor();
   std::string NomeArquivoDoDia(TDateTime dia);
-  void GravaLote(std::vector<Linha>& lote);
+  void GravaLote(const FilaDeLinhas& lote);
 
   std::filesystem::path vPasta;
   std::string vPrefixoLog;
@@ -99,7 +134,7 @@ class TLogArquivo {
   std::mutex vFilaMutex;
   std::condition_variable vTemTrabalho;
   std::condition_variable vGravou;
-  std::vector<Linha> vFila;
+  FilaDeLinhas vFila;
   bool vEscritorAguardando = false;
   std::uint64_t vEnfileiradas = 0;
   std::uint64_t vGravadas = 0;
