@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "Json.Segredos.h"
+#include "issuerapi/Model.Cadastros.h"
+#include "issuerapi/Model.Documentos.h"
 #include "issuerapi/Model.NFCEApi.h"
 #include "issuerapi/Rest.Cliente.h"
 

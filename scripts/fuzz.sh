@@ -29,6 +29,8 @@ seed_dir() {
   rm -rf "$dir" && mkdir -p "$dir"
   case "$target" in
     fuzz_json_*)
+      # Whole documents of the fixtures folder are copied as they are.
+      cp "$root"/tests/issuerapi/fixtures/*.json "$dir"/ 2>/dev/null || true
       perl -ne 'while (/R"\((.*?)\)"/g) { print "$1\n" }' "$root"/tests/issuerapi/*.cpp "$root"/tests/monitor/*.cpp ;;
     fuzz_ini)
       # Runs of lines holding only a literal make one file; a literal with "[" or "=" is one too.

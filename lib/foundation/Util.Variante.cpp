@@ -14,6 +14,9 @@ template <class... F>
 struct Visitante : F... {
   using F::operator()...;
 };
+// Spelled out for compilers without deduction from aggregate initialisation (clang before 17).
+template <class... F>
+Visitante(F...) -> Visitante<F...>;
 
 [[noreturn]] void NaoConverte(const Variant& pValor, const char* pTipo) {
   throw EConvertError("'" + VarToStr(pValor) + "' não pode ser convertido para " + pTipo);
