@@ -13,12 +13,15 @@ std::string ArquivoFinalizaEmissorPadrao() {
 #endif
 }
 
+std::string SiteInternetPadrao() { return "http://example.com/"; }
+
 TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   TImplantacao t;
   const platform::IniFile ini(arquivo);
   if (!ini.Exists()) {
     LogSistema().Erro("TImplantacao", "Arquivo de implantação não encontrado: " + arquivo.string());
     t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
+    t.MONITOR.SiteInternet = SiteInternetPadrao();
     return t;
   }
   t.API = {ini.ReadString("API", "CLIENTE", ""), ini.ReadString("API", "SEGREDO", ""),
@@ -30,6 +33,8 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   t.MONITOR.ArquivoFinalizaEmissor =
       ini.ReadString("MONITOR", "ARQUIVO_FINALIZA_EMISSOR", ArquivoFinalizaEmissorPadrao());
   if (t.MONITOR.ArquivoFinalizaEmissor.empty()) t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
+  t.MONITOR.SiteInternet = ini.ReadString("MONITOR", "SITE_INTERNET", "");
+  if (t.MONITOR.SiteInternet.empty()) t.MONITOR.SiteInternet = SiteInternetPadrao();
   return t;
 }
 

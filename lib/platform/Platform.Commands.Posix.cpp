@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,43 @@ std::optional<int> RunAndWait(const std::vector<std::string>& argv, const SpawnO
   const SpawnResult child = SpawnChild(argv, options);
   if (child.pid <= 0) return std::nullopt;
   return ReapChild(child.pid);
+}
+
+OutputPipe::OutputPipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  read_ = ends[0];
+  write_ = ends[1];
+}
+
+OutputPipe::~OutputPipe() {
+  if (read_ >= 0) close(read_);
+  CloseWriteEnd();
+}
+
+void OutputPipe::CloseWriteEnd() {
+  if (write_ >= 0) close(write_);
+  write_ = -1;
+}
+
+std::string OutputPipe::Read(std::size_t maximum, int waitMilliseconds, bool& closed) {
+  pollfd waiting{read_, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&waiting, 1, waitMilliseconds);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return {};
+  std::string data(maximum, '\0');
+  ssize_t got;
+  do {
+    got = read(read_, data.data(), maximum);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    closed = true;
+    return {};
+  }
+  data.resize(static_cast<std::size_t>(got));
+  return data;
 }
 
 }  // namespace platform

@@ -16,6 +16,10 @@ struct CasoErro {
   int Esperado;
 };
 
+void PrintTo(const CasoErro& caso, std::ostream* saida) {
+  *saida << "errno " << caso.Erro << (caso.PastaExiste ? "" : " without its folder");
+}
+
 class ShellResultTest : public ::testing::TestWithParam<CasoErro> {};
 
 TEST_P(ShellResultTest, NumbersAFailedStartTheWayTheWindowsShellDoes) {

@@ -1,17 +1,25 @@
 #pragma once
 
 #include "foundation/Util.Funcoes.Arquivos.h"
+#include "foundation/Util.Funcoes.Comandos.h"
+#include "foundation/Util.Funcoes.Conectividade.h"
 #include "foundation/Util.Funcoes.Datas.h"
 #include "foundation/Util.Funcoes.Extenso.h"
 #include "foundation/Util.Funcoes.Fiscais.h"
+#include "foundation/Util.Funcoes.Maquina.h"
 #include "foundation/Util.Funcoes.Processos.h"
 #include "foundation/Util.Funcoes.Reflexao.h"
+#include "foundation/Util.Funcoes.Servicos.h"
 #include "foundation/Util.Funcoes.Texto.h"
 
 // The general helper class: one shared instance whose operations are grouped by theme in the
-// bases above (processes, files and versions, text and numbers, dates, fiscal identifiers,
+// bases above (processes, commands, services, machine facts, connectivity, files and versions, text and numbers, dates, fiscal identifiers,
 // amounts in words, property reflection).
 class TFuncoes : public TFuncoesProcessos,
+                 public TFuncoesComandos,
+                 public TFuncoesServicos,
+                 public TFuncoesMaquina,
+                 public TFuncoesConectividade,
                  public TFuncoesArquivos,
                  public TFuncoesTexto,
                  public TFuncoesDatas,

@@ -25,6 +25,7 @@ struct TImplantacao {
   } BANCO;
   struct Monitor {
     std::string ArquivoFinalizaEmissor;
+    std::string SiteInternet;  // the site whose answer tells that the internet is reachable
   } MONITOR;
 
   // Reads the file; a missing file gives empty values (the stop-request file keeps its default)
@@ -39,3 +40,6 @@ constexpr const char* kNomeArquivoImplantacao = "Implantacao.ini";
 
 // Where the stop-request file is looked for unless the deployment settings say otherwise.
 std::string ArquivoFinalizaEmissorPadrao();
+
+// The public site asked for when the deployment settings name none.
+std::string SiteInternetPadrao();

@@ -40,4 +40,27 @@ void KillChildGroup(std::int64_t pid);
 // Starts and waits: the exit code, or empty when it could not start.
 std::optional<int> RunAndWait(const std::vector<std::string>& argv, const SpawnOptions& options = {});
 
+// A pipe that carries a child's standard output and error to us.
+class OutputPipe {
+ public:
+  OutputPipe();
+  ~OutputPipe();
+  OutputPipe(const OutputPipe&) = delete;
+  OutputPipe& operator=(const OutputPipe&) = delete;
+
+  bool Valid() const { return read_ >= 0 && write_ >= 0; }
+  // The child's end, for SpawnOptions::descriptor.
+  int WriteDescriptor() const { return write_; }
+  // Closes our copy of the child's end once the child has it, so the end of its output shows.
+  void CloseWriteEnd();
+
+  // Up to `maximum` bytes of output, waiting up to `waitMilliseconds` for the first; empty when
+  // none came. `closed` turns true once every writer has closed its end.
+  std::string Read(std::size_t maximum, int waitMilliseconds, bool& closed);
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+};
+
 }  // namespace platform

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "EsperaAte.h"
+#include "ManualClock.h"
+#include "TempDir.h"
+#include "foundation/Util.Funcoes.Comandos.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A clock whose pauses last until the test opens its gate, so the test can look at what holds
+// during a pause of FinalizarProcessos_ExecComando.
+class RelogioComPortao : public Clock {
+ public:
+  TDateTime Now() const override { return 0; }
+  void Sleep(std::chrono::milliseconds duration) override {
+    std::unique_lock trava(mutex_);
+    pausas_.push_back(duration);
+    mudou_.notify_all();
+    mudou_.wait(trava, [&] { return aberto_; });
+  }
+  bool EsperaPausa(std::size_t quantas) {
+    std::unique_lock trava(mutex_);
+    return mudou_.wait_for(trava, 20s, [&] { return pausas_.size() >= quantas; });
+  }
+  void Abre() {
+    std::lock_guard trava(mutex_);
+    aberto_ = true;
+    mudou_.notify_all();
+  }
+  std::vector<std::chrono::milliseconds> Pausas() {
+    std::lock_guard trava(mutex_);
+    return pausas_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable mudou_;
+  std::vector<std::chrono::milliseconds> pausas_;
+  bool aberto_ = false;
+};
+
+class FuncoesComandosTest : public ::testing::Test {
+ protected:
+  ManualClock relogio_{0};
+  TFuncoesComandos comandos_{relogio_};
+  TempDir pasta_;
+};
+
+TEST_F(FuncoesComandosTest, ACommandLineRunsThroughTheShellAndSucceedsOnlyWithExitCodeZero) {
+  const auto marca = pasta_ / "marca";
+  EXPECT_TRUE(comandos_.ExecComando("echo feito > '" + marca.string() + "' && test -s '" + marca.string() + "'"));
+  EXPECT_EQ(ReadWholeFile(marca), "feito\n");
+  EXPECT_FALSE(comandos_.ExecComando("exit 3"));
+  EXPECT_FALSE(comandos_.ExecComando("/nonexistent/programa"));
+  EXPECT_TRUE(comandos_.ProcessosRegistrados_ExecComando().empty());
+}
+
+TEST_F(FuncoesComandosTest, CapturedOutputComesInPiecesOfAtMost4096BytesToTheCallbackAndTheFile) {
+  const auto arquivo = pasta_ / "saida.txt";
+  WriteWholeFile(arquivo, "conteúdo antigo que some");
+  std::vector<std::string> blocos;
+  const bool ok = comandos_.ExecComandoECapturaSaida(
+      "head -c 10000 /dev/zero | tr '\\0' 'a'; printf 'ação\\n'; echo erro >&2",
+      [&](const std::string& texto) { blocos.push_back(texto); }, arquivo.string());
+  EXPECT_TRUE(ok);
+  std::string junto;
+  for (const std::string& bloco : blocos) {
+    EXPECT_LE(bloco.size(), 4096u);
+    EXPECT_FALSE(bloco.empty());
+    junto += bloco;
+  }
+  EXPECT_EQ(junto, std::string(10000, 'a') + "ação\nerro\n");
+  EXPECT_EQ(ReadWholeFile(arquivo), junto);
+}
+
+TEST_F(FuncoesComandosTest, CaptureWithoutCallbackOrFileStillReportsTheExitCode) {
+  EXPECT_TRUE(comandos_.ExecComandoECapturaSaida("echo ok", nullptr, "  "));
+  EXPECT_FALSE(comandos_.ExecComandoECapturaSaida("echo falhou; exit 1", nullptr, ""));
+  EXPECT_FALSE(std::filesystem::exists("  "));
+}
+
+TEST_F(FuncoesComandosTest, AnOutputFileThatCannotBeCreatedStartsNothing) {
+  const auto marca = pasta_ / "marca";
+  EXPECT_FALSE(comandos_.ExecComandoECapturaSaida("touch '" + marca.string() + "'", nullptr,
+                                                  (pasta_ / "faltando" / "saida.txt").string()));
+  EXPECT_FALSE(std::filesystem::exists(marca));
+}
+
+TEST_F(FuncoesComandosTest, ADescendantKeepingTheOutputOpenDoesNotHoldTheCapture) {
+  std::string saida;
+  EXPECT_TRUE(comandos_.ExecComandoECapturaSaida("echo antes; sleep 5 & echo depois",
+                                                 [&](const std::string& texto) { saida += texto; }, ""));
+  EXPECT_NE(saida.find("antes"), std::string::npos);
+}
+
+TEST_F(FuncoesComandosTest, ACallbackThatFailsEndsTheCommandAndLeavesNothingRegistered) {
+  EXPECT_THROW(comandos_.ExecComandoECapturaSaida(
+                   "echo um; exec sleep 30", [](const std::string&) { throw std::runtime_error("falhou"); }, ""),
+               std::runtime_error);
+  EXPECT_TRUE(comandos_.ProcessosRegistrados_ExecComando().empty());
+}
+
+TEST_F(FuncoesComandosTest, RunningCommandsAreRegisteredWithTheirExecutable) {
+  std::thread trabalhador([&] { comandos_.ExecComando("sleep 30"); });
+  ASSERT_TRUE(EsperaAte([&] { return !comandos_.ProcessosRegistrados_ExecComando().empty(); }, 10s));
+  const auto registro = comandos_.ProcessosRegistrados_ExecComando().front();
+  EXPECT_GT(registro.ProcessInfo.ProcessId, 0);
+  EXPECT_TRUE(registro.ProcessName.starts_with("/")) << registro.ProcessName;
+  comandos_.FinalizarProcessos_ExecComando(-1);
+  trabalhador.join();
+}
+
+TEST(FuncoesComandosFinalizacaoTest, WhileBlockedNothingStartsAndTheBlockEndsAfterTheGivenSeconds) {
+  RelogioComPortao relogio;
+  TFuncoesComandos comandos(relogio);
+  TempDir pasta;
+  std::atomic<bool> resultado{true};
+  std::thread trabalhador([&] { resultado = comandos.ExecComando("sleep 30"); });
+  ASSERT_TRUE(EsperaAte([&] { return !comandos.ProcessosRegistrados_ExecComando().empty(); }, 10s));
+
+  std::thread finalizador([&] { comandos.FinalizarProcessos_ExecComando(5); });
+  trabalhador.join();
+  EXPECT_FALSE(resultado) << "an ended command does not report success";
+  ASSERT_TRUE(relogio.EsperaPausa(1));
+  const auto marca = pasta / "marca";
+  EXPECT_FALSE(comandos.ExecComando("touch '" + marca.string() + "'"));
+  EXPECT_FALSE(comandos.ExecComandoECapturaSaida("touch '" + marca.string() + "'", nullptr, ""));
+  EXPECT_FALSE(std::filesystem::exists(marca));
+
+  relogio.Abre();
+  finalizador.join();
+  EXPECT_EQ(relogio.Pausas(), (std::vector<std::chrono::milliseconds>{1s, 5s}));
+  EXPECT_TRUE(comandos.ExecComando("touch '" + marca.string() + "'"));
+  EXPECT_TRUE(std::filesystem::exists(marca));
+}
+
+TEST(FuncoesComandosFinalizacaoTest, ANegativeNumberEndsTheCommandsWithoutBlockingOrPausingAfterwards) {
+  RelogioComPortao relogio;
+  relogio.Abre();
+  TFuncoesComandos comandos(relogio);
+  std::thread trabalhador([&] { comandos.ExecComando("sleep 30"); });
+  ASSERT_TRUE(EsperaAte([&] { return !comandos.ProcessosRegistrados_ExecComando().empty(); }, 10s));
+  comandos.FinalizarProcessos_ExecComando(-1);
+  trabalhador.join();
+  EXPECT_EQ(relogio.Pausas(), (std::vector<std::chrono::milliseconds>{1s}));
+  EXPECT_TRUE(comandos.ExecComando("true"));
+}
+
+TEST(FuncoesComandosFinalizacaoTest, EndingWithAnEmptyRegistryOnlyPausesForTheBlock) {
+  RelogioComPortao relogio;
+  relogio.Abre();
+  TFuncoesComandos comandos(relogio);
+  comandos.FinalizarProcessos_ExecComando(0);
+  EXPECT_EQ(relogio.Pausas(), (std::vector<std::chrono::milliseconds>{0s}));
+  EXPECT_TRUE(comandos.ExecComando("true"));
+}
+
+// Workers keep running commands while another thread ends them: every command ends, none is
+// left registered or running, and (under ThreadSanitizer) the registry shows no race.
+TEST(FuncoesComandosConcorrenciaTest, WorkersRunningCommandsWhileAnotherThreadEndsThem) {
+  ManualClock relogio(0);
+  TFuncoesComandos comandos(relogio);
+  TempDir pasta;
+  constexpr int kTrabalhadores = 6;
+  std::atomic<bool> parar{false};
+  std::atomic<int> executados{0};
+  std::vector<std::thread> trabalhadores;
+  for (int i = 0; i < kTrabalhadores; ++i)
+    trabalhadores.emplace_back([&, i] {
+      while (!parar) {
+        if (i % 2 == 0)
+          comandos.ExecComando("sleep 30");
+        else
+          comandos.ExecComandoECapturaSaida("echo " + std::to_string(i) + "; sleep 30", [](const std::string&) {}, "");
+        ++executados;
+      }
+    });
+  for (int rodada = 0; rodada < 5; ++rodada) {
+    ASSERT_TRUE(EsperaAte([&] { return comandos.ProcessosRegistrados_ExecComando().size() >= 3; }, 20s));
+    comandos.FinalizarProcessos_ExecComando(rodada % 2 == 0 ? -1 : 0);
+  }
+  parar = true;
+  // The workers' last commands may still be starting: end them until every worker is back.
+  std::atomic<bool> juntos{false};
+  std::thread finalizador([&] {
+    while (!juntos) {
+      comandos.FinalizarProcessos_ExecComando(-1);
+      std::this_thread::yield();
+    }
+  });
+  for (std::thread& trabalhador : trabalhadores) trabalhador.join();
+  juntos = true;
+  finalizador.join();
+  EXPECT_TRUE(comandos.ProcessosRegistrados_ExecComando().empty());
+  EXPECT_GE(executados, 15);
+}
+
+}  // namespace
