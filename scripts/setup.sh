@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libzip-dev libsqlite3-dev
