@@ -170,3 +170,60 @@ TEST_F(PainelTeste, FecharOcultaEDuploCliqueNaBandejaMostra) {
 }
 
 }  // namespace
+
+namespace {
+
+int LinhasDeErroCom(LogDoTeste& pLog, const std::string& pTrecho) {
+  int n = 0;
+  for (const auto& linha : pLog.Linhas()) n += linha.Nivel == "ERRO" && linha.Texto.find(pTrecho) != std::string::npos;
+  return n;
+}
+
+// A record the system refuses to delete (a folder with something inside stands for it).
+TEST_F(PainelTeste, ExecutarComRegistroQueNaoSeApagaReligaAVerificacaoERegistraUmaVez) {
+  Cria();
+  std::filesystem::create_directory(pasta / "StatusAPI.txt");
+  WriteWholeFile(pasta / "StatusAPI.txt" / "preso", "x");
+
+  painel->btnExecutarClick();
+  painel->AguardaTarefas();
+
+  ASSERT_FALSE(tela.tmrStatus.empty());
+  EXPECT_TRUE(tela.tmrStatus.back()) << "the status check must not stay off";
+  EXPECT_EQ(LinhasDeErroCom(log, "Não foi possível apagar"), 1);
+  ASSERT_EQ(caixas.Caixas().size(), 1u);
+  EXPECT_EQ(caixas.Caixas()[0].Tipo, TTipoMensagem::Erro);
+}
+
+TEST_F(PainelTeste, TarefaQueNaoIniciaERegistradaENaoImpedeAProxima) {
+  std::atomic<bool> recusa{true};
+  TAmbientePainel ambiente = Ambiente();
+  ambiente.IniciaThread = [&recusa](std::function<void()> pCorpo) {
+    if (recusa) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(pCorpo));
+  };
+  ApiOnLine(Filiais({}));
+  painel = std::make_unique<TfrmPainel>(tela, ui, aplicacao, dialogo, std::move(ambiente));
+  painel->FormCreate();
+
+  EXPECT_NO_THROW(painel->tmrStatusTimer());
+  EXPECT_NO_THROW(painel->btnAtualizarClick());
+  EXPECT_EQ(LinhasDeErroCom(log, "Não foi possível iniciar uma tarefa"), 2);
+  EXPECT_FALSE(painel->EmConsulta());
+
+  recusa = false;
+  VerificaEAguarda();
+  EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusAPI"), 1u);
+}
+
+TEST_F(PainelTeste, VerLogSoAbreUmArquivoComum) {
+  Cria();
+  std::filesystem::create_directories(pasta / "log" / "nfce-api.log");
+
+  painel->btnLogClick();
+
+  EXPECT_EQ(caixas.Textos(), std::vector<std::string>{"Arquivo de log não localizado na pasta log."});
+  EXPECT_TRUE(abertos.empty());
+}
+
+}  // namespace

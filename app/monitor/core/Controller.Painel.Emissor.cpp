@@ -68,10 +68,11 @@ void TfrmPainel::btnExecutarClick() {
     vLog.Debug(this, "Iniciando API pelo botão Executar");
     ExecutarAPI();
     vView.HabilitaTmrStatus(false);
+    // Restarted on every way out, a failed delete too, so that the next check comes a whole
+    // interval after the click and the checks never stay off.
+    AoSair religaStatus([this] { vView.HabilitaTmrStatus(true); });
     ExibeIniciandoSistema();
     ApagaFinalizacaoAPIManual();
-    // Restarted so that the next check comes a whole interval after the click.
-    vView.HabilitaTmrStatus(true);
   } catch (const std::exception& e) {
     vLog.Erro(this, e.what());
     TMessageUtil::Erro(e.what());

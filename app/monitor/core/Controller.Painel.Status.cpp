@@ -26,12 +26,7 @@ void TfrmPainel::VerificaStatusAPI() {
   // Marked before the worker starts, so that a tick and a click together never run two checks.
   bool emConsulta = false;
   if (!vEmConsulta.compare_exchange_strong(emConsulta, true)) return;
-  try {
-    vTarefas.Inicia([this] { TarefaStatus(); });
-  } catch (...) {
-    vEmConsulta = false;
-    throw;
-  }
+  if (!vTarefas.Inicia([this] { TarefaStatus(); })) vEmConsulta = false;
 }
 
 bool TfrmPainel::ValidaAPIOnLine() {

@@ -35,9 +35,13 @@ TAmbientePainel TAmbientePainel::Producao(TLogArquivo& pLog) {
 
 TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
                        TAmbientePainel pAmbiente)
-    : vView(pView), vUi(pUi), vAplicacao(pAplicacao), vDialogo(pDialogo), vAmbiente(std::move(pAmbiente)),
+    : vView(pView),
+      vUi(pUi),
+      vAplicacao(pAplicacao),
+      vDialogo(pDialogo),
+      vAmbiente(std::move(pAmbiente)),
       vLog(*vAmbiente.Log),
-      vTarefas(vLog) {}
+      vTarefas(vLog, vAmbiente.IniciaThread) {}
 
 TfrmPainel::~TfrmPainel() {
   // An update cycle still trying to start the issuer gives up: Oriel is ending.
@@ -162,7 +166,8 @@ void TfrmPainel::OcultaMonitor() { vView.Oculta(); }
 void TfrmPainel::AbreLogAPI() {
   const std::filesystem::path log = vAmbiente.PastaAplicacao / "log" / "nfce-api.log";
   std::error_code erro;
-  if (!std::filesystem::exists(log, erro)) {
+  // A folder or a device under that name is no log to open.
+  if (!std::filesystem::is_regular_file(log, erro)) {
     TMessageUtil::Alerta("Arquivo de log não localizado na pasta log.");
     return;
   }

@@ -47,6 +47,8 @@ struct TAmbientePainel {
   // Starts a program with arguments, without waiting.
   std::function<platform::StartResult(const std::string&, const std::vector<std::string>&)>
       IniciaProgramaComArgumentos;
+  // Starts the panel's worker threads; empty: std::thread.
+  TTarefas::IniciaThread IniciaThread;
 
   // The running program's: its folder, the system clock, the shared API client, `pLog`, the
   // process count, the platform's start and open, and the deployment's stop-request file.

@@ -14,12 +14,18 @@ class TLogArquivo;
 // tasks. An error escaping a task is written to the log instead of ending the process.
 class TTarefas {
  public:
-  explicit TTarefas(TLogArquivo& pLog) : vLog(pLog) {}
+  // Starts a thread running the function; throws std::system_error when the system refuses.
+  using IniciaThread = std::function<std::thread(std::function<void()>)>;
+
+  // An empty `pIniciaThread` starts std::thread.
+  explicit TTarefas(TLogArquivo& pLog, IniciaThread pIniciaThread = {});
   ~TTarefas();
   TTarefas(const TTarefas&) = delete;
   TTarefas& operator=(const TTarefas&) = delete;
 
-  void Inicia(std::function<void()> pTarefa);
+  // False, with an ERRO line, when no thread could be started for the task: callers run in event
+  // handlers, where an escaping error would end the process.
+  bool Inicia(std::function<void()> pTarefa);
   void AguardaTodas();
 
  private:
@@ -30,6 +36,7 @@ class TTarefas {
   void JuntaTerminadas();
 
   TLogArquivo& vLog;
+  IniciaThread vIniciaThread;
   std::mutex vMutex;
   std::list<Tarefa> vTarefas;
 };
