@@ -261,6 +261,41 @@ TEST_F(PainelViewTest, CloseIsLeftToTheControllerAndHidingNeverLosesTheWindow) {
   EXPECT_FALSE(janela.windowState() & Qt::WindowMinimized);
 }
 
+// A notification area that appears after the window was built: the icon shows as soon as it is
+// there, and from then on closing hides the window, which the icon brings back with a single
+// click as with a double click.
+TEST_F(PainelViewTest, ATrayThatAppearsLaterGetsTheIconAndThenCloseHides) {
+  QSystemTrayIcon& bandeja = Controle<QSystemTrayIcon>("TrayIcon1");
+  bool haArea = false;
+  janela.HaAreaDeNotificacao = [&haArea] { return haArea; };
+  int ativacoes = 0;
+  QObject::connect(&janela, &TfrmPainelView::BandejaDuploClique, [&] {
+    ++ativacoes;
+    janela.Mostra();
+  });
+  QObject::connect(&janela, &TfrmPainelView::FechamentoPedido, [&] { janela.Oculta(); });
+  janela.show();
+
+  janela.MostraBandejaSeDisponivel();
+  ASSERT_FALSE(bandeja.isVisible());
+  janela.close();
+  EXPECT_TRUE(janela.isVisible()) << "without the icon the window is only minimised";
+  EXPECT_TRUE(janela.windowState() & Qt::WindowMinimized);
+  janela.Mostra();
+
+  haArea = true;
+  janela.MostraBandejaSeDisponivel();
+  EXPECT_TRUE(bandeja.isVisible());
+  janela.close();
+  EXPECT_TRUE(janela.isHidden());
+
+  emit bandeja.activated(QSystemTrayIcon::Trigger);
+  EXPECT_EQ(ativacoes, 1);
+  EXPECT_TRUE(janela.isVisible());
+  emit bandeja.activated(QSystemTrayIcon::Context);
+  EXPECT_EQ(ativacoes, 1);
+}
+
 }  // namespace
 
 namespace {

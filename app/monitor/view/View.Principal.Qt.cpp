@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr std::chrono::seconds kIntervaloProcuraBandeja{5};
+
 constexpr int kMargem = 8;
 constexpr int kAlturaBotao = 25;
 constexpr int kLarguraBotao = 110;
@@ -148,10 +150,22 @@ void TfrmPainelView::CriaBandeja() {
   TrayIcon1->setToolTip(QString::fromUtf8(kDicaBandeja));
   TrayIcon1->setIcon(IconeBandeja(kIconeIniciando));
   setWindowIcon(IconeBandeja(kIconeIniciando));
+  // Where the desktop reports a single click (Trigger) instead of a double click, it is the
+  // operator's way of bringing the window back all the same.
   connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason motivo) {
-    if (motivo == QSystemTrayIcon::DoubleClick) emit BandejaDuploClique();
+    if (motivo == QSystemTrayIcon::DoubleClick || motivo == QSystemTrayIcon::Trigger) emit BandejaDuploClique();
   });
-  if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon1->show();
+  vProcuraBandeja = new QTimer(this);
+  vProcuraBandeja->setInterval(kIntervaloProcuraBandeja);
+  connect(vProcuraBandeja, &QTimer::timeout, this, &TfrmPainelView::MostraBandejaSeDisponivel);
+  vProcuraBandeja->start();
+  MostraBandejaSeDisponivel();
+}
+
+void TfrmPainelView::MostraBandejaSeDisponivel() {
+  if (TrayIcon1->isVisible() || !HaAreaDeNotificacao()) return;
+  TrayIcon1->show();
+  vProcuraBandeja->stop();
 }
 
 // The operator activates the window when the focus reaches it from outside Oriel (or for the
@@ -214,8 +228,8 @@ void TfrmPainelView::CursorAplicacao(bool pOcupado) {
 }
 
 void TfrmPainelView::Oculta() {
-  // Without a notification area nothing could bring a hidden window back.
-  if (QSystemTrayIcon::isSystemTrayAvailable())
+  // Without the tray icon nothing could bring a hidden window back.
+  if (TrayIcon1->isVisible())
     hide();
   else
     showMinimized();

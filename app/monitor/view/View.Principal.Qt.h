@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <vector>
 
@@ -9,8 +10,8 @@
 
 class QLabel;
 class QPushButton;
-class QSystemTrayIcon;
 class QTableView;
+class QTimer;
 class TModeloGradeStatus;
 class TShapeCirculo;
 class TTemporizadoresPainel;
@@ -43,6 +44,11 @@ class TfrmPainelView : public QMainWindow, public IPainelView {
 
   // Asked for a key pressed in the grid; true swallows it.
   std::function<bool(TTecla)> AoTeclarNaGrade;
+
+  // Whether the desktop has a notification area now; asked again every few seconds until the
+  // tray icon can be shown, since the area may appear after Oriel started.
+  std::function<bool()> HaAreaDeNotificacao = &QSystemTrayIcon::isSystemTrayAvailable;
+  void MostraBandejaSeDisponivel();
 
  signals:
   void Exibida();
@@ -81,6 +87,7 @@ class TfrmPainelView : public QMainWindow, public IPainelView {
   QPushButton* btnConfiguracoes;
   QLabel* pnlStatus;
   QSystemTrayIcon* TrayIcon1;
+  QTimer* vProcuraBandeja;
   bool vCursorAplicacaoOcupado = false;
   bool vVoltaDeJanelaPropria = false;
 };
