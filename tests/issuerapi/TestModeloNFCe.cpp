@@ -49,7 +49,7 @@ TEST(ModeloNFCe, DocumentoCompletoEscritoComoAFixture) {
 TEST(ModeloNFCe, DocumentoCompletoLidoDeVoltaIgual) {
   const auto nfce = NFCeCompleta();
   const auto lido = TNfce::FromJsonString(nfce->ToJsonString());
-  EXPECT_EQ(TFuncoes::get().ComparaObjetos(nfce.get(), lido.get(), TModeloLista::mlLog), nullptr);
+  EXPECT_EQ(TFuncoes::get().ComparaObjetos(nfce.get(), lido.get(), mlLog), nullptr);
   ASSERT_EQ(lido->itens().size(), 1u);
   EXPECT_EQ(lido->itens()[0]->icms()->aliquotaadRem(), 1.2);
   EXPECT_EQ(lido->pagamento()->formasPagamento()[0]->cartao()->numeroAutorizacao(), "A1B2C3");

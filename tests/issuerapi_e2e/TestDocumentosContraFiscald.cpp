@@ -179,4 +179,23 @@ TEST_F(DocumentosContraFiscald, EmpresasEUsuariosGuardadosSemSegredos) {
   }
 }
 
+TEST_F(DocumentosContraFiscald, RegistrosSobrevivemAUmReinicio) {
+  const auto envio = cliente->EnviarNFCE(*Documento(kCnpjCentro, 900));
+  ASSERT_NE(envio, nullptr);
+  const std::string chave = envio->retornoEnvioNfce()->chaveAcesso();
+  EXPECT_TRUE(cliente->FinalizaAPI());
+  ASSERT_EQ(processo_->EsperaTermino(std::chrono::seconds(20)), 0);
+
+  Inicia();
+  cliente->SetUrlBase("http://127.0.0.1:" + std::to_string(porta_) + "/nfceapi");
+  const auto consulta = cliente->ConsultarNota(kCnpjCentro, chave, true, true);
+  ASSERT_NE(consulta, nullptr);
+  ASSERT_NE(consulta->retornoConsulta(), nullptr);
+  EXPECT_EQ(consulta->retornoConsulta()->protocolo(), envio->retornoEnvioNfce()->protocolo());
+  // The same number cannot be used again after the restart either.
+  const auto repetido = cliente->EnviarNFCE(*Documento(kCnpjCentro, 900));
+  ASSERT_NE(repetido, nullptr);
+  EXPECT_FALSE(repetido->retornoValidacao()->sucesso());
+}
+
 }  // namespace

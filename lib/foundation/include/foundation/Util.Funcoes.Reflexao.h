@@ -10,6 +10,7 @@
 // Shape of a comparison's result: one text line per difference, or one entry per property with
 // the old and new values attached.
 enum class TModeloLista { mlLog = 0, mlTratar = 1 };
+using enum TModeloLista;
 
 // The names of an object's properties, split by kind; both null for no object.
 struct TPropriedades {
