@@ -35,10 +35,29 @@ class Sessao {
  public:
   enum class Modo { Leitura, Escrita };
 
+  // A constructor that throws runs no destructor: the store opened so far is closed here.
   Sessao(const std::filesystem::path& file, Modo modo) : vFile(file) {
+    try {
+      Inicia(modo);
+    } catch (...) {
+      sqlite3_close_v2(vDb);
+      throw;
+    }
+  }
+
+  ~Sessao() {
+    if (vEmTransacao) sqlite3_exec(vDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(vDb);
+  }
+
+  Sessao(const Sessao&) = delete;
+  Sessao& operator=(const Sessao&) = delete;
+
+ private:
+  void Inicia(Modo modo) {
     if (modo == Modo::Escrita) {
       std::error_code ignored;
-      if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+      if (vFile.has_parent_path()) std::filesystem::create_directories(vFile.parent_path(), ignored);
       Abre(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
       Executa("PRAGMA journal_mode=WAL");
       Executa("PRAGMA synchronous=NORMAL");
@@ -51,14 +70,7 @@ class Sessao {
     }
   }
 
-  ~Sessao() {
-    if (vEmTransacao) sqlite3_exec(vDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(vDb);
-  }
-
-  Sessao(const Sessao&) = delete;
-  Sessao& operator=(const Sessao&) = delete;
-
+ public:
   void Confirma() {
     Executa("COMMIT");
     vEmTransacao = false;
