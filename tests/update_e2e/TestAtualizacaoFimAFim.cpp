@@ -86,7 +86,8 @@ TEST_F(AtualizacaoFimAFim, FirstCycleSwapsTheIssuerAndOrielWhichRestartsWithUpda
   // The issuer is asked to end, swapped with a backup, and started again.
   EXPECT_TRUE(emissor.EsperaTermino(kLimite).has_value()) << pasta.LogOriel();
   EXPECT_TRUE(EsperaAte([&] { return fs::exists(pasta / "VERSOES_OLD/OLD-fiscald.exe"); }, kLimite));
-  EXPECT_EQ(DataDe(pasta / "fiscald.exe"), dataPacotes);
+  // The backup appears a moment before the new copy is renamed into place.
+  EXPECT_TRUE(EsperaAte([&] { return DataDe(pasta / "fiscald.exe") == dataPacotes; }, kLimite));
   EXPECT_TRUE(EsperaAte([&] { return pasta.EmissoresRodando() == 1; }, kLimite)) << pasta.LogOriel();
 
   // Oriel swaps itself, starts the new copy with "Update" and ends.
