@@ -56,15 +56,21 @@ bool TAtualizacaoAutomaticaService::TemNovaVersaoLocalBaixada(const std::string&
     vLog.Debug(this, "Executável baixado: " + novo + ". Não foi encontrado.");
     return false;
   }
-  const long long dataInstalado = DataFat(instalado);
-  const long long dataNovo = DataFat(novo);
+  return EMaisNovoQueOLocal(novo, pCaminhoExeLocal, "baixado");
+}
+
+// Compares the dates of the two executables; `pOrigem` names where the new one is ("baixado", "da rede").
+bool TAtualizacaoAutomaticaService::EMaisNovoQueOLocal(const std::string& pNovo, const std::string& pCaminhoExeLocal,
+                                                       const std::string& pOrigem) {
+  const long long dataInstalado = DataFat(pCaminhoExeLocal);
+  const long long dataNovo = DataFat(pNovo);
   vLog.Debug(this, "Comparando data dos executáveis.");
   const bool maisNovo = dataNovo > dataInstalado;
-  vLog.Debug(this, std::string("Resultado da comparação de datas dos executáveis: ") +
-                       (maisNovo ? "O executável baixado é mais novo do que o executável local. "
-                                   "Executável local está desatualizado."
-                                 : "O executável local é mais novo do que o executável baixado. "
-                                   "Executável local já está atualizado."));
+  vLog.Debug(this, "Resultado da comparação de datas dos executáveis: " +
+                       (maisNovo ? "O executável " + pOrigem +
+                                       " é mais novo do que o executável local. Executável local está desatualizado."
+                                 : "O executável local é mais novo do que o executável " + pOrigem +
+                                       ". Executável local já está atualizado."));
   return maisNovo;
 }
 
@@ -78,23 +84,28 @@ bool TAtualizacaoAutomaticaService::AtualizaVersaoLocalBaixada(const std::string
   vLog.Debug(this, "Realizando atualização...");
   const std::filesystem::path instalado(pCaminhoExeLocal);
   SetCaminhoPastaLocal(PastaCom(instalado));
+  return InstalaExecutavel(pCaminhoExeLocal, PastaVersoesNovas() + instalado.filename().string());
+}
+
+// Moves the installed executable to VERSOES_OLD and puts `pNovo` in its place; `pNovo` is deleted
+// once installed.
+bool TAtualizacaoAutomaticaService::InstalaExecutavel(const std::string& pCaminhoExeLocal, const std::string& pNovo) {
+  const std::filesystem::path instalado(pCaminhoExeLocal);
   const std::filesystem::path pastaAntigas = PastaVersoesAntigas();
   std::error_code erro;
   if (!std::filesystem::exists(pastaAntigas)) {
     vLog.Debug(this, "Criando diretório VERSOES_OLD");
     std::filesystem::create_directory(pastaAntigas, erro);
   }
-  const std::string nome = instalado.filename().string();
-  const std::string novo = PastaVersoesNovas() + nome;
-  const std::string backup = (pastaAntigas / ("OLD-" + nome)).string();
+  const std::string backup = (pastaAntigas / ("OLD-" + instalado.filename().string())).string();
 
   std::filesystem::remove(backup, erro);
   // A running executable can be renamed, which is how Oriel replaces itself.
   std::filesystem::rename(instalado, backup, erro);
   const bool movido = !erro;
-  if (!CopiaNovoExecutavel(novo, pCaminhoExeLocal, backup, movido)) return false;
+  if (!CopiaNovoExecutavel(pNovo, pCaminhoExeLocal, backup, movido)) return false;
   vLog.Debug(this, "Atualização concluída.");
-  std::filesystem::remove(novo, erro);
+  std::filesystem::remove(pNovo, erro);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/WebServiceIntegrador1.h"
 
+class TConexao;
 class TLogArquivo;
 class TRecursosService;
 
@@ -74,6 +75,22 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   // backup is moved back. True when the copy is in place.
   bool AtualizaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes) override;
 
+  // Installation from a versions folder: VERSOES_N beside the executable when
+  // `pUtilizaCaminhoFixo`, otherwise the network folder that the company database names (returned
+  // in `pCaminhoVersoes`). True when that folder holds a newer copy of the executable.
+  bool TemNovaVersaoLocal(const std::string& pCaminhoExeLocal, std::string& pCaminhoVersoes, bool pUtilizaCaminhoFixo);
+  // Installs that newer copy as AtualizaVersaoLocalBaixada does, deleting it from the folder.
+  bool AtualizaVersaoLocal(const std::string& pCaminhoExeLocal, bool pUtilizaCaminhoFixo);
+
+  // The version record, [SISTEMA] VERSAO of an INI file: written with VersaoSistema when missing;
+  // true when the running program is not older than the version recorded there.
+  bool ValidaVersaoSistemaINI(const std::string& pINI);
+  // Records VersaoSistema there; a failure is logged and goes no further.
+  void AtualizaVersaoSistemaINI(const std::string& pINI);
+
+  // The company database that names the versions folder; TConexao::get() unless set here.
+  void SetConexao(TConexao& pConexao) { vConexao = &pConexao; }
+
   std::string CaminhoPastaLocal() const;
   void SetCaminhoPastaLocal(std::string pCaminho);
 
@@ -94,6 +111,9 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   std::string PastaVersoesAntigas() const;
   void ValidaNomePacote(const std::string& pNome) const;
   std::string EnderecoPacote(const ArquivoItem& pItem) const;
+  std::string CaminhoVersoesDoBancoDeDados();
+  bool InstalaExecutavel(const std::string& pCaminhoExeLocal, const std::string& pNovo);
+  bool EMaisNovoQueOLocal(const std::string& pNovo, const std::string& pCaminhoExeLocal, const std::string& pOrigem);
   bool CopiaNovoExecutavel(const std::string& pNovo, const std::string& pInstalado, const std::string& pBackup,
                            bool pInstaladoFoiMovido);
 
@@ -102,6 +122,7 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   TFabricaProxyVersao vFabricaProxy;
   TRecursosService& vRecursos;
   TLogArquivo& vLog;
+  TConexao* vConexao = nullptr;
 
   mutable std::mutex vCaminhoMutex;
   std::string vCaminhoPastaLocal;

@@ -1,0 +1,94 @@
+// Installation from a versions folder (VERSOES_N, or the network folder the company database
+// names) and the version record in an INI file. No flow of the monitor calls these.
+#include <filesystem>
+
+#include "data/Util.CaminhoVersoes.h"
+#include "data/Util.Conexao.h"
+#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Ini.h"
+#include "update/Service.AtualizacaoAutomatica.h"
+
+namespace {
+
+std::string PastaDoExecutavel(const std::string& pCaminhoExeLocal) {
+  std::string pasta = std::filesystem::path(pCaminhoExeLocal).parent_path().string();
+  return pasta.ends_with('/') ? pasta : pasta + '/';
+}
+
+constexpr const char* kSecaoVersao = "SISTEMA";
+constexpr const char* kChaveVersao = "VERSAO";
+
+}  // namespace
+
+std::string TAtualizacaoAutomaticaService::CaminhoVersoesDoBancoDeDados() {
+  try {
+    TConexao& conexao = vConexao ? *vConexao : TConexao::get();
+    const auto banco = conexao.CreateConnection();
+    return banco ? CaminhoVersoesDoBanco(*banco) : "";
+  } catch (const std::exception& erro) {
+    vLog.Erro(this, std::string("Erro ao buscar caminho de novas versões:") + erro.what());
+    return "";
+  }
+}
+
+bool TAtualizacaoAutomaticaService::TemNovaVersaoLocal(const std::string& pCaminhoExeLocal,
+                                                       std::string& pCaminhoVersoes, bool pUtilizaCaminhoFixo) {
+  vLog.Debug(this, "Validando se tem nova versão.");
+  pCaminhoVersoes =
+      pUtilizaCaminhoFixo ? PastaDoExecutavel(pCaminhoExeLocal) + "VERSOES_N/" : CaminhoVersoesDoBancoDeDados();
+  if (pCaminhoVersoes.find_first_not_of(" \t") == std::string::npos) {
+    vLog.Erro(this, "Caminho de versões não informado.");
+    return false;
+  }
+  SetCaminhoPastaLocal(PastaDoExecutavel(pCaminhoExeLocal));
+  if (!std::filesystem::exists(PastaVersoesAntigas())) {
+    vLog.Debug(this, "Criando diretório VERSOES_OLD");
+    std::error_code erro;
+    std::filesystem::create_directory(PastaVersoesAntigas(), erro);
+  }
+  const std::string daRede = pCaminhoVersoes + std::filesystem::path(pCaminhoExeLocal).filename().string();
+  if (!std::filesystem::exists(daRede)) {
+    vLog.Debug(this, "Executável da rede: " + daRede + ". Não foi encontrado.");
+    return false;
+  }
+  return EMaisNovoQueOLocal(daRede, pCaminhoExeLocal, "da rede");
+}
+
+bool TAtualizacaoAutomaticaService::AtualizaVersaoLocal(const std::string& pCaminhoExeLocal, bool pUtilizaCaminhoFixo) {
+  bool instalado = false;
+  try {
+    std::string pastaVersoes;
+    if (!TemNovaVersaoLocal(pCaminhoExeLocal, pastaVersoes, pUtilizaCaminhoFixo)) {
+      vLog.Debug(this, "Processo de atualização não será realizado.");
+    } else {
+      instalado = InstalaExecutavel(pCaminhoExeLocal,
+                                    pastaVersoes + std::filesystem::path(pCaminhoExeLocal).filename().string());
+    }
+  } catch (...) {
+    LimpaResultados();
+    throw;
+  }
+  LimpaResultados();
+  return instalado;
+}
+
+void TAtualizacaoAutomaticaService::AtualizaVersaoSistemaINI(const std::string& pINI) {
+  if (pINI.empty()) return;
+  try {
+    platform::IniFile(pINI).WriteString(kSecaoVersao, kChaveVersao, VersaoSistema);
+  } catch (const std::exception& erro) {
+    vLog.Alerta(this, "Não foi possível gravar a versão do sistema em " + pINI + ": " + erro.what());
+  }
+}
+
+bool TAtualizacaoAutomaticaService::ValidaVersaoSistemaINI(const std::string& pINI) {
+  if (pINI.empty()) return false;
+  std::string registrada = platform::IniFile(pINI).ReadString(kSecaoVersao, kChaveVersao, "");
+  if (registrada.empty()) {
+    AtualizaVersaoSistemaINI(pINI);
+    registrada = VersaoSistema;
+  }
+  const TFuncoes& funcoes = TFuncoes::get();
+  return funcoes.VersaoEmNumero(VersaoSistema) >= funcoes.VersaoEmNumero(registrada);
+}
