@@ -9,8 +9,6 @@
 
 namespace {
 
-const std::string kFalhaConsultarEmissor = "Falha ao consultar o sistema emissor: ";
-
 const TOperacaoApi kCancelarNFCE{
     .Caminho = "/api/cancelarNFCe",
     .TextoEntrada = "NFC-e a ser cancelada: ",

@@ -5,7 +5,6 @@
 
 namespace {
 
-const std::string kFalhaConsultarEmissor = "Falha ao consultar o sistema emissor: ";
 const std::string kFalhaConsultarArmazenamento = "Falha ao consultar armazenamento:\r\n";
 
 const TOperacaoApi kStatusAPI{

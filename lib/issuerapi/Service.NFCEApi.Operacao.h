@@ -17,6 +17,9 @@ struct TTextoStatus {
   std::string Texto;
 };
 
+// Error prefix shared by the operations that ask the issuer for data.
+inline const std::string kFalhaConsultarEmissor = "Falha ao consultar o sistema emissor: ";
+
 // One operation of the issuer's API as data: what it sends, how long it waits, what counts as
 // success, and its log texts. One row per operation; every operation runs the same steps.
 struct TOperacaoApi {
