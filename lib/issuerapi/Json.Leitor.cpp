@@ -4,15 +4,16 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
-#include <nlohmann/json.hpp>
-
+#include "Json.Documento.h"
 #include "Json.Escritor.h"
+#include "Json.Segredos.h"
 #include "foundation/Util.Exception.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;  // keeps the document's key order, so a repeated key ends as the last one
+using Json = TDocumentoJson;
 
 std::string TextoDoValor(const Json& valor) {
   return valor.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -24,7 +25,8 @@ std::string TextoDoValor(const Json& valor) {
                             : valor.is_object() ? std::string("{...}")
                             : valor.is_array()  ? std::string("[...]")
                                                 : TextoDoValor(valor);
-  throw EConvertError("'" + texto + "' is not a valid " + std::string(esperado) + " value for " + campo.Nome);
+  throw EConvertError("'" + TextoRecebidoParaLog(texto) + "' is not a valid " + std::string(esperado) + " value for " +
+                      campo.Nome);
 }
 
 std::string LeTexto(const TCampoJson& campo, const Json& valor) {
@@ -35,11 +37,14 @@ std::string LeTexto(const TCampoJson& campo, const Json& valor) {
   FalhaConversao(campo, valor, "string");
 }
 
+// The whole text as one number; "nan" and "inf" are no numbers of an answer.
 template <class N>
 bool LeNumeroDoTexto(std::string_view texto, N& numero) {
   if (texto.empty()) return false;
   const auto fim = texto.data() + texto.size();
   const auto resultado = std::from_chars(texto.data(), fim, numero);
+  if constexpr (std::is_floating_point_v<N>)
+    if (!std::isfinite(numero)) return false;
   return resultado.ec == std::errc() && resultado.ptr == fim;
 }
 
@@ -161,7 +166,7 @@ int LeDigitos(std::string_view texto, std::size_t inicio, std::size_t quantidade
 }  // namespace
 
 std::unique_ptr<TObjetoJson> LeObjetoJson(const TClasseJson& classe, std::string_view texto) {
-  const Json documento = Json::parse(texto, nullptr, false);
+  const Json documento = LeDocumentoJson(texto);
   if (documento.is_discarded() || !documento.is_object()) throw Exception("The input value is not a valid Object");
   std::unique_ptr<TObjetoJson> objeto = classe.Cria();
   LeObjeto(*objeto, documento);
@@ -179,7 +184,7 @@ bool TextoParaBooleano(std::string_view texto) {
   if (igual("false")) return false;
   double numero = 0;
   if (LeNumeroDoTexto(texto, numero)) return numero != 0;
-  throw EConvertError("'" + std::string(texto) + "' is not a valid boolean value");
+  throw EConvertError("'" + TextoRecebidoParaLog(texto) + "' is not a valid boolean value");
 }
 
 TDateTime LeDataHoraJson(std::string_view texto) {
@@ -201,6 +206,6 @@ TDateTime LeDataHoraJson(std::string_view texto) {
   if (valido && pos < texto.size() && texto[pos] == 'Z') ++pos;
   valido = valido && pos == texto.size() && IsValidDate(ano, mes, dia) &&
            IsValidTime(hora, minuto, segundo, milissegundo);
-  if (!valido) throw EConvertError("'" + std::string(texto) + "' is not a valid date and time");
+  if (!valido) throw EConvertError("'" + TextoRecebidoParaLog(texto) + "' is not a valid date and time");
   return EncodeDateTime({ano, mes, dia, hora, minuto, segundo, milissegundo});
 }

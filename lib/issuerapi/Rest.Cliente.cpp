@@ -1,13 +1,14 @@
 #include "issuerapi/Rest.Cliente.h"
 
 #include <algorithm>
-#include <array>
-#include <mutex>
 
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 
+#include "Json.Documento.h"
+#include "Json.Segredos.h"
 #include "foundation/Util.Exception.h"
+#include "foundation/Util.Utf8.h"
+#include "platform/Platform.Ascii.h"
 
 namespace {
 
@@ -16,16 +17,76 @@ void IniciaCurl() {
   if (!iniciado) throw Exception("Falha ao iniciar a biblioteca HTTP");
 }
 
-struct LiberaCurl {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 struct LiberaLista {
   void operator()(curl_slist* lista) const { curl_slist_free_all(lista); }
 };
 
+struct Corpo {
+  std::string texto;
+  bool excedeu = false;
+};
+
+// Returning less than was given makes libcurl abort the transfer.
 std::size_t GuardaCorpo(char* dados, std::size_t tamanho, std::size_t quantidade, void* destino) {
-  static_cast<std::string*>(destino)->append(dados, tamanho * quantidade);
-  return tamanho * quantidade;
+  Corpo& corpo = *static_cast<Corpo*>(destino);
+  const std::size_t bytes = tamanho * quantidade;
+  if (corpo.texto.size() + bytes > TRESTRequest::kTamanhoMaximoResposta) {
+    corpo.excedeu = true;
+    return 0;
+  }
+  corpo.texto.append(dados, bytes);
+  return bytes;
+}
+
+// Called by libcurl at least once a second while a transfer runs; non-zero aborts it.
+int VerificaCancelamento(void* conexoes, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const TConexoesHttp*>(conexoes)->Cancelada() ? 1 : 0;
+}
+
+// A handle for one transfer: borrowed from the client's idle ones when it keeps connections, else
+// one of its own that closes its connection.
+class HandleDaTransferencia {
+ public:
+  explicit HandleDaTransferencia(TConexoesHttp* pConexoes)
+      : vConexoes(pConexoes && pConexoes->Reutiliza() ? pConexoes : nullptr),
+        vHandle(vConexoes ? static_cast<CURL*>(vConexoes->EmprestaHandle()) : nullptr) {
+    if (vHandle)
+      curl_easy_reset(vHandle);  // options only: open connections stay
+    else
+      vHandle = curl_easy_init();
+    if (!vHandle) throw Exception("Falha ao iniciar a biblioteca HTTP");
+    if (!vConexoes) curl_easy_setopt(vHandle, CURLOPT_FORBID_REUSE, 1L);
+  }
+  ~HandleDaTransferencia() {
+    if (vConexoes)
+      vConexoes->DevolveHandle(vHandle);
+    else
+      curl_easy_cleanup(vHandle);
+  }
+  HandleDaTransferencia(const HandleDaTransferencia&) = delete;
+  HandleDaTransferencia& operator=(const HandleDaTransferencia&) = delete;
+
+  CURL* get() const { return vHandle; }
+
+ private:
+  TConexoesHttp* vConexoes;
+  CURL* vHandle;
+};
+
+constexpr std::size_t kMaximoHandlesOciosos = 8;
+
+// Whether a Content-Type names one of the Western single-byte code pages.
+bool DeclaraWindows1252(std::string_view tipo) {
+  const std::string maiusculo = platform::AsciiUpper(tipo);
+  const std::size_t pos = maiusculo.find("CHARSET=");
+  if (pos == std::string::npos) return false;
+  std::string_view nome = std::string_view(maiusculo).substr(pos + 8);
+  nome = nome.substr(0, nome.find(';'));
+  while (!nome.empty() && (nome.back() == ' ' || nome.back() == '"')) nome.remove_suffix(1);
+  while (!nome.empty() && (nome.front() == ' ' || nome.front() == '"')) nome.remove_prefix(1);
+  for (const std::string_view conhecido : {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "LATIN1", "WINDOWS-1252", "CP1252"})
+    if (nome == conhecido) return true;
+  return false;
 }
 
 // Keeps the reason phrase of the last status line (an interim 100 Continue is followed by the real one).
@@ -37,7 +98,7 @@ std::size_t GuardaCabecalho(char* dados, std::size_t tamanho, std::size_t quanti
     resto.remove_prefix(std::min(resto.find(' '), resto.size()));
     resto.remove_prefix(std::min(resto.find_first_not_of(' '), resto.size()));
     while (!resto.empty() && (resto.back() == '\r' || resto.back() == '\n')) resto.remove_suffix(1);
-    *static_cast<std::string*>(destino) = std::string(resto);
+    *static_cast<std::string*>(destino) = TextoRecebidoParaLog(resto);
   }
   return tamanho * quantidade;
 }
@@ -67,34 +128,33 @@ void ValidaCabecalho(const TRESTRequestParameter& parametro) {
 
 }  // namespace
 
-struct TConexoesHttp::Estado {
-  CURLSH* compartilhamento = nullptr;
-  std::array<std::mutex, CURL_LOCK_DATA_LAST> travas;
-};
-
-TConexoesHttp::TConexoesHttp() : vEstado(std::make_unique<Estado>()) {
-  IniciaCurl();
-  vEstado->compartilhamento = curl_share_init();
-  if (!vEstado->compartilhamento) throw Exception("Falha ao iniciar a biblioteca HTTP");
-  auto trava = [](CURL*, curl_lock_data dado, curl_lock_access, void* estado) {
-    static_cast<Estado*>(estado)->travas[dado].lock();
-  };
-  auto destrava = [](CURL*, curl_lock_data dado, void* estado) { static_cast<Estado*>(estado)->travas[dado].unlock(); };
-  curl_share_setopt(vEstado->compartilhamento, CURLSHOPT_LOCKFUNC, +trava);
-  curl_share_setopt(vEstado->compartilhamento, CURLSHOPT_UNLOCKFUNC, +destrava);
-  curl_share_setopt(vEstado->compartilhamento, CURLSHOPT_USERDATA, vEstado.get());
-  curl_share_setopt(vEstado->compartilhamento, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  curl_share_setopt(vEstado->compartilhamento, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+TConexoesHttp::~TConexoesHttp() {
+  for (void* handle : vOciosos) curl_easy_cleanup(static_cast<CURL*>(handle));
 }
 
-TConexoesHttp::~TConexoesHttp() { curl_share_cleanup(vEstado->compartilhamento); }
+void* TConexoesHttp::EmprestaHandle() {
+  std::lock_guard lock(vMutex);
+  if (vOciosos.empty()) return nullptr;
+  void* handle = vOciosos.back();
+  vOciosos.pop_back();
+  return handle;
+}
 
-void* TConexoesHttp::Compartilhamento() const { return vEstado->compartilhamento; }
+void TConexoesHttp::DevolveHandle(void* pHandle) {
+  {
+    std::lock_guard lock(vMutex);
+    if (vOciosos.size() < kMaximoHandlesOciosos) {
+      vOciosos.push_back(pHandle);
+      return;
+    }
+  }
+  curl_easy_cleanup(static_cast<CURL*>(pHandle));
+}
 
 std::string TRESTResponse::JSONText() const {
-  const auto documento = nlohmann::ordered_json::parse(vContent, nullptr, false);
+  const TDocumentoJson documento = LeDocumentoJson(vContent);
   if (documento.is_discarded()) return "";
-  return documento.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return documento.dump(2, ' ', false, TDocumentoJson::error_handler_t::replace);
 }
 
 void TRESTResponse::SetResposta(int statusCode, std::string statusText, std::string content) {
@@ -124,8 +184,8 @@ void TRESTRequest::Execute() {
   IniciaCurl();
   vResponse->SetResposta(0, "", "");
 
-  std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
-  if (!curl) throw Exception("Falha ao iniciar a biblioteca HTTP");
+  TConexoesHttp* conexoes = vClient->Conexoes();
+  if (conexoes && conexoes->Cancelada()) throw Exception(kMensagemCancelada);
 
   std::string formulario;
   std::vector<TRESTRequestParameter> cabecalhos;
@@ -162,10 +222,12 @@ void TRESTRequest::Execute() {
   }
   lista.reset(bruta);
 
-  std::string resposta;
+  const HandleDaTransferencia handle(conexoes);
+  CURL* c = handle.get();
+
+  Corpo resposta;
   std::string razao;
   char erro[CURL_ERROR_SIZE] = {};
-  CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, vClient->BaseURL().c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));  // TLS 1.2 or later
@@ -190,17 +252,25 @@ void TRESTRequest::Execute() {
     curl_easy_setopt(c, CURLOPT_USERNAME, autenticador->Username().c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, autenticador->Password().c_str());
   }
-  if (TConexoesHttp* conexoes = vClient->Conexoes())
-    curl_easy_setopt(c, CURLOPT_SHARE, static_cast<CURLSH*>(conexoes->Compartilhamento()));
-  else
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  if (conexoes) {
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, VerificaCancelamento);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, conexoes);
+  }
 
+  if (conexoes && conexoes->Observador()) conexoes->Observador()(*this);
   const CURLcode resultado = curl_easy_perform(c);
+  if (resposta.excedeu)
+    throw Exception("Resposta HTTP maior que o limite de " + std::to_string(kTamanhoMaximoResposta) + " bytes");
+  if (resultado == CURLE_ABORTED_BY_CALLBACK) throw Exception(kMensagemCancelada);
   if (resultado != CURLE_OK) throw Exception(erro[0] ? std::string(erro) : std::string(curl_easy_strerror(resultado)));
 
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  vResponse->SetResposta(static_cast<int>(status), razao, std::move(resposta));
+  char* tipoResposta = nullptr;
+  curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &tipoResposta);
+  if (tipoResposta && DeclaraWindows1252(tipoResposta)) resposta.texto = Windows1252ToUtf8(resposta.texto);
+  vResponse->SetResposta(static_cast<int>(status), razao, std::move(resposta.texto));
   if (status >= 500) throw Exception("Erro HTTP " + std::to_string(status) + ": " + razao);
 }
 

@@ -41,7 +41,7 @@ TResultadoOperacao TNFCEApi::Executa(const TOperacaoApi& pOperacao, const TChama
     }
     if (!pClasseResposta) return {true, nullptr};
     const std::string texto = pOperacao.LeCorpoBruto ? resposta.Content() : resposta.JSONText();
-    if (pOperacao.LogaRespostaAntesDeLer) vLog.Erro(this, OcultaSegredosJson(texto));
+    if (pOperacao.LogaRespostaAntesDeLer) vLog.Erro(this, TextoRecebidoParaLog(texto, !pOperacao.LeCorpoBruto));
     return {true, LeObjetoJson(*pClasseResposta, texto)};
   } catch (const std::exception& e) {
     const std::string falha = "Falha no método: " + pOperacao.NomeTratador + ". Motivo:\r\n";

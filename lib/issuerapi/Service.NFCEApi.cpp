@@ -97,7 +97,7 @@ TNFCEApi::TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo&
     : vCredenciais(std::move(pCredenciais)),
       vRelogio(pRelogio),
       vLog(pLog),
-      vConexoes(reutilizaConexoes ? std::make_unique<TConexoesHttp>() : nullptr) {}
+      vConexoes(std::make_unique<TConexoesHttp>(reutilizaConexoes)) {}
 
 TNFCEApi::~TNFCEApi() = default;
 
@@ -115,6 +115,8 @@ std::string TNFCEApi::MsgErro() const {
   std::lock_guard lock(vEstadoMutex);
   return vMsgErro;
 }
+
+void TNFCEApi::CancelaTransferencias() { vConexoes->Cancela(); }
 
 std::shared_ptr<const TToken> TNFCEApi::TokenAtual() const {
   std::lock_guard lock(vEstadoMutex);
@@ -259,12 +261,12 @@ void TNFCEApi::LogaFalhaToken(const TRESTResponse& pResposta) {
 // ---- Error answers ----
 
 std::optional<std::string> TNFCEApi::TrataErroAPI(const std::string& pTexto) {
-  vLog.Debug(this, "Tratando falha na leitura do Json:\r\n" + OcultaSegredosJson(pTexto));
+  vLog.Debug(this, "Tratando falha na leitura do Json:\r\n" + TextoRecebidoParaLog(pTexto, true));
   if (SoBrancos(pTexto)) return std::nullopt;
   try {
     const std::unique_ptr<TErrorResponse> erro = TErrorResponse::FromJsonString(pTexto);
     std::lock_guard lock(vEstadoMutex);
-    vMsgErro = erro->error();
+    vMsgErro = TextoRecebidoParaLog(erro->error());
     return vMsgErro;
   } catch (const std::exception& e) {
     vLog.Erro(this, std::string("Falha no tratamento de erros API: Motivo:\r\n") + e.what());

@@ -30,6 +30,7 @@ struct TNFCEApiAcessoTeste {
   static bool PreparaRequestComLogoff(TNFCEApi& api, THTTPConnectionClient& holder, const std::string& caminho) {
     return api.PreparaRequestComLogoff(holder, caminho);
   }
+  static TConexoesHttp& Conexoes(TNFCEApi& api) { return *api.vConexoes; }
   static std::optional<std::string> TrataErroAPI(TNFCEApi& api, const std::string& texto) {
     return api.TrataErroAPI(texto);
   }

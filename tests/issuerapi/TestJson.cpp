@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include "Json.Documento.h"
 #include "Json.Escritor.h"
 #include "Json.Leitor.h"
 #include "Json.Segredos.h"
 #include "issuerapi/Model.NFCEApi.h"
+#include "issuerapi/Rest.Cliente.h"
 #include "foundation/Util.Exception.h"
 
 namespace {
@@ -243,8 +245,89 @@ TEST(OcultaSegredosJson, MascaraValoresSecretosEmQualquerNivel) {
   const std::string texto = OcultaSegredosJson(
       R"({"access_token":"T0K","jti":"j","usuario":{"senha":"S3NH4","confirmacaoSenha":"S3NH4","empresa":{"csc":"C5C"}}})");
   for (const char* segredo : {"T0K", "S3NH4", "C5C"}) EXPECT_EQ(texto.find(segredo), std::string::npos) << segredo;
-  EXPECT_NE(texto.find("\"jti\": \"j\""), std::string::npos);
+  EXPECT_NE(texto.find("\"jti\":\"j\""), std::string::npos);
   EXPECT_EQ(OcultaSegredosJson("não json"), "não json");
+}
+
+TEST(OcultaSegredosJson, MascaraTextosQueNaoSaoJsonValido) {
+  struct Caso {
+    std::string texto;
+    std::string esperado;
+  };
+  const std::string fundo(20000, '[');
+  const Caso casos[] = {
+      {R"({"Access_Token" : "T0K", "n": null, "senha": null})", R"({"Access_Token" : "***", "n": null, "senha": null})"},
+      {R"({"senha":{"a":["x",{"b":"}"}]},"jti":"j"})", R"({"senha":"***","jti":"j"})"},
+      {R"({"csc": 123456, "x": 1})", R"({"csc": "***", "x": 1})"},
+      {R"({"jti":"j","access_token":"T0K-cort)", R"({"jti":"j","access_token":"***")"},
+      {fundo + R"({"access_token":"T0K"})", fundo + R"({"access_token":"***"})"},
+      {R"({"nome":"access_token","texto":"senha: 1"})", R"({"nome":"access_token","texto":"senha: 1"})"},
+  };
+  for (const Caso& caso : casos) EXPECT_EQ(OcultaSegredosJson(caso.texto), caso.esperado) << caso.texto.substr(0, 80);
+}
+
+TEST(TextoRecebidoParaLog, EscapaControlesTrocaBytesInvalidosECortaOLongo) {
+  struct Caso {
+    std::string texto;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {"linha 1\r\nlinha 2\n\tfim", "linha 1\\x0D\\x0Alinha 2\\x0A\\x09fim"},
+      {std::string("a\x1B[31mb\0c\x7F\rd", 12), "a\\x1B[31mb\\x00c\\x7F\\x0Dd"},
+      {"opera\xE7\xE3o \xFF", "opera\uFFFD\uFFFDo \uFFFD"},
+      {R"({"access_token":"T0K"})", R"({"access_token":"***"})"},
+  };
+  for (const Caso& caso : casos) EXPECT_EQ(TextoRecebidoParaLog(caso.texto), caso.esperado);
+  EXPECT_EQ(TextoRecebidoParaLog("{\n\t\"a\": 1\r\n}", true), "{\n\t\"a\": 1\\x0D\n}");
+
+  const std::string longo = "ç" + std::string(kTamanhoMaximoCitacao, 'x');
+  const std::string cortado = TextoRecebidoParaLog(longo);
+  EXPECT_EQ(cortado, "ç" + std::string(kTamanhoMaximoCitacao - 2, 'x') + " [... 2 bytes omitidos]");
+}
+
+TEST(LeituraJson, AninhamentoAlemDoLimiteNaoEJsonValido) {
+  auto aninhado = [](std::size_t niveis) {
+    std::string texto = R"({"retornoStatus":)";
+    for (std::size_t i = 1; i < niveis; ++i) texto += R"({"a":)";
+    texto += "1";
+    for (std::size_t i = 0; i < niveis; ++i) texto += "}";
+    return texto;
+  };
+  // The outer object is one level, the value of "retornoStatus" the second.
+  EXPECT_NO_THROW(TBaseResponse::FromJsonString(aninhado(kProfundidadeMaximaJson)));
+  for (const std::size_t niveis : {kProfundidadeMaximaJson + 1, std::size_t{200000}}) {
+    try {
+      TBaseResponse::FromJsonString(aninhado(niveis));
+      ADD_FAILURE() << niveis;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "The input value is not a valid Object") << niveis;
+    }
+  }
+  TRESTResponse resposta;
+  resposta.SetResposta(200, "OK", std::string(200000, '[') + std::string(200000, ']'));
+  EXPECT_EQ(resposta.JSONText(), "");
+}
+
+TEST(LeituraJson, NumeroForaDoAlcanceFalhaSoOValor) {
+  struct Caso {
+    std::string texto;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {R"({"expires_in":1e999,"jti":"j"})", "'1e999' is not a valid integer value for FExpires_in"},
+      {R"({"expires_in":-2E+400})", "'-2E+400' is not a valid integer value for FExpires_in"},
+      {R"({"dT_Consulta":1e309})", "'1e309' is not a valid date and time"},
+  };
+  for (const Caso& caso : casos) {
+    try {
+      TToken::FromJsonString(caso.texto);
+      ADD_FAILURE() << caso.texto;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), caso.mensagem);
+    }
+  }
+  // A number too small to tell from zero is zero, as before.
+  EXPECT_EQ(TToken::FromJsonString(R"({"dT_Consulta":1e-999})")->DT_Consulta(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "EsperaAte.h"
 #include "issuerapi/Rest.Cliente.h"
 #include "ScriptedHttpServer.h"
 #include "foundation/Util.Exception.h"
@@ -129,6 +137,142 @@ TEST_F(RestClienteTeste, ConexoesCompartilhadasAtendemVariosPedidos) {
   for (int i = 0; i < 3; ++i) Envia("/r");
   EXPECT_EQ(servidor.CountTo("/r"), 3u);
   EXPECT_EQ(response.Content(), "ok");
+}
+
+TEST_F(RestClienteTeste, RespostaAcimaDoLimiteInterrompeComMotivo) {
+  struct Caso {
+    std::size_t tamanho;
+    bool aceita;
+  };
+  for (const Caso caso : {Caso{TRESTRequest::kTamanhoMaximoResposta, true},
+                          Caso{TRESTRequest::kTamanhoMaximoResposta + 1, false}, Caso{12u << 20, false}}) {
+    servidor.Answer("/grande", 200, std::string(caso.tamanho, ' '), "text/plain");
+    try {
+      Envia("/grande");
+      EXPECT_TRUE(caso.aceita) << caso.tamanho;
+      EXPECT_EQ(response.Content().size(), caso.tamanho);
+    } catch (const Exception& e) {
+      EXPECT_FALSE(caso.aceita) << caso.tamanho;
+      EXPECT_STREQ(e.what(), "Resposta HTTP maior que o limite de 4194304 bytes");
+    }
+  }
+}
+
+TEST_F(RestClienteTeste, CorpoDeclaradoEmCodigoOcidentalChegaEmUtf8) {
+  struct Caso {
+    std::string tipo;
+    std::string corpo;
+    std::string lido;
+  };
+  const Caso casos[] = {
+      {"application/json; charset=ISO-8859-1", "{\"m\":\"opera\xE7\xE3o\"}", "{\"m\":\"operação\"}"},
+      {"text/plain;charset=\"windows-1252\"", "\x80 \x93" "a\x94", "€ “a”"},
+      {"application/json; Charset=latin1", "\xC9", "É"},
+      {"application/json; charset=utf-8", "operação", "operação"},
+      {"application/json", "operação", "operação"},
+  };
+  for (const Caso& caso : casos) {
+    servidor.Answer("/c", 200, caso.corpo, caso.tipo);
+    Envia("/c");
+    EXPECT_EQ(response.Content(), caso.lido) << caso.tipo;
+  }
+}
+
+// Holds each answer to `caminho` until released (or 20 s pass).
+class RespostaRetida {
+ public:
+  RespostaRetida(ScriptedHttpServer& servidor, const std::string& caminho) {
+    servidor.Handle(caminho, [this](const RecordedRequest&) {
+      std::unique_lock lock(vMutex);
+      ++vRecebidos;
+      vLiberada.wait_for(lock, std::chrono::seconds(20), [this] { return vLibera; });
+      return ScriptedAnswer{200, "tarde", "text/plain", {}};
+    });
+  }
+  ~RespostaRetida() { Libera(); }
+  void Libera() {
+    std::lock_guard lock(vMutex);
+    vLibera = true;
+    vLiberada.notify_all();
+  }
+  bool Recebeu() {
+    std::lock_guard lock(vMutex);
+    return vRecebidos > 0;
+  }
+
+ private:
+  std::mutex vMutex;
+  std::condition_variable vLiberada;
+  int vRecebidos = 0;
+  bool vLibera = false;
+};
+
+// A request made with its own client, as each worker thread does.
+void EnviaComClienteProprio(TConexoesHttp& conexoes, const std::string& endereco) {
+  TRESTClient client;
+  TRESTRequest request;
+  TRESTResponse response;
+  client.SetConexoes(&conexoes);
+  client.SetBaseURL(endereco);
+  request.SetClient(&client);
+  request.SetResponse(&response);
+  request.Execute();
+}
+
+TEST_F(RestClienteTeste, TransferenciasSimultaneasNuncaDividemUmaConexao) {
+  std::vector<RecordedRequest> pedidos;
+  {
+    TConexoesHttp conexoes;
+    {
+      RespostaRetida retida(servidor, "/lento");
+      std::vector<std::thread> threads;
+      for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&] { EnviaComClienteProprio(conexoes, servidor.BaseUrl("/lento")); });
+      ASSERT_TRUE(EsperaAte([&] { return servidor.CountTo("/lento") == 3; }, std::chrono::seconds(10)));
+      retida.Libera();
+      for (std::thread& thread : threads) thread.join();
+    }
+    servidor.Answer("/r", 200, "ok", "text/plain");
+    EnviaComClienteProprio(conexoes, servidor.BaseUrl("/r"));
+    pedidos = servidor.Requests();
+  }
+  ASSERT_EQ(pedidos.size(), 4u);
+  std::set<int> portas;
+  for (int i = 0; i < 3; ++i) portas.insert(pedidos[i].remotePort);
+  EXPECT_EQ(portas.size(), 3u);  // one connection per transfer in flight
+  EXPECT_EQ(portas.count(pedidos[3].remotePort), 1u) << "a later transfer reuses an idle connection";
+}
+
+TEST_F(RestClienteTeste, TempoLimiteDoPedidoValeContraServidorQueNaoResponde) {
+  RespostaRetida retida(servidor, "/lento");
+  request.SetTimeout(200);
+  try {
+    Envia("/lento");
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("imed out"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(RestClienteTeste, CancelamentoInterrompeTransferenciaEmCurso) {
+  TConexoesHttp conexoes;
+  client.SetConexoes(&conexoes);
+  RespostaRetida retida(servidor, "/lento");
+  std::string motivo;
+  std::thread pedido([&] {
+    try {
+      Envia("/lento");
+    } catch (const Exception& e) {
+      motivo = e.what();
+    }
+  });
+  ASSERT_TRUE(EsperaAte([&] { return retida.Recebeu(); }, std::chrono::seconds(10)));
+  conexoes.Cancela();
+  pedido.join();
+  EXPECT_EQ(motivo, TRESTRequest::kMensagemCancelada);
+  // Nothing more goes out once cancelled.
+  EXPECT_THROW(Envia("/lento"), Exception);
+  EXPECT_EQ(servidor.CountTo("/lento"), 1u);
 }
 
 TEST(CodificaSegmentoUrl, CodificaTudoForaDoConjuntoNaoReservado) {

@@ -210,6 +210,14 @@ const CasoFalhaToken kFalhasToken[] = {
     {"token_tipo_errado", "/oauth/token", {200, R"({"access_token":"tok-3f9a1c77e2","expires_in":"x"})",
                                            "application/json", {}},
      true, "'x' is not a valid integer value for FExpires_in"},
+    // Words that a number reader takes for numbers are no Boolean.
+    {"validade_nan", "/oauth/validToken", {200, "nan", "text/plain", {}}, false, "'nan' is not a valid boolean value"},
+    {"validade_inf", "/oauth/validToken", {200, "-Infinity", "text/plain", {}}, false,
+     "'-Infinity' is not a valid boolean value"},
+    // Only the value that does not fit fails, not the whole answer.
+    {"token_numero_fora_do_alcance", "/oauth/token",
+     {200, R"({"access_token":"tok-3f9a1c77e2","expires_in":1e999})", "application/json", {}}, true,
+     "'1e999' is not a valid integer value for FExpires_in"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, FalhaTokenTeste, ::testing::ValuesIn(kFalhasToken),
@@ -220,6 +228,15 @@ TEST_F(TokenTeste, SemRespostaDoEmissorDaFalsoSemLevantar) {
   EXPECT_FALSE(api.StatusAPI());
   EXPECT_EQ(ContaLinhas("Falha no método: Status_API. Motivo:\r\n"), 1u);
   EXPECT_EQ(ContaLinhas("Tratando falha na leitura do Json:\r\n"), 1u);
+}
+
+TEST_F(TokenTeste, ValidadeQueCitaUmTokenChegaAoLogMascarada) {
+  ASSERT_TRUE(api.StatusAPI());
+  servidor.Answer(Caminho("/oauth/validToken"), 200, R"({"access_token":"tok-3f9a1c77e2","active":true})");
+  EXPECT_FALSE(api.StatusAPI());
+  EXPECT_EQ(ContaLinhas("is not a valid boolean value"), 1u) << Log();
+  EXPECT_EQ(ContaLinhas("\"access_token\": \"***\""), 1u) << Log();
+  EXPECT_EQ(Log().find("tok-3f9a1c77e2"), std::string::npos);
 }
 
 TEST_F(TokenTeste, NenhumSegredoChegaAoLog) {

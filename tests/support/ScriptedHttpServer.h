@@ -28,6 +28,7 @@ struct RecordedRequest {
   std::vector<std::pair<std::string, std::string>> headers;  // as cpp-httplib gives them: "%XX" in values decoded
   std::string body;
   std::vector<std::pair<std::string, std::string>> form;  // decoded, in the order sent
+  int remotePort = 0;  // tells the client's connections apart
 
   // The first header of that name (letter case ignored), or "".
   std::string Header(const std::string& name) const {
@@ -186,6 +187,7 @@ class ScriptedHttpServer {
     if (queryStart != std::string::npos) recorded.query = request.target.substr(queryStart + 1);
     for (const auto& [key, value] : request.headers) recorded.headers.emplace_back(key, value);
     recorded.body = request.body;
+    recorded.remotePort = request.remote_port;
     if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
       recorded.form = DecodeForm(request.body);
 

@@ -51,6 +51,11 @@ TfrmPainel::~TfrmPainel() {
 
 void TfrmPainel::AguardaTarefas() { vTarefas.AguardaTodas(); }
 
+void TfrmPainel::EncerraTarefas() {
+  if (vAmbiente.Api) vAmbiente.Api->CancelaTransferencias();
+  AguardaTarefas();
+}
+
 void TfrmPainel::FormCreate() {
   vView.DefineCaption(kCaptionPainel + VersaoSistema);
   vEstadoTela = TEstadoTela{};  // tray icon 0, gray lamp, start/stop/refresh disabled

@@ -133,6 +133,9 @@ class TfrmPainel {
 
   // Waits until every worker thread started so far (and those they started) has finished.
   void AguardaTarefas();
+  // At exit: cancels the requests in flight to the issuer, so that no worker keeps Oriel waiting
+  // for a slow answer, then waits for the workers.
+  void EncerraTarefas();
 
  private:
   void TarefaStatus();

@@ -40,7 +40,7 @@ void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, 
   pTemporizadores.HabilitaTmrFinalizaEmissor(false);
   pTemporizadores.tmrVersao.stop();
   pUi.Encerra();
-  pPainel.AguardaTarefas();
+  pPainel.EncerraTarefas();
 }
 
 void ExecutaSemTela(TLogArquivo& pLog) {

@@ -11,6 +11,11 @@ std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view codePoints);
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// A Windows-1252 text (the Windows code page of Western Europe and Brazil) in UTF-8. ISO-8859-1
+// texts are read the same way, as web clients do: the two differ only in 0x80-0x9F, where
+// ISO-8859-1 has control characters that no real text holds.
+std::string Windows1252ToUtf8(std::string_view text);
+
 // Number of characters of a text.
 std::size_t Utf8Length(std::string_view text);
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,25 +13,49 @@
 // content type), one request (method, time limit, headers, form fields, body) and one response.
 // A request goes to the client's address exactly as set; headers travel unencoded; form fields
 // are sent URL-encoded in the order added; an attached authenticator adds basic authentication.
-// Executing raises when no answer arrives and when the answer's status is 500 or above (the
-// response then still holds status, reason and body); lower statuses never raise.
+// Executing raises when no answer arrives, when the answer is larger than kTamanhoMaximoResposta
+// and when the answer's status is 500 or above (the response then still holds status, reason and
+// body); lower statuses never raise. A body declared as ISO-8859-1 or Windows-1252 is read into
+// UTF-8; the reason phrase is kept fit to quote in a log line.
 
+class TRESTRequest;
 class TRESTResponse;
 
-// The connections kept open between requests, shared by every request that is given them;
-// requests without them open and close their own connection.
+// What the requests of one client share: connections kept open between requests, and a switch
+// that cancels every transfer in flight, for a program that is ending. The connections live in
+// libcurl handles that each transfer borrows for itself alone and gives back (libcurl lets one
+// thread at a time use a handle); they close when this object goes. Requests without it open and
+// close their own connection and cannot be cancelled.
 class TConexoesHttp {
  public:
-  TConexoesHttp();
+  explicit TConexoesHttp(bool pReutiliza = true) : vReutiliza(pReutiliza) {}
   ~TConexoesHttp();
   TConexoesHttp(const TConexoesHttp&) = delete;
   TConexoesHttp& operator=(const TConexoesHttp&) = delete;
 
-  void* Compartilhamento() const;  // the CURLSH handle
+  bool Reutiliza() const { return vReutiliza; }
+  // Transfers in flight end within about a second, failing with kMensagemCancelada; later ones
+  // fail at once.
+  void Cancela() { vCancelada = true; }
+  bool Cancelada() const { return vCancelada; }
+
+  // Sees every request just before it is sent; set before the first request (tests read the
+  // time limits with it).
+  using TObservador = std::function<void(const TRESTRequest&)>;
+  void SetObservador(TObservador pObservador) { vObservador = std::move(pObservador); }
+  const TObservador& Observador() const { return vObservador; }
+
+  // A handle (CURL*) for one transfer, with the connections it keeps; null when none is idle.
+  void* EmprestaHandle();
+  // Takes the handle back after its transfer, or frees it when enough are idle.
+  void DevolveHandle(void* pHandle);
 
  private:
-  struct Estado;
-  std::unique_ptr<Estado> vEstado;
+  const bool vReutiliza;
+  std::mutex vMutex;
+  std::vector<void*> vOciosos;  // guarded by vMutex
+  std::atomic<bool> vCancelada{false};
+  TObservador vObservador;
 };
 
 class THTTPBasicAuthenticator {
@@ -102,6 +130,9 @@ class TRESTResponse {
 class TRESTRequest {
  public:
   static constexpr int kTimeoutPadrao = 60000;
+  // Far above any real answer; a larger one is not read to the end.
+  static constexpr std::size_t kTamanhoMaximoResposta = 4 * 1024 * 1024;
+  static constexpr const char* kMensagemCancelada = "Transferência cancelada";
 
   TRESTClient* Client() const { return vClient; }
   void SetClient(TRESTClient* value) { vClient = value; }

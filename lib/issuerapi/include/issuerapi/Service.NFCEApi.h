@@ -88,6 +88,10 @@ class TNFCEApi {
   // The error text last extracted from an API error answer.
   std::string MsgErro() const;
 
+  // Cancels the requests in flight and fails every later one, so that a program that is ending
+  // does not wait for a slow answer.
+  void CancelaTransferencias();
+
   // Monitoring.
   bool StatusAPI();
   std::unique_ptr<TBaseResponse> ConsultaAPI(const TConsultaStatusRequest& pDados);
