@@ -34,7 +34,7 @@ std::unique_ptr<TNFCEResponse> TNFCEApi::EnviarNFCE(const TNfce& pNFCE) {
       const TRESTResponse& resposta = *holder->Response();
       if (resposta.StatusCode() != 200) {
         vLog.Erro(this, "Emissão de NFCE não realizada. Código HTTP:" + CodigoEMotivo(resposta) +
-                            " - CONTEÚDO: " + OcultaSegredosJson(resposta.Content()));
+                            " - CONTEÚDO: " + TextoRecebidoParaLog(resposta.Content()));
         if (tokenInvalido) {
           vLog.Debug(this, "Erro de token inválido na emissão da NFC-e.");
           throw EFalhaLogin(" Emissão de NFC-e não realizada. Erro de token inválido na emissão da NFC-e.\r" +

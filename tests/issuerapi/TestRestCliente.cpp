@@ -178,33 +178,37 @@ TEST_F(RestClienteTeste, CorpoDeclaradoEmCodigoOcidentalChegaEmUtf8) {
   }
 }
 
-// Holds each answer to `caminho` until released (or 20 s pass).
+// Holds each answer to `caminho` until released (or 20 s pass). The state outlives this object,
+// so that a handler still running when the test ends finds it.
 class RespostaRetida {
  public:
-  RespostaRetida(ScriptedHttpServer& servidor, const std::string& caminho) {
-    servidor.Handle(caminho, [this](const RecordedRequest&) {
-      std::unique_lock lock(vMutex);
-      ++vRecebidos;
-      vLiberada.wait_for(lock, std::chrono::seconds(20), [this] { return vLibera; });
+  RespostaRetida(ScriptedHttpServer& servidor, const std::string& caminho) : vEstado(std::make_shared<Estado>()) {
+    servidor.Handle(caminho, [estado = vEstado](const RecordedRequest&) {
+      std::unique_lock lock(estado->mutex);
+      ++estado->recebidos;
+      estado->liberada.wait_for(lock, std::chrono::seconds(20), [&] { return estado->libera; });
       return ScriptedAnswer{200, "tarde", "text/plain", {}};
     });
   }
   ~RespostaRetida() { Libera(); }
   void Libera() {
-    std::lock_guard lock(vMutex);
-    vLibera = true;
-    vLiberada.notify_all();
+    std::lock_guard lock(vEstado->mutex);
+    vEstado->libera = true;
+    vEstado->liberada.notify_all();
   }
   bool Recebeu() {
-    std::lock_guard lock(vMutex);
-    return vRecebidos > 0;
+    std::lock_guard lock(vEstado->mutex);
+    return vEstado->recebidos > 0;
   }
 
  private:
-  std::mutex vMutex;
-  std::condition_variable vLiberada;
-  int vRecebidos = 0;
-  bool vLibera = false;
+  struct Estado {
+    std::mutex mutex;
+    std::condition_variable liberada;
+    int recebidos = 0;
+    bool libera = false;
+  };
+  std::shared_ptr<Estado> vEstado;
 };
 
 // A request made with its own client, as each worker thread does.

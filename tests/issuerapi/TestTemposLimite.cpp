@@ -1,5 +1,6 @@
 #include <functional>
 #include <map>
+#include <exception>
 #include <mutex>
 
 #include "ApiTeste.h"
@@ -44,7 +45,12 @@ TEST_P(LimitePorOperacao, PedidoLevaOLimiteDaOperacaoEOsDoToken) {
   const CasoLimite& caso = GetParam();
   servidor.AnswerOthers({200, "{}", "application/json", {}});
   ASSERT_TRUE(api.StatusAPI());  // a token held, so that the operation also confirms it
-  caso.chama(api);
+  try {
+    caso.chama(api);
+  } catch (const std::exception&) {
+    // Only the limit of the request matters here, not how the empty answer reads.
+  }
+  ASSERT_FALSE(Limites(caso.caminho).empty());
   EXPECT_EQ(Limites(caso.caminho).back(), caso.limite);
   for (const char* token : {"/oauth/token", "/oauth/validToken"})
     for (const int limite : Limites(token)) EXPECT_EQ(limite, 5000) << token;
@@ -62,6 +68,22 @@ const CasoLimite kLimites[] = {
     {"ArmazenamentoAPI", "/api/consultarArmazenamentoDisco", 5000, [](TNFCEApi& a) { a.ArmazenamentoAPI(); }},
     {"ArmazenamentoDiscAPI", "/api/consultarArmazenamentoDisco", 300000,
      [](TNFCEApi& a) { a.ArmazenamentoDiscAPI(); }},
+    {"EnviarNFCE", "/api/enviarNFCe", 60000, [](TNFCEApi& a) { a.EnviarNFCE(TNfce()); }},
+    {"CancelarNFCE", "/api/cancelarNFCe", 60000, [](TNFCEApi& a) { a.CancelarNFCE(TCancelamentoNFCE()); }},
+    {"ConsultarNota", "/api/consultarNFCe", 30000, [](TNFCEApi& a) { a.ConsultarNota("1", "2", false, false); }},
+    {"ConsultarNotaPeloNumeroESerie", "/api/consultarNFCe", 60000,
+     [](TNFCEApi& a) { a.ConsultarNotaPeloNumeroESerie("1", "2", "3", false, false); }},
+    {"ConsultarStatusContingencia", "/api/consultarNotasContingencia", 300000,
+     [](TNFCEApi& a) { a.ConsultarStatusContingencia("1", 0, "1"); }},
+    {"AlterarNotaRejeitada", "/api/alterarNotaRejeitada", 30000,
+     [](TNFCEApi& a) { a.AlterarNotaRejeitada("1", std::string(44, '1'), std::string(44, '2')); }},
+    {"ExcluirNotaRejeitada", "/api/excluirNotaRejeitada", 300000,
+     [](TNFCEApi& a) { a.ExcluirNotaRejeitada("1", std::string(44, '1')); }},
+    {"ReenviarEmailSMS", "/api/reenviarEmailSMS", 300000, [](TNFCEApi& a) { a.ReenviarEmailSMS("1", {"k"}, {"e"}); }},
+    {"CadastrarEmpresa", "/api/cadastrarEmpresa", 10000, [](TNFCEApi& a) { a.CadastrarEmpresa(TEmpresa()); }},
+    {"CadastrarUsuario", "/api/usuarios", 60000, [](TNFCEApi& a) { a.CadastrarUsuario(TUsuario()); }},
+    {"BuscaEmpresaPorCNPJ", "/api/empresas/cnpj/123", 5000, [](TNFCEApi& a) { a.BuscaEmpresaPorCNPJ("123"); }},
+    {"BuscaUsuarioPorLogin", "/api/usuarios/login/ana", 60000, [](TNFCEApi& a) { a.BuscaUsuarioPorLogin("ana"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Operacoes, LimitePorOperacao, ::testing::ValuesIn(kLimites),
