@@ -63,7 +63,7 @@ TEST_F(CicloDeVidaTest, CreatesDemonstrationStateWhenMissing) {
 TEST_F(CicloDeVidaTest, TheLogHoldsNoSecret) {
   Inicia();
   const auto token = ObtemToken();
-  const std::string corpoToken = nlohmann::json{{"access_token", token["access_token"]}, {"jti", token["jti"]}}.dump();
+  const std::string corpoToken = CorpoDoToken(token);
   PostaComCliente("/oauth/validToken", corpoToken);
   ApiComToken("/api/statusEmissaoEmpresas");
   const std::string tokenUsado = token_;
@@ -121,8 +121,7 @@ TEST_F(CicloDeVidaTest, AnEmptyCredentialRefusesEveryTokenAndTheKeyIsNamed) {
                                                  credenciais_.Segredo + "\nUSUARIO=" + credenciais_.Usuario + "\n");
   Inicia();
   PedidoToken semSenha = PedidoTokenCorreto();
-  semSenha.Campos.erase("password");
-  semSenha.Campos.emplace("password", "");
+  semSenha.Campos.Define("password", "");
   const auto resposta = PedeToken(semSenha);
   ASSERT_TRUE(resposta);
   EXPECT_EQ(resposta->status, 400);

@@ -43,14 +43,20 @@ class MonitoramentoTest : public FiscaldTest {
 };
 
 TEST_F(MonitoramentoTest, EveryOperationWithoutAValidBearerTokenAnswers401InvalidToken) {
-  const std::string revogado = ObtemToken().value("access_token", "");
-  PostaComCliente("/oauth/logoff", nlohmann::json{{"access_token", revogado}}.dump());
+  const nlohmann::json token = ObtemToken();
+  const std::string revogado = token.value("access_token", "");
+  ASSERT_EQ(PostaComCliente("/oauth/logoff", CorpoDoToken(token))->status, 200);
+  const std::string valido = ObtemToken().value("access_token", "");
   const std::string autorizacoes[] = {
       "",
       "Bearer ",
       "Bearer 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef",
       "Bearer " + revogado,
       httplib::make_basic_authentication_header(credenciais_.Cliente, credenciais_.Segredo).second,
+      // The bearer word as the API's clients write it, and nothing else.
+      "bearer " + valido,
+      "BEARER " + valido,
+      "Bearer  " + valido,
   };
   for (const char* operacao : kOperacoes) {
     for (const std::string& autorizacao : autorizacoes) {
@@ -176,6 +182,14 @@ TEST_F(MonitoramentoTest, BadInputGets4xxWithAJsonErrorObject) {
     const auto corpo = Json(resposta);
     ASSERT_TRUE(corpo.is_object()) << resposta->body;
     EXPECT_FALSE(corpo.value("error", "").empty());
+  }
+  for (const char* tipo : {"text/plain", "application/x-www-form-urlencoded"}) {
+    SCOPED_TRACE(tipo);
+    if (token_.empty()) token_ = ObtemToken().value("access_token", "");
+    const auto resposta = cliente_->Post("/nfceapi/api/statusAPI", {{"Authorization", "Bearer " + token_}}, "", tipo);
+    ASSERT_TRUE(resposta);
+    EXPECT_EQ(resposta->status, 415);
+    EXPECT_EQ(Json(resposta).value("error", ""), "invalid_request");
   }
   const auto comGet = cliente_->Get("/nfceapi/api/statusAPI");
   ASSERT_TRUE(comGet);

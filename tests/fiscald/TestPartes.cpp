@@ -66,9 +66,12 @@ TEST(Autenticacao, ReadsBasicCredentialsOnlyFromAWellFormedHeader) {
   }
 }
 
-TEST(Autenticacao, ReadsTheBearerToken) {
+TEST(Autenticacao, ReadsTheBearerTokenOnlyInTheFormClientsSend) {
   EXPECT_EQ(LeTokenBearer("Bearer abc123"), "abc123");
-  EXPECT_EQ(LeTokenBearer("bearer  abc123 "), "abc123");
+  EXPECT_EQ(LeTokenBearer("bearer abc123"), std::nullopt);
+  EXPECT_EQ(LeTokenBearer("BEARER abc123"), std::nullopt);
+  EXPECT_EQ(LeTokenBearer("Bearer  abc123"), std::nullopt);
+  EXPECT_EQ(LeTokenBearer("Bearer abc123 "), std::nullopt);
   EXPECT_EQ(LeTokenBearer("Bearer "), std::nullopt);
   EXPECT_EQ(LeTokenBearer("Bearerabc"), std::nullopt);
   EXPECT_EQ(LeTokenBearer("Basic abc123"), std::nullopt);

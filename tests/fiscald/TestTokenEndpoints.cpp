@@ -31,10 +31,7 @@ struct CasoRecusa {
   const char* Erro;
 };
 
-void Troca(httplib::Params& campos, const std::string& chave, const std::string& valor) {
-  campos.erase(chave);
-  campos.emplace(chave, valor);
-}
+void Troca(CamposFormulario& campos, const std::string& chave, const std::string& valor) { campos.Define(chave, valor); }
 
 const CasoRecusa kRecusas[] = {
     {"no basic auth", [](auto& p) { p.UsuarioBasico.clear(); }, 401, "invalid_client"},
@@ -50,6 +47,14 @@ const CasoRecusa kRecusas[] = {
     {"no username field", [](auto& p) { p.Campos.erase("username"); }, 400, "invalid_request"},
     {"no grant_type field", [](auto& p) { p.Campos.erase("grant_type"); }, 400, "invalid_request"},
     {"no client field", [](auto& p) { p.Campos.erase("client"); }, 400, "invalid_request"},
+    // The form as the API's clients send it, and nothing else.
+    {"fields in another order",
+     [](auto& p) {
+       std::swap(p.Campos.Lista[0], p.Campos.Lista[3]);
+     },
+     400, "invalid_request"},
+    {"an extra field", [](auto& p) { p.Campos.Define("scope", "read"); }, 400, "invalid_request"},
+    {"a field twice", [](auto& p) { p.Campos.Lista.push_back(p.Campos.Lista[1]); }, 400, "invalid_request"},
 };
 
 TEST_F(TokenEndpointsTest, RefusesWrongOrIncompleteTokenRequestsWithJsonErrors) {
@@ -118,7 +123,17 @@ TEST_F(TokenEndpointsTest, ValidTokenAnswersTrueOnlyForAGrantedTokenWithItsIdent
 
 TEST_F(TokenEndpointsTest, ValidTokenAndLogoffRefuseBadClientOrBadBody) {
   const auto token = ObtemToken();
-  const std::string corpo = nlohmann::json{{"access_token", token["access_token"]}, {"jti", token["jti"]}}.dump();
+  const std::string corpo = CorpoDoToken(token);
+  const auto comChave = [&](const char* chave, const nlohmann::json& valor) {
+    nlohmann::json alterado = nlohmann::json::parse(corpo);
+    if (valor.is_discarded())
+      alterado.erase(chave);
+    else
+      alterado[chave] = valor;
+    return alterado.dump();
+  };
+  const nlohmann::json sem(nlohmann::json::value_t::discarded);
+  const auto basica = AutenticacaoBasica(credenciais_.Cliente, credenciais_.Segredo);
   struct {
     const char* Nome;
     httplib::Headers Cabecalhos;
@@ -135,6 +150,15 @@ TEST_F(TokenEndpointsTest, ValidTokenAndLogoffRefuseBadClientOrBadBody) {
        "invalid_request"},
       {"access_token not text", AutenticacaoBasica(credenciais_.Cliente, credenciais_.Segredo),
        "{\"access_token\":12}", 400, "invalid_request"},
+      // The token as the client keeps it, every key in its form, nothing else.
+      {"no expires_in", basica, comChave("expires_in", sem), 400, "invalid_request"},
+      {"expires_in as text", basica, comChave("expires_in", "3600"), 400, "invalid_request"},
+      {"no jti", basica, comChave("jti", sem), 400, "invalid_request"},
+      {"no dT_Consulta", basica, comChave("dT_Consulta", sem), 400, "invalid_request"},
+      {"dT_Consulta without milliseconds", basica, comChave("dT_Consulta", "2026-07-28T14:03:09Z"), 400,
+       "invalid_request"},
+      {"dT_Consulta not a date", basica, comChave("dT_Consulta", "2026-02-30T14:03:09.120Z"), 400, "invalid_request"},
+      {"an extra key", basica, comChave("token_type", "bearer"), 400, "invalid_request"},
   };
   for (const char* caminho : {"/nfceapi/oauth/validToken", "/nfceapi/oauth/logoff"}) {
     for (const auto& caso : kCasos) {
@@ -144,6 +168,10 @@ TEST_F(TokenEndpointsTest, ValidTokenAndLogoffRefuseBadClientOrBadBody) {
       EXPECT_EQ(resposta->status, caso.Status);
       EXPECT_EQ(Json(resposta).value("error", ""), caso.Erro) << resposta->body;
     }
+    const auto comoTexto = cliente_->Post(caminho, basica, corpo, "text/plain");
+    ASSERT_TRUE(comoTexto);
+    EXPECT_EQ(comoTexto->status, 415);
+    EXPECT_EQ(Json(comoTexto).value("error", ""), "invalid_request");
   }
   // None of the refused logoffs revoked the token.
   EXPECT_EQ(Json(PostaComCliente("/oauth/validToken", corpo)), nlohmann::json(true));
@@ -151,11 +179,7 @@ TEST_F(TokenEndpointsTest, ValidTokenAndLogoffRefuseBadClientOrBadBody) {
 
 TEST_F(TokenEndpointsTest, LogoffRevokesTheTokenEverywhere) {
   const auto token = ObtemToken();
-  const std::string corpo = nlohmann::json{{"access_token", token["access_token"]},
-                                           {"expires_in", token["expires_in"]},
-                                           {"jti", token["jti"]},
-                                           {"dT_Consulta", "2026-07-28T14:03:09.120Z"}}
-                                .dump();
+  const std::string corpo = CorpoDoToken(token);
   const std::string portador = "Bearer " + token.value("access_token", "");
   ASSERT_EQ(Api("/api/statusAPI", portador)->status, 200);
 

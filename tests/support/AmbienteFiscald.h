@@ -1,6 +1,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <initializer_list>
+#include <utility>
 #include <httplib.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -57,10 +61,56 @@ inline nlohmann::json Json(const httplib::Result& resposta) {
   return resposta ? nlohmann::json::parse(resposta->body, nullptr, false) : nlohmann::json();
 }
 
+// Form fields in the order they are sent.
+struct CamposFormulario {
+  std::vector<std::pair<std::string, std::string>> Lista;
+
+  CamposFormulario() = default;
+  CamposFormulario(std::initializer_list<std::pair<std::string, std::string>> campos) : Lista(campos) {}
+
+  // Replaces the value where the field stands, or adds the field at the end.
+  void Define(const std::string& nome, const std::string& valor) {
+    for (auto& campo : Lista)
+      if (campo.first == nome) {
+        campo.second = valor;
+        return;
+      }
+    Lista.emplace_back(nome, valor);
+  }
+  void erase(const std::string& nome) {
+    std::erase_if(Lista, [&](const auto& campo) { return campo.first == nome; });
+  }
+  auto begin() const { return Lista.begin(); }
+  auto end() const { return Lista.end(); }
+
+  // application/x-www-form-urlencoded, in order.
+  std::string Corpo() const {
+    std::string corpo;
+    for (const auto& [nome, valor] : Lista) corpo += (corpo.empty() ? "" : "&") + Codifica(nome) + "=" + Codifica(valor);
+    return corpo;
+  }
+
+ private:
+  static std::string Codifica(const std::string& texto) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string saida;
+    for (const unsigned char c : texto) {
+      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        saida += static_cast<char>(c);
+      } else {
+        saida += '%';
+        saida += kHex[c >> 4];
+        saida += kHex[c & 0x0F];
+      }
+    }
+    return saida;
+  }
+};
+
 // One token request: basic authentication and form fields.
 struct PedidoToken {
   std::string UsuarioBasico, SenhaBasica;  // empty user: no basic authentication
-  httplib::Params Campos;
+  CamposFormulario Campos;
 };
 
 // A fiscald.exe started in a fresh folder with random credentials, on a port of its choice.
@@ -109,7 +159,7 @@ class FiscaldTest : public ::testing::Test {
 
   httplib::Result PedeToken(const PedidoToken& pedido, const std::string& base = "/nfceapi") {
     return cliente_->Post((base + "/oauth/token").c_str(), AutenticacaoBasica(pedido.UsuarioBasico, pedido.SenhaBasica),
-                          pedido.Campos);
+                          pedido.Campos.Corpo(), "application/x-www-form-urlencoded");
   }
 
   // A fresh token's JSON; fails the test when none is granted.
@@ -117,6 +167,15 @@ class FiscaldTest : public ::testing::Test {
     const auto resposta = PedeToken(PedidoTokenCorreto());
     EXPECT_TRUE(resposta && resposta->status == 200);
     return Json(resposta);
+  }
+
+  // The body a client sends back to "/oauth/validToken" and "/oauth/logoff" for `token`.
+  static std::string CorpoDoToken(const nlohmann::json& token) {
+    return nlohmann::json{{"access_token", token["access_token"]},
+                          {"expires_in", token["expires_in"]},
+                          {"jti", token["jti"]},
+                          {"dT_Consulta", "2026-07-28T14:03:09.120Z"}}
+        .dump();
   }
 
   // Posts a JSON body with the client's basic authentication ("/oauth/validToken", "/oauth/logoff").

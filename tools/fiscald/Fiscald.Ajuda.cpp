@@ -39,6 +39,10 @@ Arquivos (na pasta):
                            e "filiais": lista de {"cnpj", "empresa", "statusEmissao" (1 normal,
                            2 contingência), "tipoAmbiente" (1 produção, 2 homologação),
                            "vencimentoCertificado" (dd/mm/aaaa), "quantidadeNotasContingencia"}.
+                           Falhas para testar clientes, em "falhas": {"atrasoMs" (responde N ms
+                           depois), "status" e "corpo" (responde isso no lugar), "iso88591"
+                           (true: responde em ISO-8859-1), "semResposta" (true: nunca responde),
+                           "rotas" (lista de caminhos afetados; vazia: todos)}.
   log/nfce-api.log         log do servidor (nunca contém tokens, senhas ou o client secret).
 
 Endpoints (todos POST, abaixo do caminho base):
@@ -64,7 +68,7 @@ Exemplo com curl (valores do Implantacao.ini):
        --data-urlencode 'client=CLIENTE' --data-urlencode 'username=USUARIO' \
        --data-urlencode 'password=SENHA' --data-urlencode 'grant_type=password' \
        http://127.0.0.1:8080/nfceapi/oauth/token
-  curl -d '' -H 'Authorization: Bearer ACCESS_TOKEN' \
+  curl -d '' -H 'Content-Type: application/json' -H 'Authorization: Bearer ACCESS_TOKEN' \
        http://127.0.0.1:8080/nfceapi/api/statusEmissaoEmpresas
 (envie sempre um corpo, mesmo vazio, como faz o -d '': um POST sem Content-Length é recusado.)
 )";

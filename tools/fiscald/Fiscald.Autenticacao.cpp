@@ -61,9 +61,11 @@ std::optional<TAutenticacaoBasica> LeAutenticacaoBasica(std::string_view cabecal
 }
 
 std::optional<std::string> LeTokenBearer(std::string_view cabecalho) {
-  const auto credenciais = CredenciaisDoEsquema(cabecalho, "Bearer");
-  if (!credenciais) return std::nullopt;
-  return std::string(*credenciais);
+  constexpr std::string_view kPrefixo = "Bearer ";
+  if (!cabecalho.starts_with(kPrefixo)) return std::nullopt;
+  const std::string_view token = cabecalho.substr(kPrefixo.size());
+  if (token.empty() || token.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+  return std::string(token);
 }
 
 bool SegredoConfere(std::string_view recebido, std::string_view configurado) {

@@ -14,8 +14,8 @@ struct TAutenticacaoBasica {
 // of another scheme or malformed.
 std::optional<TAutenticacaoBasica> LeAutenticacaoBasica(std::string_view cabecalho);
 
-// Reads an "Authorization" header value of the Bearer scheme (RFC 6750); empty when it is absent,
-// of another scheme or carries no token.
+// Reads an "Authorization" header value of the Bearer scheme as the API's clients send it: the
+// word "Bearer" as written here, one space, the token; empty for anything else.
 std::optional<std::string> LeTokenBearer(std::string_view cabecalho);
 
 // Whether a received secret equals the configured one, in a time that does not depend on where

@@ -19,4 +19,5 @@ struct TContextoFiscald {
   const Clock& Relogio;
   std::filesystem::path Pasta;
   std::function<void()> Finaliza;  // ends the server once the current answers are sent
+  TParada& Parada;                 // set when the server is ending, so that held answers go
 };

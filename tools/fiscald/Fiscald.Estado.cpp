@@ -73,6 +73,7 @@ TEstadoEmissor EstadoDeJson(const std::string& texto) {
     if (!filial.is_object()) throw std::runtime_error("cada filial deve ser um objeto JSON");
     estado.Filiais.push_back(FilialDeJson(filial));
   }
+  if (json.contains("falhas")) estado.Falhas = FalhasDeJson(json["falhas"]);
   return estado;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Fiscald.Falhas.h"
 #include "Fiscald.Log.h"
 #include "foundation/Util.DateTime.h"
 
@@ -31,6 +32,7 @@ struct TEstadoEmissor {
   bool ProcessosEmExecucao = false;
   std::string Processos;
   std::vector<TFilial> Filiais;
+  TFalhas Falhas;  // none unless the file asks for them
 };
 
 constexpr const char* kArquivoEstadoFiscald = "fiscald-estado.json";

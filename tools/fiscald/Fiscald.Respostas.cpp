@@ -1,5 +1,9 @@
 #include "Fiscald.Respostas.h"
 
+#include <string>
+
+#include "platform/Platform.Ascii.h"
+
 namespace {
 
 constexpr const char* kTipoJson = "application/json;charset=UTF-8";
@@ -20,6 +24,17 @@ void RespondeErro(httplib::Response& res, int status, std::string_view erro, std
   JsonOrdenado corpo{{"error", erro}};
   if (!descricao.empty()) corpo["error_description"] = descricao;
   RespondeJson(res, status, corpo);
+}
+
+bool ExigeTipoDeConteudo(const httplib::Request& req, httplib::Response& res, std::string_view tipo) {
+  if (req.body.empty() && !req.has_header("Content-Type")) return true;
+  const std::string cabecalho = req.get_header_value("Content-Type");
+  std::string_view recebido = cabecalho;
+  recebido = recebido.substr(0, recebido.find(';'));
+  while (!recebido.empty() && recebido.back() == ' ') recebido.remove_suffix(1);
+  if (platform::AsciiEqualsIgnoreCase(recebido, tipo)) return true;
+  RespondeErro(res, 415, "invalid_request", "Envie o corpo como " + std::string(tipo) + ".");
+  return false;
 }
 
 std::optional<nlohmann::json> LeCorpoObjeto(const httplib::Request& req, httplib::Response& res) {

@@ -14,6 +14,11 @@ void RespondeJson(httplib::Response& res, int status, const JsonOrdenado& corpo)
 // empty. Descriptions are fixed texts: they never echo what the client sent.
 void RespondeErro(httplib::Response& res, int status, std::string_view erro, std::string_view descricao = {});
 
+// Whether the request's Content-Type names `tipo` (parameters such as the charset aside), or the
+// request has neither body nor type; otherwise answers 415 "invalid_request" naming the type
+// expected and gives false.
+bool ExigeTipoDeConteudo(const httplib::Request& req, httplib::Response& res, std::string_view tipo);
+
 // The body as a JSON object; otherwise answers 400 "invalid_request" and gives none.
 std::optional<nlohmann::json> LeCorpoObjeto(const httplib::Request& req, httplib::Response& res);
 

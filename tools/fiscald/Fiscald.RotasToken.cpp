@@ -1,11 +1,45 @@
 #include "Fiscald.RotasToken.h"
 
+#include <algorithm>
+#include <array>
+#include <regex>
+#include <string_view>
+#include <vector>
+
 #include "Fiscald.Autenticacao.h"
 #include "Fiscald.Respostas.h"
+#include "foundation/Util.DateTime.h"
 
 namespace {
 
 constexpr const char* kTipoFormulario = "application/x-www-form-urlencoded";
+// The form of a token request: these fields, in this order, nothing else.
+constexpr std::array<std::string_view, 4> kCamposToken{"client", "username", "password", "grant_type"};
+// The JSON of a token sent back to validToken and logoff: these keys, nothing else.
+constexpr std::array<std::string_view, 4> kChavesToken{"access_token", "expires_in", "jti", "dT_Consulta"};
+
+// The names of the form's fields, decoded, in the order sent.
+std::vector<std::string> NomesDosCampos(const std::string& corpo) {
+  std::vector<std::string> nomes;
+  std::size_t inicio = 0;
+  while (inicio < corpo.size()) {
+    std::size_t fim = corpo.find('&', inicio);
+    if (fim == std::string::npos) fim = corpo.size();
+    const std::string par = corpo.substr(inicio, fim - inicio);
+    nomes.push_back(httplib::detail::decode_url(par.substr(0, par.find('=')), true));
+    inicio = fim + 1;
+  }
+  return nomes;
+}
+
+// yyyy-mm-ddThh:nn:ss.zzzZ, a real date and time.
+bool DataHoraDoContrato(const std::string& texto) {
+  static const std::regex kForma(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
+  if (!std::regex_match(texto, kForma)) return false;
+  const int ano = std::stoi(texto.substr(0, 4)), mes = std::stoi(texto.substr(5, 2)), dia = std::stoi(texto.substr(8, 2));
+  return IsValidDate(ano, mes, dia) &&
+         IsValidTime(std::stoi(texto.substr(11, 2)), std::stoi(texto.substr(14, 2)), std::stoi(texto.substr(17, 2)), 0);
+}
 
 // The client's basic authentication; otherwise answers 401 "invalid_client" and gives false.
 bool ClienteAutenticado(TContextoFiscald& ctx, const httplib::Request& req, httplib::Response& res,
@@ -27,22 +61,28 @@ struct TTokenRecebido {
 };
 
 std::optional<TTokenRecebido> LeTokenDoCorpo(const httplib::Request& req, httplib::Response& res) {
+  if (!ExigeTipoDeConteudo(req, res, "application/json")) return std::nullopt;
   const auto corpo = LeCorpoObjeto(req, res);
   if (!corpo) return std::nullopt;
-  const auto accessToken = corpo->find("access_token");
-  if (accessToken == corpo->end() || !accessToken->is_string() || accessToken->get<std::string>().empty()) {
-    RespondeErro(res, 400, "invalid_request", "Campo access_token ausente ou inválido.");
+  const auto recusa = [&res](const std::string& descricao) {
+    RespondeErro(res, 400, "invalid_request", descricao);
     return std::nullopt;
+  };
+  for (const auto& [chave, valor] : corpo->items()) {
+    if (std::find(kChavesToken.begin(), kChavesToken.end(), chave) == kChavesToken.end())
+      return recusa("Campo desconhecido no token; envie access_token, expires_in, jti e dT_Consulta.");
   }
-  TTokenRecebido token{accessToken->get<std::string>(), ""};
-  if (const auto jti = corpo->find("jti"); jti != corpo->end() && !jti->is_null()) {
-    if (!jti->is_string()) {
-      RespondeErro(res, 400, "invalid_request", "Campo jti inválido.");
-      return std::nullopt;
-    }
-    token.Jti = jti->get<std::string>();
-  }
-  return token;
+  const auto accessToken = corpo->find("access_token");
+  if (accessToken == corpo->end() || !accessToken->is_string() || accessToken->get<std::string>().empty())
+    return recusa("Campo access_token ausente ou inválido.");
+  const auto expiraEm = corpo->find("expires_in");
+  if (expiraEm == corpo->end() || !expiraEm->is_number_integer()) return recusa("Campo expires_in ausente ou inválido.");
+  const auto jti = corpo->find("jti");
+  if (jti == corpo->end() || !jti->is_string()) return recusa("Campo jti ausente ou inválido.");
+  const auto consulta = corpo->find("dT_Consulta");
+  if (consulta == corpo->end() || !consulta->is_string() || !DataHoraDoContrato(consulta->get<std::string>()))
+    return recusa("Campo dT_Consulta ausente ou fora da forma aaaa-mm-ddThh:nn:ss.zzzZ.");
+  return TTokenRecebido{accessToken->get<std::string>(), jti->get<std::string>()};
 }
 
 }  // namespace
@@ -55,11 +95,10 @@ void RotaToken(TContextoFiscald& ctx, const httplib::Request& req, httplib::Resp
     RespondeErro(res, 400, "invalid_request", "Envie os campos como application/x-www-form-urlencoded no corpo.");
     return;
   }
-  for (const char* campo : {"client", "username", "password", "grant_type"}) {
-    if (!req.has_param(campo)) {
-      RespondeErro(res, 400, "invalid_request", std::string("Campo obrigatório ausente: ") + campo + ".");
-      return;
-    }
+  const std::vector<std::string> nomes = NomesDosCampos(req.body);
+  if (!std::equal(nomes.begin(), nomes.end(), kCamposToken.begin(), kCamposToken.end())) {
+    RespondeErro(res, 400, "invalid_request", "Envie os campos client, username, password e grant_type, nesta ordem.");
+    return;
   }
   if (req.get_param_value("grant_type") != "password") {
     RespondeErro(res, 400, "unsupported_grant_type", "Somente grant_type=password é aceito.");

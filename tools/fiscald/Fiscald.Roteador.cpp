@@ -1,5 +1,6 @@
 #include "Fiscald.Roteador.h"
 
+#include <chrono>
 #include <exception>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace {
 
 constexpr std::size_t kCorpoMaximo = 1024 * 1024;
 constexpr time_t kManterConexaoSegundos = 2;  // also bounds how long an idle client delays the end
+// A client that stops sending in the middle of a request is dropped after this pause; local
+// clients send a request whole.
+constexpr time_t kEsperaLeituraSegundos = 2;
+// Enough workers that a few slow or held clients leave plenty for everyone else.
+constexpr std::size_t kTrabalhadores = 32;
 
 struct TRota {
   std::string_view Caminho;
@@ -62,6 +68,41 @@ bool PortadorAutorizado(TContextoFiscald& ctx, const httplib::Request& req) {
   return token && ctx.Tokens.Valido(*token);
 }
 
+// The faults of the state file that precede the answer; false when they replace it.
+bool AplicaFalhasAntes(TContextoFiscald& ctx, const TFalhas& falhas, httplib::Response& res) {
+  if (falhas.SemResposta) {
+    ctx.Parada.EsperaParada();
+    res.status = 503;
+    return false;
+  }
+  if (falhas.AtrasoMs > 0 && !ctx.Parada.Espera(std::chrono::milliseconds(falhas.AtrasoMs))) {
+    res.status = 503;
+    return false;
+  }
+  if (falhas.Status > 0) {
+    res.status = falhas.Status;
+    res.set_content(falhas.Corpo, "application/json;charset=UTF-8");
+    return false;
+  }
+  return true;
+}
+
+void Atende(TContextoFiscald& ctx, const TRota& rota, const httplib::Request& req, httplib::Response& res) {
+  if (req.method != rota.Metodo) {
+    res.set_header("Allow", std::string(rota.Metodo));
+    RespondeErro(res, 405, "method_not_allowed", "Use o método " + std::string(rota.Metodo) + ".");
+    return;
+  }
+  if (rota.ExigeToken && !PortadorAutorizado(ctx, req)) {
+    ctx.Log.Alerta(std::string(rota.Caminho) + ": token de acesso ausente, inválido ou vencido.");
+    res.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+    RespondeErro(res, 401, "invalid_token");
+    return;
+  }
+  if (rota.ExigeToken && rota.Metodo == "POST" && !ExigeTipoDeConteudo(req, res, "application/json")) return;
+  rota.Atende(ctx, req, res);
+}
+
 void Despacha(TContextoFiscald& ctx, const std::string& caminhoBase, const httplib::Request& req,
               httplib::Response& res) {
   const TRota* rota = ProcuraRota(caminhoBase, req.path);
@@ -69,18 +110,11 @@ void Despacha(TContextoFiscald& ctx, const std::string& caminhoBase, const httpl
     RespondeErro(res, 404, "not_found", "Caminho desconhecido.");
     return;
   }
-  if (req.method != rota->Metodo) {
-    res.set_header("Allow", std::string(rota->Metodo));
-    RespondeErro(res, 405, "method_not_allowed", "Use o método " + std::string(rota->Metodo) + ".");
-    return;
-  }
-  if (rota->ExigeToken && !PortadorAutorizado(ctx, req)) {
-    ctx.Log.Alerta(std::string(rota->Caminho) + ": token de acesso ausente, inválido ou vencido.");
-    res.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
-    RespondeErro(res, 401, "invalid_token");
-    return;
-  }
-  rota->Atende(ctx, req, res);
+  const TFalhas falhas = ctx.Estado.Atual().Falhas;
+  const bool comFalhas = falhas.Aplica(rota->Caminho);
+  if (!comFalhas || AplicaFalhasAntes(ctx, falhas, res)) Atende(ctx, *rota, req, res);
+  if (comFalhas && falhas.Iso88591 && !res.body.empty())
+    res.set_content(Utf8ParaIso88591(res.body), "application/json;charset=ISO-8859-1");
 }
 
 // Errors that the HTTP layer answers by itself (malformed request, body too large) get a JSON body too.
@@ -109,8 +143,10 @@ void ConfiguraRotas(httplib::Server& servidor, TContextoFiscald& ctx, const std:
   servidor.Delete(".*", despacha);
   servidor.Options(".*", despacha);
 
+  servidor.new_task_queue = [] { return new httplib::ThreadPool(kTrabalhadores); };
   servidor.set_payload_max_length(kCorpoMaximo);
   servidor.set_keep_alive_timeout(kManterConexaoSegundos);
+  servidor.set_read_timeout(kEsperaLeituraSegundos);
   servidor.set_tcp_nodelay(true);  // small answers go out at once instead of waiting for an ACK
   servidor.set_error_handler(httplib::Server::HandlerWithResponse(CompletaErro));
   servidor.set_exception_handler([&ctx](const httplib::Request& req, httplib::Response& res, std::exception_ptr erro) {

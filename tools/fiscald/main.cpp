@@ -50,12 +50,17 @@ int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
   TRepositorioTokens tokens(SystemClock(), opcoes.ValidadeTokenSegundos);
   TRegistrosFiscald registros(opcoes.Pasta / kArquivoRegistrosFiscald, log);
   registros.Carrega();
-  TContextoFiscald contexto{implantacao.API, tokens, estado, registros, log, SystemClock(), opcoes.Pasta,
-                            [&servidor] { servidor.stop(); }};
-  ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
-  const platform::ShutdownSignalWatcher encerramentoPorSinal([&log, &servidor](std::string_view sinal) {
-    log.Info("Sinal " + std::string(sinal) + " recebido: o servidor será encerrado.");
+  TParada parada;
+  const auto encerra = [&parada, &servidor] {
+    parada.Para();  // held answers end first, so that the server's workers can be joined
     servidor.stop();
+  };
+  TContextoFiscald contexto{implantacao.API, tokens, estado, registros, log, SystemClock(), opcoes.Pasta, encerra,
+                            parada};
+  ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
+  const platform::ShutdownSignalWatcher encerramentoPorSinal([&log, &encerra](std::string_view sinal) {
+    log.Info("Sinal " + std::string(sinal) + " recebido: o servidor será encerrado.");
+    encerra();
   });
 
   TArquivoPorta arquivoPorta(opcoes.Pasta / kArquivoPortaFiscald, porta, log);
