@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <initializer_list>
 #include <utility>
 #include <httplib.h>
@@ -86,24 +85,10 @@ struct CamposFormulario {
   // application/x-www-form-urlencoded, in order.
   std::string Corpo() const {
     std::string corpo;
-    for (const auto& [nome, valor] : Lista) corpo += (corpo.empty() ? "" : "&") + Codifica(nome) + "=" + Codifica(valor);
+    for (const auto& [nome, valor] : Lista)
+      corpo += (corpo.empty() ? "" : "&") + httplib::detail::encode_query_param(nome) + "=" +
+               httplib::detail::encode_query_param(valor);
     return corpo;
-  }
-
- private:
-  static std::string Codifica(const std::string& texto) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string saida;
-    for (const unsigned char c : texto) {
-      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-        saida += static_cast<char>(c);
-      } else {
-        saida += '%';
-        saida += kHex[c >> 4];
-        saida += kHex[c & 0x0F];
-      }
-    }
-    return saida;
   }
 };
 
