@@ -1,7 +1,10 @@
 #include "foundation/Util.Implantacao.h"
 
+#include <optional>
+
 #include "platform/Platform.Ini.h"
 #include "platform/Platform.Paths.h"
+#include "foundation/Util.ArquivoIni.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 
@@ -18,8 +21,14 @@ std::string SiteInternetPadrao() { return "http://example.com/"; }
 TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   TImplantacao t;
   const platform::IniFile ini(arquivo);
-  if (!ini.Exists()) {
-    LogSistema().Erro("TImplantacao", "Arquivo de implantação não encontrado: " + arquivo.string());
+  // A file that cannot be used is taken as missing: no half-read credentials.
+  std::optional<std::string> falha;
+  if (!ini.Exists())
+    falha = "Arquivo de implantação não encontrado: " + arquivo.string();
+  else if (const auto problema = ProblemaDoArquivoIni(ini, "API"))
+    falha = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + *problema;
+  if (falha) {
+    LogSistema().Erro("TImplantacao", *falha);
     t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
     t.MONITOR.SiteInternet = SiteInternetPadrao();
     return t;

@@ -55,3 +55,42 @@ TEST(ImplantacaoTest, AMissingFileGivesEmptyValuesAndOneErrorLineNamingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
+  struct Caso {
+    const char* nome;
+    std::string conteudo;
+    const char* motivo;
+  };
+  const Caso casos[] = {
+      {"binario", std::string("\x7F" "ELF\x02\x01\x00\x00\xFF\xFE", 10), "o conteúdo não é texto de um arquivo INI"},
+      {"latin1", "[API]\nCLIENTE=opera\xE7\xE3o\n", "o conteúdo não é texto de um arquivo INI"},
+      {"sem_api", "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/x\n", "falta a seção [API]"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    TempDir dir;
+    const auto arquivo = dir / "Implantacao.ini";
+    WriteWholeFile(arquivo, caso.conteudo);
+    const auto t = TImplantacao::Carrega(arquivo);
+    EXPECT_TRUE(t.API.Cliente.empty());
+    LogSistema().Flush();
+    const std::string log = ReadWholeFile(LogSistema().NomeLog());
+    const std::string esperada = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + caso.motivo;
+    const auto primeira = log.find(esperada);
+    ASSERT_NE(primeira, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_EQ(log.find(esperada, primeira + 1), std::string::npos);
+  }
+}
+
+TEST(ImplantacaoTest, AUsableFileGetsNoErrorLine) {
+  TempDir dir;
+  WriteWholeFile(dir / "Implantacao.ini", "\xEF\xBB\xBF[API]\r\nCLIENTE=c\tx\r\n");
+  TImplantacao::Carrega(dir / "Implantacao.ini");
+  LogSistema().Flush();
+  EXPECT_EQ(ReadWholeFile(LogSistema().NomeLog()).find((dir / "Implantacao.ini").string()), std::string::npos);
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 #include "Controller.Painel.h"
 
 #include <exception>
+#include <iostream>
 
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.SystemLog.h"
 #include "issuerapi/Service.NFCEApi.h"
 #include "foundation/Util.Funcoes.h"
 #include "foundation/Util.GlobalVAR.h"
@@ -116,9 +118,26 @@ void TfrmPainel::CarregaConfiguracoes(bool pAbreSeNaoExistir) {
       vConfiguracoes = lidas;
     }
     vLog.SetLogAtivo(lidas.GerarLog);
+    RelataProblemaConfiguracoes(arquivo.Problema());
   } else if (pAbreSeNaoExistir) {
     AbreConfiguracoes();
   }
+}
+
+void TfrmPainel::RelataProblemaConfiguracoes(const std::optional<std::string>& pProblema) {
+  if (pProblema == vProblemaConfiguracoes) return;
+  vProblemaConfiguracoes = pProblema;
+  if (!pProblema) return;
+  const std::string texto = "Arquivo de configurações inválido: " +
+                            (vAmbiente.PastaAplicacao / kArquivoConfiguracoes).string() + ": " + *pProblema +
+                            "; valem os valores que puderam ser lidos ou os padrões.";
+  if (vLog.LogAtivo()) {
+    vLog.Erro(this, texto);
+    return;
+  }
+  // With the log off, the line goes where an operator or technician still sees it.
+  std::cerr << "Oriel: " << texto << std::endl;
+  platform::WriteToSystemLog("Oriel", texto);
 }
 
 void TfrmPainel::AbreConfiguracoes() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,7 @@ class TfrmPainel {
 
   // Settings.
   void CarregaConfiguracoes(bool pAbreSeNaoExistir);
+  void RelataProblemaConfiguracoes(const std::optional<std::string>& pProblema);
   void AbreConfiguracoes();
 
   // Status panel.
@@ -169,6 +171,9 @@ class TfrmPainel {
   std::atomic<bool> vEncerrando{false};  // Oriel is ending (stop request, self-update, program end)
 
   bool vExibindoConfiguracoes = false;  // UI thread
+  // Why "Oriel.ini" could not be used, as last reported (UI thread): a problem is told once, not
+  // at every load.
+  std::optional<std::string> vProblemaConfiguracoes;
   TEstadoTela vEstadoTela;                  // UI thread: the display last produced
   std::vector<TLinhaStatusFilial> vLinhas;  // UI thread: the rows of `cdsStatusFiliais`
 

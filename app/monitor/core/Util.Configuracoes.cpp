@@ -1,5 +1,7 @@
 #include "Util.Configuracoes.h"
 
+#include "foundation/Util.ArquivoIni.h"
+
 namespace {
 constexpr const char* kSecao = "CONFIG";
 constexpr const char* kChaveEndereco = "ENDERECOAPI";
@@ -10,6 +12,8 @@ TArquivoConfiguracoes::TArquivoConfiguracoes(const std::filesystem::path& pPasta
     : vIni(pPastaAplicacao / kArquivoConfiguracoes) {}
 
 bool TArquivoConfiguracoes::Existe() const { return vIni.Exists(); }
+
+std::optional<std::string> TArquivoConfiguracoes::Problema() const { return ProblemaDoArquivoIni(vIni, kSecao); }
 
 TConfiguracoes TArquivoConfiguracoes::Le() const {
   TConfiguracoes configuracoes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/Platform.Ini.h"
@@ -20,6 +21,9 @@ class TArquivoConfiguracoes {
   explicit TArquivoConfiguracoes(const std::filesystem::path& pPastaAplicacao);
 
   bool Existe() const;
+  // Why an existing file cannot be used (unreadable, not text, no "CONFIG" section); none when it
+  // can. Reading it anyway gives what could be read, or the defaults.
+  std::optional<std::string> Problema() const;
   // A missing address gives the default one; "GERARLOG" counts only when it is exactly "1".
   TConfiguracoes Le() const;
   // Writes both keys ("GERARLOG" as "1" or "0"), creating the file; throws when it cannot write.
