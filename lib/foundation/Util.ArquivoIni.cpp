@@ -22,6 +22,6 @@ std::optional<std::string> ProblemaDoArquivoIni(const platform::IniFile& pArquiv
   const std::optional<std::string> conteudo = platform::ReadFileContent(pArquivo.Path());
   if (!conteudo) return "não foi possível ler o arquivo (permissão ou tipo de arquivo)";
   if (!EhTexto(*conteudo)) return "o conteúdo não é texto de um arquivo INI";
-  if (!pArquivo.SectionExists(pSecao)) return "falta a seção [" + std::string(pSecao) + "]";
+  if (!pSecao.empty() && !pArquivo.SectionExists(pSecao)) return "falta a seção [" + std::string(pSecao) + "]";
   return std::nullopt;
 }

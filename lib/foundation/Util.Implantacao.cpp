@@ -25,7 +25,7 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   std::optional<std::string> falha;
   if (!ini.Exists())
     falha = "Arquivo de implantação não encontrado: " + arquivo.string();
-  else if (const auto problema = ProblemaDoArquivoIni(ini, "API"))
+  else if (const auto problema = ProblemaDoArquivoIni(ini))
     falha = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + *problema;
   if (falha) {
     LogSistema().Erro("TImplantacao", *falha);

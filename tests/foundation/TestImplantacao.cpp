@@ -67,7 +67,6 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
   const Caso casos[] = {
       {"binario", std::string("\x7F" "ELF\x02\x01\x00\x00\xFF\xFE", 10), "o conteúdo não é texto de um arquivo INI"},
       {"latin1", "[API]\nCLIENTE=opera\xE7\xE3o\n", "o conteúdo não é texto de um arquivo INI"},
-      {"sem_api", "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/x\n", "falta a seção [API]"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

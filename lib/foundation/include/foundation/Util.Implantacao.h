@@ -29,8 +29,8 @@ struct TImplantacao {
   } MONITOR;
 
   // Reads the file; a missing file gives empty values (the stop-request file keeps its default)
-  // and one ERRO line naming the file, as does a file that cannot be read, is not text or lacks
-  // the "API" section (the line then also says why; such a file is taken as missing).
+  // and one ERRO line naming the file, as does a file that cannot be read or is not text (the
+  // line then also says why; such a file is taken as missing).
   static TImplantacao Carrega(const std::filesystem::path& arquivo);
 
   // The settings beside the running executable, read once.
