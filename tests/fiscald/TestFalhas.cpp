@@ -85,8 +85,8 @@ TEST_F(FalhasTest, ClientesLentosNaoSeguramOsDemais) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the slow ones hold their workers
   auto normal = NovoCliente();
   normal->set_read_timeout(std::chrono::seconds(3));
-  const auto resposta = normal->Post("/nfceapi/api/statusAPI", {{"Authorization", "Bearer " + token_}}, "",
-                                     "application/json");
+  const auto resposta =
+      normal->Post("/nfceapi/api/statusAPI", {{"Authorization", "Bearer " + token_}}, "", "application/json");
   parar = true;
   for (std::thread& lento : lentos) lento.join();
   ASSERT_TRUE(resposta);

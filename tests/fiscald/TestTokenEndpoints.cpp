@@ -31,7 +31,9 @@ struct CasoRecusa {
   const char* Erro;
 };
 
-void Troca(CamposFormulario& campos, const std::string& chave, const std::string& valor) { campos.Define(chave, valor); }
+void Troca(CamposFormulario& campos, const std::string& chave, const std::string& valor) {
+  campos.Define(chave, valor);
+}
 
 const CasoRecusa kRecusas[] = {
     {"no basic auth", [](auto& p) { p.UsuarioBasico.clear(); }, 401, "invalid_client"},
@@ -48,11 +50,8 @@ const CasoRecusa kRecusas[] = {
     {"no grant_type field", [](auto& p) { p.Campos.erase("grant_type"); }, 400, "invalid_request"},
     {"no client field", [](auto& p) { p.Campos.erase("client"); }, 400, "invalid_request"},
     // The form as the API's clients send it, and nothing else.
-    {"fields in another order",
-     [](auto& p) {
-       std::swap(p.Campos.Lista[0], p.Campos.Lista[3]);
-     },
-     400, "invalid_request"},
+    {"fields in another order", [](auto& p) { std::swap(p.Campos.Lista[0], p.Campos.Lista[3]); }, 400,
+     "invalid_request"},
     {"an extra field", [](auto& p) { p.Campos.Define("scope", "read"); }, 400, "invalid_request"},
     {"a field twice", [](auto& p) { p.Campos.Lista.push_back(p.Campos.Lista[1]); }, 400, "invalid_request"},
 };
@@ -148,8 +147,8 @@ TEST_F(TokenEndpointsTest, ValidTokenAndLogoffRefuseBadClientOrBadBody) {
       {"JSON array", AutenticacaoBasica(credenciais_.Cliente, credenciais_.Segredo), "[]", 400, "invalid_request"},
       {"no access_token", AutenticacaoBasica(credenciais_.Cliente, credenciais_.Segredo), "{\"jti\":\"x\"}", 400,
        "invalid_request"},
-      {"access_token not text", AutenticacaoBasica(credenciais_.Cliente, credenciais_.Segredo),
-       "{\"access_token\":12}", 400, "invalid_request"},
+      {"access_token not text", AutenticacaoBasica(credenciais_.Cliente, credenciais_.Segredo), "{\"access_token\":12}",
+       400, "invalid_request"},
       // The token as the client keeps it, every key in its form, nothing else.
       {"no expires_in", basica, comChave("expires_in", sem), 400, "invalid_request"},
       {"expires_in as text", basica, comChave("expires_in", "3600"), 400, "invalid_request"},

@@ -65,7 +65,11 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
     const char* motivo;
   };
   const Caso casos[] = {
-      {"binario", std::string("\x7F" "ELF\x02\x01\x00\x00\xFF\xFE", 10), "o conteúdo não é texto de um arquivo INI"},
+      {"binario",
+       std::string("\x7F"
+                   "ELF\x02\x01\x00\x00\xFF\xFE",
+                   10),
+       "o conteúdo não é texto de um arquivo INI"},
       {"latin1", "[API]\nCLIENTE=opera\xE7\xE3o\n", "o conteúdo não é texto de um arquivo INI"},
   };
   for (const Caso& caso : casos) {

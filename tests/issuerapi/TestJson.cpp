@@ -256,7 +256,8 @@ TEST(OcultaSegredosJson, MascaraTextosQueNaoSaoJsonValido) {
   };
   const std::string fundo(20000, '[');
   const Caso casos[] = {
-      {R"({"Access_Token" : "T0K", "n": null, "senha": null})", R"({"Access_Token" : "***", "n": null, "senha": null})"},
+      {R"({"Access_Token" : "T0K", "n": null, "senha": null})",
+       R"({"Access_Token" : "***", "n": null, "senha": null})"},
       {R"({"senha":{"a":["x",{"b":"}"}]},"jti":"j"})", R"({"senha":"***","jti":"j"})"},
       {R"({"csc": 123456, "x": 1})", R"({"csc": "***", "x": 1})"},
       {R"({"jti":"j","access_token":"T0K-cort)", R"({"jti":"j","access_token":"***")"},

@@ -40,8 +40,7 @@ TEST_F(RespostasHostisTeste, CorpoCitadoNoLogECortadoEMascarado) {
 }
 
 TEST_F(RespostasHostisTeste, ControlesEBytesInvalidosNaoChegamCrusAoLog) {
-  servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 500,
-                  R"({"error":"a\r\n2026-01-01 forjada\u001b[2J"})");
+  servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 500, R"({"error":"a\r\n2026-01-01 forjada\u001b[2J"})");
   EXPECT_THROW(api.ConsultaStatusEmissaoEmpresas(), Exception);
   const std::string tudo = Log();
   EXPECT_EQ(tudo.find("\r\n2026-01-01 forjada"), std::string::npos);

@@ -166,7 +166,10 @@ TEST_F(RestClienteTeste, CorpoDeclaradoEmCodigoOcidentalChegaEmUtf8) {
   };
   const Caso casos[] = {
       {"application/json; charset=ISO-8859-1", "{\"m\":\"opera\xE7\xE3o\"}", "{\"m\":\"operação\"}"},
-      {"text/plain;charset=\"windows-1252\"", "\x80 \x93" "a\x94", "€ “a”"},
+      {"text/plain;charset=\"windows-1252\"",
+       "\x80 \x93"
+       "a\x94",
+       "€ “a”"},
       {"application/json; Charset=latin1", "\xC9", "É"},
       {"application/json; charset=utf-8", "operação", "operação"},
       {"application/json", "operação", "operação"},

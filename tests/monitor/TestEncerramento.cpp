@@ -16,8 +16,8 @@ TEST_F(PainelTeste, EncerrarCancelaAConsultaEmCursoSemEsperarSeuTempoLimite) {
   });
   Cria();
   painel->tmrStatusTimer();
-  ASSERT_TRUE(EsperaAte([&] { return servidor.CountTo("/nfceapi/api/statusEmissaoEmpresas") == 1; },
-                        std::chrono::seconds(10)));
+  ASSERT_TRUE(
+      EsperaAte([&] { return servidor.CountTo("/nfceapi/api/statusEmissaoEmpresas") == 1; }, std::chrono::seconds(10)));
 
   painel->EncerraTarefas();
   const bool cancelada = !painel->EmConsulta();

@@ -53,7 +53,9 @@ TEST_P(PainelContraFalhas, CadaVerificacaoFalhaDoMesmoJeitoEAsVerificacoesContin
 const CasoFalha kFalhas[] = {
     {"grande_demais", {200, "[" + std::string(6 << 20, ' ') + "]", "application/json", {}}, 1},
     {"aninhado_demais", {200, std::string(100000, '[') + std::string(100000, ']'), "application/json", {}}, 1},
-    {"erro_500_enorme", {500, R"({"error":"pane","x":")" + std::string(1 << 20, 'x') + "\"}", "application/json", {}}, 2},
+    {"erro_500_enorme",
+     {500, R"({"error":"pane","x":")" + std::string(1 << 20, 'x') + "\"}", "application/json", {}},
+     2},
     {"tipo_errado", {200, R"({"retornoStatusEmissao":{"cnpj":1}})", "application/json", {}}, 2},
 };
 
@@ -63,9 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Falhas, PainelContraFalhas, ::testing::ValuesIn(kFalhas
 TEST_F(PainelTeste, FiliaisEmIso88591ChegamAoGrid) {
   servidor.Answer("/nfceapi/api/statusAPI", 200, "");
   servidor.Answer("/nfceapi/api/statusEmissaoEmpresas",
-                  {200, "{\"retornoValidacao\":{\"sucesso\":true},\"retornoStatusEmissao\":[{\"cnpj\":\"1\","
-                        "\"empresa\":\"Opera\xE7\xE3o\"}]}",
-                   "application/json;charset=ISO-8859-1", {}});
+                  {200,
+                   "{\"retornoValidacao\":{\"sucesso\":true},\"retornoStatusEmissao\":[{\"cnpj\":\"1\","
+                   "\"empresa\":\"Opera\xE7\xE3o\"}]}",
+                   "application/json;charset=ISO-8859-1",
+                   {}});
   Cria();
   VerificaEAguarda();
   ASSERT_EQ(tela.linhas.size(), 1u);

@@ -28,7 +28,7 @@ struct RecordedRequest {
   std::vector<std::pair<std::string, std::string>> headers;  // as cpp-httplib gives them: "%XX" in values decoded
   std::string body;
   std::vector<std::pair<std::string, std::string>> form;  // decoded, in the order sent
-  int remotePort = 0;  // tells the client's connections apart
+  int remotePort = 0;                                     // tells the client's connections apart
 
   // The first header of that name (letter case ignored), or "".
   std::string Header(const std::string& name) const {

@@ -36,7 +36,8 @@ std::vector<std::string> NomesDosCampos(const std::string& corpo) {
 bool DataHoraDoContrato(const std::string& texto) {
   static const std::regex kForma(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
   if (!std::regex_match(texto, kForma)) return false;
-  const int ano = std::stoi(texto.substr(0, 4)), mes = std::stoi(texto.substr(5, 2)), dia = std::stoi(texto.substr(8, 2));
+  const int ano = std::stoi(texto.substr(0, 4)), mes = std::stoi(texto.substr(5, 2)),
+            dia = std::stoi(texto.substr(8, 2));
   return IsValidDate(ano, mes, dia) &&
          IsValidTime(std::stoi(texto.substr(11, 2)), std::stoi(texto.substr(14, 2)), std::stoi(texto.substr(17, 2)), 0);
 }
@@ -76,7 +77,8 @@ std::optional<TTokenRecebido> LeTokenDoCorpo(const httplib::Request& req, httpli
   if (accessToken == corpo->end() || !accessToken->is_string() || accessToken->get<std::string>().empty())
     return recusa("Campo access_token ausente ou inválido.");
   const auto expiraEm = corpo->find("expires_in");
-  if (expiraEm == corpo->end() || !expiraEm->is_number_integer()) return recusa("Campo expires_in ausente ou inválido.");
+  if (expiraEm == corpo->end() || !expiraEm->is_number_integer())
+    return recusa("Campo expires_in ausente ou inválido.");
   const auto jti = corpo->find("jti");
   if (jti == corpo->end() || !jti->is_string()) return recusa("Campo jti ausente ou inválido.");
   const auto consulta = corpo->find("dT_Consulta");

@@ -55,8 +55,8 @@ int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
     parada.Para();  // held answers end first, so that the server's workers can be joined
     servidor.stop();
   };
-  TContextoFiscald contexto{implantacao.API, tokens, estado, registros, log, SystemClock(), opcoes.Pasta, encerra,
-                            parada};
+  TContextoFiscald contexto{implantacao.API, tokens,       estado,  registros, log,
+                            SystemClock(),   opcoes.Pasta, encerra, parada};
   ConfiguraRotas(servidor, contexto, opcoes.CaminhoBase);
   const platform::ShutdownSignalWatcher encerramentoPorSinal([&log, &encerra](std::string_view sinal) {
     log.Info("Sinal " + std::string(sinal) + " recebido: o servidor será encerrado.");

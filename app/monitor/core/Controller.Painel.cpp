@@ -128,9 +128,9 @@ void TfrmPainel::RelataProblemaConfiguracoes(const std::optional<std::string>& p
   if (pProblema == vProblemaConfiguracoes) return;
   vProblemaConfiguracoes = pProblema;
   if (!pProblema) return;
-  const std::string texto = "Arquivo de configurações inválido: " +
-                            (vAmbiente.PastaAplicacao / kArquivoConfiguracoes).string() + ": " + *pProblema +
-                            "; valem os valores que puderam ser lidos ou os padrões.";
+  const std::string texto =
+      "Arquivo de configurações inválido: " + (vAmbiente.PastaAplicacao / kArquivoConfiguracoes).string() + ": " +
+      *pProblema + "; valem os valores que puderam ser lidos ou os padrões.";
   if (vLog.LogAtivo()) {
     vLog.Erro(this, texto);
     return;
