@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <memory>
 
+#include "foundation/Util.Curl.h"
 #include "foundation/Util.Implantacao.h"
 #include "platform/Platform.Machine.h"
 
@@ -28,6 +29,7 @@ long StatusDoGet(const std::string& pUrl) {
   if (!curl) return 0;
   const std::unique_ptr<curl_slist, ListaLimpa> cabecalhos(
       curl_slist_append(curl_slist_append(nullptr, "Cache-Control: no-cache"), "Pragma: no-cache"));
+  SocketsFechadosAoExecutar(curl.get());
   curl_easy_setopt(curl.get(), CURLOPT_URL, pUrl.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -1,3 +1,4 @@
+
 #include "issuerapi/Rest.Cliente.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 
 #include "Json.Documento.h"
 #include "Json.Segredos.h"
+#include "foundation/Util.Curl.h"
 #include "foundation/Util.Exception.h"
 #include "foundation/Util.Utf8.h"
 #include "platform/Platform.Ascii.h"
@@ -55,6 +57,7 @@ class HandleDaTransferencia {
     else
       vHandle = curl_easy_init();
     if (!vHandle) throw Exception("Falha ao iniciar a biblioteca HTTP");
+    SocketsFechadosAoExecutar(vHandle);
     if (!vConexoes) curl_easy_setopt(vHandle, CURLOPT_FORBID_REUSE, 1L);
   }
   ~HandleDaTransferencia() {

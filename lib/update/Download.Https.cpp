@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include "foundation/Util.Curl.h"
+
 namespace {
 
 struct LiberaCurl {
@@ -61,6 +63,7 @@ void BaixaHttps(const std::string& pEndereco, std::FILE* pDestino, const TOpcoes
   std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
   if (!curl) throw EFalhaTransferencia("Falha ao iniciar a biblioteca HTTP");
   CURL* c = curl.get();
+  SocketsFechadosAoExecutar(c);
 
   TTransferencia transferencia;
   transferencia.Curl = c;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/Util.Curl.h"
 #include "update/WebServiceIntegrador1.h"
 
 namespace {
@@ -39,6 +40,7 @@ TRespostaHttp Executa(const std::string& endereco, const std::string* corpo, con
   const std::unique_ptr<curl_slist, LiberaLista> lista(cabeca);
   TRespostaHttp resposta;
   char erro[CURL_ERROR_SIZE] = {};
+  SocketsFechadosAoExecutar(curl.get());
   curl_easy_setopt(curl.get(), CURLOPT_URL, endereco.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, erro);
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);

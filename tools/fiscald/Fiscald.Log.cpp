@@ -1,7 +1,8 @@
 #include "Fiscald.Log.h"
 
-#include <cstdio>
 #include <iostream>
+
+#include "platform/Platform.Files.h"
 
 namespace {
 constexpr std::size_t kLarguraNivel = 6;  // "ALERTA", the longest level name
@@ -21,11 +22,6 @@ void TLogFiscald::Escreve(std::string_view nivel, std::string_view texto) {
       FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", vRelogio.Now()) + " " + nivelAlinhado + " " + std::string(texto) + "\n";
   std::lock_guard lock(vMutex);
   // Opened per line in append mode: the file may be moved or deleted by the operator meanwhile.
-  std::FILE* arquivo = std::fopen(vArquivo.c_str(), "ab");
-  if (arquivo == nullptr) {
+  if (!platform::AppendToFile(vArquivo, linha))
     std::cerr << "fiscald: log indisponível (" << vArquivo.string() << "): " << linha;
-    return;
-  }
-  std::fwrite(linha.data(), 1, linha.size(), arquivo);
-  std::fclose(arquivo);
 }
