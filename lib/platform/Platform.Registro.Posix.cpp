@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -59,7 +61,7 @@ class Sessao {
       std::error_code ignored;
       if (vFile.has_parent_path()) std::filesystem::create_directories(vFile.parent_path(), ignored);
       Abre(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-      Executa("PRAGMA journal_mode=WAL");
+      PassaParaRegistroAntecipado();
       Executa("PRAGMA synchronous=NORMAL");
       Executa("BEGIN IMMEDIATE");
       Executa(kEsquema);
@@ -130,6 +132,18 @@ class Sessao {
     sqlite3_file_control(vDb, "main", SQLITE_FCNTL_PERSIST_WAL, &sim);
     sqlite3_db_config(vDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return true;
+  }
+
+  // Processes that create the store at the same moment all read it before any has switched it to
+  // the write-ahead log; SQLite then refuses the switch to all but one at once, without waiting,
+  // since waiting could deadlock. The refused ones try again until the busy time is over.
+  void PassaParaRegistroAntecipado() {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEsperaOcupadoMs);
+    for (;;) {
+      const int rc = sqlite3_exec(vDb, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+      if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= limite) return Verifica(rc);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   void Executa(const char* sql) {
