@@ -2,11 +2,15 @@
 #include "issuerapi/Rest.Cliente.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <curl/curl.h>
 
 #include "Json.Documento.h"
 #include "Json.Segredos.h"
+#include "Rest.Cliente.Pedido.h"
 #include "foundation/Util.Curl.h"
 #include "foundation/Util.Exception.h"
 #include "foundation/Util.Utf8.h"
@@ -23,14 +27,14 @@ struct LiberaLista {
   void operator()(curl_slist* lista) const { curl_slist_free_all(lista); }
 };
 
-struct Corpo {
+struct CorpoRecebido {
   std::string texto;
   bool excedeu = false;
 };
 
 // Returning less than was given makes libcurl abort the transfer.
 std::size_t GuardaCorpo(char* dados, std::size_t tamanho, std::size_t quantidade, void* destino) {
-  Corpo& corpo = *static_cast<Corpo*>(destino);
+  CorpoRecebido& corpo = *static_cast<CorpoRecebido*>(destino);
   const std::size_t bytes = tamanho * quantidade;
   if (corpo.texto.size() + bytes > TRESTRequest::kTamanhoMaximoResposta) {
     corpo.excedeu = true;
@@ -106,27 +110,97 @@ std::size_t GuardaCabecalho(char* dados, std::size_t tamanho, std::size_t quanti
   return tamanho * quantidade;
 }
 
-std::string CodificaFormulario(const std::string& texto) {
-  std::string saida;
-  constexpr char hex[] = "0123456789ABCDEF";
-  for (const unsigned char c : texto) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      saida += static_cast<char>(c);
-    } else {
-      saida += '%';
-      saida += hex[c >> 4];
-      saida += hex[c & 0x0F];
-    }
+using ListaCurl = std::unique_ptr<curl_slist, LiberaLista>;
+
+// The header lines as libcurl takes them.
+ListaCurl ListaDeCabecalhos(const std::vector<std::string>& pLinhas) {
+  ListaCurl lista;
+  for (const std::string& linha : pLinhas) {
+    curl_slist* nova = curl_slist_append(lista.get(), linha.c_str());
+    if (!nova) throw Exception("Falha ao montar os cabeçalhos HTTP");
+    (void)lista.release();  // the same list, one line longer
+    lista.reset(nova);
   }
-  return saida;
+  return lista;
 }
 
-// A header value that carries a line break would smuggle further headers into the request.
-void ValidaCabecalho(const TRESTRequestParameter& parametro) {
-  if (parametro.Name.find_first_of("\r\n:") != std::string::npos ||
-      parametro.Value.find_first_of("\r\n") != std::string::npos)
-    throw Exception("Cabeçalho HTTP inválido: " + parametro.Name);
+// Where libcurl puts what comes back; it stays in place while the transfer runs.
+struct TRecepcao {
+  CorpoRecebido corpo;
+  std::string razao;
+  char erro[CURL_ERROR_SIZE] = {};
+};
+
+void DefineEnvio(CURL* c, const TRESTRequest& pPedido, curl_slist* pCabecalhos) {
+  curl_easy_setopt(c, CURLOPT_URL, pPedido.Client()->BaseURL().c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));  // TLS 1.2 or later
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // the local issuer is never behind a proxy
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(pPedido.Timeout()));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, pCabecalhos);
+}
+
+void DefineRecepcao(CURL* c, TRecepcao& pRecepcao) {
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, pRecepcao.erro);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, GuardaCorpo);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &pRecepcao.corpo);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, GuardaCabecalho);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &pRecepcao.razao);
+}
+
+// libcurl sends the body from where it is, without a copy.
+void DefineMetodo(CURL* c, TRESTRequestMethod pMetodo, const std::string& pCorpo) {
+  if (pMetodo == TRESTRequestMethod::rmPOST) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pCorpo.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, pCorpo.c_str());
+  } else {
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  }
+}
+
+void DefineAutenticacao(CURL* c, const THTTPBasicAuthenticator* pAutenticador) {
+  if (!pAutenticador) return;
+  curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+  curl_easy_setopt(c, CURLOPT_USERNAME, pAutenticador->Username().c_str());
+  curl_easy_setopt(c, CURLOPT_PASSWORD, pAutenticador->Password().c_str());
+}
+
+void DefineCancelamento(CURL* c, const TConexoesHttp* pConexoes) {
+  if (!pConexoes) return;
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, VerificaCancelamento);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, pConexoes);
+}
+
+// Every option of one transfer; what they point to outlives it.
+void DefineOpcoes(CURL* c, const TRESTRequest& pPedido, const TCorpoPedido& pCorpo, curl_slist* pCabecalhos,
+                  TRecepcao& pRecepcao) {
+  DefineEnvio(c, pPedido, pCabecalhos);
+  DefineRecepcao(c, pRecepcao);
+  DefineMetodo(c, pPedido.Method(), pCorpo.Texto);
+  DefineAutenticacao(c, pPedido.Client()->Authenticator());
+  DefineCancelamento(c, pPedido.Client()->Conexoes());
+}
+
+// The end of a transfer as the response, or as the error it ended with.
+void GuardaResposta(CURL* c, CURLcode pResultado, TRecepcao& pRecepcao, TRESTResponse& pResposta) {
+  if (pRecepcao.corpo.excedeu)
+    throw Exception("Resposta HTTP maior que o limite de " + std::to_string(TRESTRequest::kTamanhoMaximoResposta) +
+                    " bytes");
+  if (pResultado == CURLE_ABORTED_BY_CALLBACK) throw Exception(TRESTRequest::kMensagemCancelada);
+  if (pResultado != CURLE_OK)
+    throw Exception(pRecepcao.erro[0] ? std::string(pRecepcao.erro) : std::string(curl_easy_strerror(pResultado)));
+
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  char* tipoResposta = nullptr;
+  curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &tipoResposta);
+  if (tipoResposta && DeclaraWindows1252(tipoResposta))
+    pRecepcao.corpo.texto = Windows1252ToUtf8(pRecepcao.corpo.texto);
+  pResposta.SetResposta(static_cast<int>(status), pRecepcao.razao, std::move(pRecepcao.corpo.texto));
+  if (status >= 500) throw Exception("Erro HTTP " + std::to_string(status) + ": " + pRecepcao.razao);
 }
 
 }  // namespace
@@ -186,95 +260,18 @@ void TRESTRequest::Execute() {
   if (!vClient || !vResponse) throw Exception("Requisição HTTP sem cliente ou sem resposta");
   IniciaCurl();
   vResponse->SetResposta(0, "", "");
-
   TConexoesHttp* conexoes = vClient->Conexoes();
   if (conexoes && conexoes->Cancelada()) throw Exception(kMensagemCancelada);
 
-  std::string formulario;
-  std::vector<TRESTRequestParameter> cabecalhos;
-  for (const auto* lista : {&vClient->Params(), &vParams}) {
-    for (const TRESTRequestParameter& parametro : *lista) {
-      if (parametro.Kind == TRESTRequestParameterKind::HttpHeader) {
-        ValidaCabecalho(parametro);
-        cabecalhos.push_back(parametro);
-      } else {
-        if (!formulario.empty()) formulario += '&';
-        formulario += CodificaFormulario(parametro.Name) + '=' + CodificaFormulario(parametro.Value);
-      }
-    }
-  }
-  const bool temFormulario = !formulario.empty() && !vHasBody;
-  const std::string& corpo = temFormulario ? formulario : vBody;
-  std::string tipoConteudo = vHasBody && !vBodyContentType.empty() ? vBodyContentType : vClient->ContentType();
-  if (temFormulario && tipoConteudo.empty()) tipoConteudo = "application/x-www-form-urlencoded";
-
-  curl_slist* bruta = nullptr;
-  auto adiciona = [&](const std::string& linha) {
-    curl_slist* nova = curl_slist_append(bruta, linha.c_str());
-    if (!nova) throw Exception("Falha ao montar os cabeçalhos HTTP");
-    bruta = nova;
-  };
-  std::unique_ptr<curl_slist, LiberaLista> lista;
-  try {
-    adiciona("Expect:");  // no 100-continue round trip before larger bodies
-    if (!tipoConteudo.empty()) adiciona("Content-Type: " + tipoConteudo);
-    for (const TRESTRequestParameter& cabecalho : cabecalhos) adiciona(cabecalho.Name + ": " + cabecalho.Value);
-  } catch (...) {
-    curl_slist_free_all(bruta);
-    throw;
-  }
-  lista.reset(bruta);
-
+  const TCorpoPedido corpo = MontaCorpo(*vClient, *this);
+  const ListaCurl cabecalhos = ListaDeCabecalhos(LinhasDeCabecalho(*vClient, *this, corpo.TipoConteudo));
   const HandleDaTransferencia handle(conexoes);
-  CURL* c = handle.get();
-
-  Corpo resposta;
-  std::string razao;
-  char erro[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_URL, vClient->BaseURL().c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));  // TLS 1.2 or later
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // the local issuer is never behind a proxy
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(vTimeout));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.get());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, GuardaCorpo);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, GuardaCabecalho);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &razao);
-  if (vMethod == TRESTRequestMethod::rmPOST) {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.c_str());
-  } else {
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  }
-  if (const THTTPBasicAuthenticator* autenticador = vClient->Authenticator()) {
-    curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(c, CURLOPT_USERNAME, autenticador->Username().c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, autenticador->Password().c_str());
-  }
-  if (conexoes) {
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, VerificaCancelamento);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, conexoes);
-  }
+  TRecepcao recepcao;
+  DefineOpcoes(handle.get(), *this, corpo, cabecalhos.get(), recepcao);
 
   if (conexoes && conexoes->Observador()) conexoes->Observador()(*this);
-  const CURLcode resultado = curl_easy_perform(c);
-  if (resposta.excedeu)
-    throw Exception("Resposta HTTP maior que o limite de " + std::to_string(kTamanhoMaximoResposta) + " bytes");
-  if (resultado == CURLE_ABORTED_BY_CALLBACK) throw Exception(kMensagemCancelada);
-  if (resultado != CURLE_OK) throw Exception(erro[0] ? std::string(erro) : std::string(curl_easy_strerror(resultado)));
-
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  char* tipoResposta = nullptr;
-  curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &tipoResposta);
-  if (tipoResposta && DeclaraWindows1252(tipoResposta)) resposta.texto = Windows1252ToUtf8(resposta.texto);
-  vResponse->SetResposta(static_cast<int>(status), razao, std::move(resposta.texto));
-  if (status >= 500) throw Exception("Erro HTTP " + std::to_string(status) + ": " + razao);
+  const CURLcode resultado = curl_easy_perform(handle.get());
+  GuardaResposta(handle.get(), resultado, recepcao, *vResponse);
 }
 
 std::string CodificaSegmentoUrl(const std::string& segmento) { return CodificaFormulario(segmento); }

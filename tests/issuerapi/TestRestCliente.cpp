@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "EsperaAte.h"
 #include "issuerapi/Rest.Cliente.h"
+#include "Rest.Cliente.Pedido.h"
 #include "ScriptedHttpServer.h"
 #include "foundation/Util.Exception.h"
 
@@ -280,6 +282,109 @@ TEST_F(RestClienteTeste, CancelamentoInterrompeTransferenciaEmCurso) {
   // Nothing more goes out once cancelled.
   EXPECT_THROW(Envia("/lento"), Exception);
   EXPECT_EQ(servidor.CountTo("/lento"), 1u);
+}
+
+// A client and a request as an operation leaves them before executing.
+struct PedidoMontado {
+  TRESTClient cliente;
+  TRESTRequest pedido;
+};
+
+TEST(MontaCorpo, CorpoProprioOuFormularioComOTipoDeConteudoQueLheCabe) {
+  struct Caso {
+    const char* nome;
+    std::function<void(PedidoMontado&)> monta;
+    std::string texto;
+    std::string tipo;
+  };
+  const auto campos = [](PedidoMontado& m) {
+    m.cliente.Params().push_back({"cliente", "c 1", TRESTRequestParameterKind::GetOrPost});
+    m.pedido.AddParameter("Authorization", "Bearer x", TRESTRequestParameterKind::HttpHeader);
+    m.pedido.AddParameter("grant_type", "password");
+  };
+  const Caso casos[] = {
+      {"nada", [](PedidoMontado&) {}, "", ""},
+      {"so o tipo do cliente", [](PedidoMontado& m) { m.cliente.SetContentType("application/json"); }, "",
+       "application/json"},
+      {"campos do cliente antes dos do pedido", campos, "cliente=c%201&grant_type=password",
+       "application/x-www-form-urlencoded"},
+      {"campos sob o tipo do cliente",
+       [&](PedidoMontado& m) {
+         campos(m);
+         m.cliente.SetContentType("text/plain");
+       },
+       "cliente=c%201&grant_type=password", "text/plain"},
+      {"corpo proprio em vez dos campos",
+       [&](PedidoMontado& m) {
+         campos(m);
+         m.cliente.SetContentType("text/plain");
+         m.pedido.AddBody(R"({"a":1})", "application/json");
+       },
+       R"({"a":1})", "application/json"},
+      {"corpo sem tipo leva o do cliente",
+       [](PedidoMontado& m) {
+         m.cliente.SetContentType("application/json");
+         m.pedido.AddBody("[]", "");
+       },
+       "[]", "application/json"},
+      {"corpo vazio ainda vale mais que os campos",
+       [&](PedidoMontado& m) {
+         campos(m);
+         m.pedido.AddBody("", "application/json");
+       },
+       "", "application/json"},
+      {"corpo limpo volta aos campos",
+       [&](PedidoMontado& m) {
+         campos(m);
+         m.pedido.AddBody("[]", "application/json");
+         m.pedido.ClearBody();
+       },
+       "cliente=c%201&grant_type=password", "application/x-www-form-urlencoded"},
+  };
+  for (const Caso& caso : casos) {
+    PedidoMontado m;
+    caso.monta(m);
+    const TCorpoPedido corpo = MontaCorpo(m.cliente, m.pedido);
+    EXPECT_EQ(corpo.Texto, caso.texto) << caso.nome;
+    EXPECT_EQ(corpo.TipoConteudo, caso.tipo) << caso.nome;
+  }
+}
+
+TEST(LinhasDeCabecalho, SemContinuacaoTipoDeConteudoEDepoisOsCabecalhosNaOrdem) {
+  PedidoMontado m;
+  EXPECT_EQ(LinhasDeCabecalho(m.cliente, m.pedido, ""), std::vector<std::string>{"Expect:"});
+
+  m.cliente.Params().push_back({"X-Cliente", "1", TRESTRequestParameterKind::HttpHeader});
+  m.cliente.Params().push_back({"campo", "fora", TRESTRequestParameterKind::GetOrPost});
+  m.pedido.AddParameter("Authorization", "Bearer a+b/c= ç", TRESTRequestParameterKind::HttpHeader);
+  m.pedido.AddParameter("outro", "fora");
+  m.pedido.AddParameter("X-Vazio", "", TRESTRequestParameterKind::HttpHeader);
+  EXPECT_EQ(LinhasDeCabecalho(m.cliente, m.pedido, "application/json"),
+            (std::vector<std::string>{"Expect:", "Content-Type: application/json", "X-Cliente: 1",
+                                      "Authorization: Bearer a+b/c= ç", "X-Vazio: "}));
+}
+
+TEST(LinhasDeCabecalho, RecusaNomeOuValorQueQuebrariaOBlocoDeCabecalhos) {
+  const TRESTRequestParameter invalidos[] = {
+      {"X:Y", "v", TRESTRequestParameterKind::HttpHeader},  {"X\r", "v", TRESTRequestParameterKind::HttpHeader},
+      {"X\n", "v", TRESTRequestParameterKind::HttpHeader},  {"X", "a\rb", TRESTRequestParameterKind::HttpHeader},
+      {"X", "a\nb", TRESTRequestParameterKind::HttpHeader},
+  };
+  for (const TRESTRequestParameter& invalido : invalidos) {
+    for (const bool doCliente : {true, false}) {
+      PedidoMontado m;
+      (doCliente ? m.cliente.Params() : m.pedido.Params()).push_back(invalido);
+      try {
+        LinhasDeCabecalho(m.cliente, m.pedido, "");
+        ADD_FAILURE() << invalido.Name << invalido.Value;
+      } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Cabeçalho HTTP inválido: " + invalido.Name);
+      }
+    }
+  }
+  PedidoMontado m;
+  m.pedido.AddParameter("X", "a:b", TRESTRequestParameterKind::HttpHeader);
+  EXPECT_EQ(LinhasDeCabecalho(m.cliente, m.pedido, "").back(), "X: a:b") << "a colon in a value is ordinary";
 }
 
 TEST(CodificaSegmentoUrl, CodificaTudoForaDoConjuntoNaoReservado) {
