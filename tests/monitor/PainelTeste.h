@@ -10,6 +10,7 @@
 
 #include "CaixasDeMensagem.h"
 #include "Controller.Painel.h"
+#include "EstadosDaTela.h"
 #include "LogDoTeste.h"
 #include "ManualClock.h"
 #include "PainelFalso.h"

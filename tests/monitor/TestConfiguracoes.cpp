@@ -66,7 +66,7 @@ TEST_F(PainelTeste, CriacaoMostraEstadoInicial) {
   painel->FormShow();
 
   EXPECT_EQ(tela.caption, "Monitor do Veltra NFC-e - " + VersaoSistema);
-  EXPECT_EQ(UltimoEstado(), TEstadoTela{});
+  EXPECT_EQ(UltimoEstado(), kTelaDaCriacao);
   EXPECT_EQ(tela.status, std::vector<std::string>{"Aguardando a inicialização do Veltra NFC-e"});
   EXPECT_EQ(tela.tmrStatus, std::vector<bool>{true});
   EXPECT_TRUE(tela.tmrFinalizaEmissor);

@@ -70,10 +70,12 @@ TEST_F(PainelTeste, OperadorParaEDepoisExecutaRegistroGravadoEApagado) {
   EXPECT_EQ(registro.ReadString("STATUS", "DATASTATUS", ""), "10/03/2026");
   EXPECT_EQ(registro.ReadString("STATUS", "HORASTATUS", ""), "10:00:30");
   EXPECT_EQ(registro.ReadString("STATUS", "DATAHORASTATUS", ""), "10/03/2026 10:00:30");
-  EXPECT_TRUE(UltimoEstado().FinalizarAPIHabilitado);
+  EXPECT_EQ(UltimoEstado(), kTelaOnLine);
   EXPECT_EQ(tela.cursores, (std::vector<std::string>{"aplicacao ocupada", "aplicacao normal"}));
   ASSERT_GE(tela.estados.size(), 2u);
-  EXPECT_FALSE(tela.estados[tela.estados.size() - 2].FinalizarAPIHabilitado) << "disabled during the wait";
+  TEstadoTela duranteAEspera = kTelaOnLine;
+  duranteAEspera.FinalizarAPIHabilitado = false;
+  EXPECT_EQ(tela.estados[tela.estados.size() - 2], duranteAEspera) << "the stop button is off during the wait";
 
   // The issuer stopped; the operator starts it again.
   servidor.Answer("/nfceapi/api/statusAPI", 404, "");
@@ -86,12 +88,7 @@ TEST_F(PainelTeste, OperadorParaEDepoisExecutaRegistroGravadoEApagado) {
   EXPECT_FALSE(std::filesystem::exists(pasta / "StatusAPI.txt"));
   EXPECT_EQ(Iniciados(), std::vector<std::string>{Emissor(pasta)});
   EXPECT_EQ(tela.tmrStatus, (std::vector<bool>{true, false, true}));
-  const auto estado = UltimoEstado();
-  EXPECT_EQ(estado.Lampada, TCorLampada::Cinza);
-  EXPECT_EQ(estado.TextoStatusAPI, "Iniciando sistema... Aguarde!");
-  EXPECT_FALSE(estado.ExecutarHabilitado);
-  EXPECT_FALSE(estado.FinalizarAPIHabilitado);
-  EXPECT_EQ(estado.IconeBandeja, 0);
+  EXPECT_EQ(UltimoEstado(), TelaIniciando("Executar", true));
 
   const auto textos = log.Textos();
   const std::vector<std::string> parada = {"Finalizando a API para atualizar a versão.", "Aguardando a API finalizar.",

@@ -15,14 +15,7 @@ TEST_F(PainelTeste, ChecagemComAPIOnLineMontaOGridEMostraOnLine) {
   EXPECT_EQ(painel->StatusAPI(), TStatusAPI::Disponivel);
   EXPECT_FALSE(painel->EmConsulta());
   EXPECT_FALSE(painel->AbrindoMonitor());
-  const auto estado = UltimoEstado();
-  EXPECT_EQ(estado.Lampada, TCorLampada::Verde);
-  EXPECT_EQ(estado.TextoStatusAPI, "Veltra NFC-e On-Line");
-  EXPECT_EQ(estado.CaptionExecutar, "Em execução");
-  EXPECT_FALSE(estado.ExecutarHabilitado);
-  EXPECT_TRUE(estado.FinalizarAPIHabilitado);
-  EXPECT_TRUE(estado.AtualizarHabilitado);
-  EXPECT_EQ(estado.IconeBandeja, 2);
+  EXPECT_EQ(UltimoEstado(), kTelaOnLine);
   EXPECT_EQ(tela.status, (std::vector<std::string>{"Aguardando a inicialização do Veltra NFC-e",
                                                    "Verificando se o sistema está on-line",
                                                    "Verificando status das filiais", ""}));
@@ -92,12 +85,12 @@ TEST_F(PainelTeste, StatusAPIQueLevantaErroMantemATelaEIniciaOEmissorSemProcesso
   ApiOnLine(Filiais({Filial("1", 1, 1)}));
   Cria();
   VerificaEAguarda();
-  ASSERT_EQ(UltimoEstado().TextoStatusAPI, "Veltra NFC-e On-Line");
+  ASSERT_EQ(UltimoEstado(), kTelaOnLine);
 
   servidor.Answer("/nfceapi/api/statusAPI", 500, kErroServidor);
   VerificaEAguarda();
 
-  EXPECT_EQ(UltimoEstado().TextoStatusAPI, "Veltra NFC-e On-Line");
+  EXPECT_EQ(UltimoEstado(), kTelaOnLine);
   EXPECT_EQ(painel->StatusAPI(), TStatusAPI::Indisponivel);
   EXPECT_EQ(Iniciados(), std::vector<std::string>{(pasta.path() / "fiscald.exe").string()});
   int erros = 0;
@@ -119,13 +112,7 @@ TEST_F(PainelTeste, APISilenciosaSoIniciaOEmissorSemNenhumProcesso) {
   VerificaEAguarda();
 
   EXPECT_TRUE(Iniciados().empty());
-  const auto estado = UltimoEstado();
-  EXPECT_EQ(estado.Lampada, TCorLampada::Vermelho);
-  EXPECT_EQ(estado.TextoStatusAPI, "Veltra NFC-e Indisponível");
-  EXPECT_EQ(estado.CaptionExecutar, "Executar");
-  EXPECT_TRUE(estado.ExecutarHabilitado);
-  EXPECT_FALSE(estado.FinalizarAPIHabilitado);
-  EXPECT_EQ(estado.IconeBandeja, 1);
+  EXPECT_EQ(UltimoEstado(), kTelaIndisponivel);
 
   processos = 0;
   const TDateTime antes = relogio.Now();
@@ -147,7 +134,7 @@ TEST_F(PainelTeste, SemConfiguracaoECanceladoChecaComEnderecoVazioEIniciaOEmisso
   EXPECT_EQ(dialogo.aberturas, 1);
   EXPECT_EQ(painel->Configuracoes().EnderecoAPI, "");
   EXPECT_EQ(log.Conta("ValidaAPIOnLine: "), 1);
-  EXPECT_EQ(UltimoEstado().TextoStatusAPI, "Veltra NFC-e Indisponível");
+  EXPECT_EQ(UltimoEstado(), kTelaIndisponivel);
   EXPECT_EQ(Iniciados(), std::vector<std::string>{(pasta.path() / "fiscald.exe").string()});
 }
 

@@ -28,6 +28,12 @@ class AoSair {
   F vAcao;
 };
 
+// The display as it stands, with the stop button enabled or not.
+TEstadoTela ComFinalizarAPI(TEstadoTela pEstado, bool pHabilitado) {
+  pEstado.FinalizarAPIHabilitado = pHabilitado;
+  return pEstado;
+}
+
 std::string MensagemDe(const std::exception_ptr& pFalha) {
   try {
     std::rethrow_exception(pFalha);
@@ -89,8 +95,7 @@ void TfrmPainel::FinalizaEmissor() {
 // meanwhile; false (with the error logged and shown) when the request failed.
 bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
   vView.CursorAplicacao(true);
-  vEstadoTela.FinalizarAPIHabilitado = false;
-  ExibeEstado();
+  ExibeEstado(ComFinalizarAPI(vEstadoTela, false));
   std::exception_ptr falha;
   try {
     FinalizaEmissor();
@@ -99,8 +104,7 @@ bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
   } catch (...) {
     falha = std::current_exception();
   }
-  vEstadoTela.FinalizarAPIHabilitado = true;
-  ExibeEstado();
+  ExibeEstado(ComFinalizarAPI(vEstadoTela, true));
   vView.CursorAplicacao(false);
   if (!falha) return true;
   vLog.Erro(this, MensagemDe(falha));

@@ -14,8 +14,41 @@
 #include "update/Service.AtualizacaoAutomatica.h"
 
 namespace {
+
 constexpr const char* kStatusAguardandoInicializacao = "Aguardando a inicialização do Veltra NFC-e";
+
+TEstadoTela EstadoOnLine() {
+  return {.Lampada = TCorLampada::Verde,
+          .TextoStatusAPI = kTextoOnLine,
+          .CaptionExecutar = kCaptionEmExecucao,
+          .ExecutarHabilitado = false,
+          .FinalizarAPIHabilitado = true,
+          .AtualizarHabilitado = true,
+          .IconeBandeja = 2};
 }
+
+TEstadoTela EstadoIndisponivel() {
+  return {.Lampada = TCorLampada::Vermelho,
+          .TextoStatusAPI = kTextoIndisponivel,
+          .CaptionExecutar = kCaptionExecutar,
+          .ExecutarHabilitado = true,
+          .FinalizarAPIHabilitado = false,
+          .AtualizarHabilitado = true,
+          .IconeBandeja = 1};
+}
+
+// The start button keeps its caption and the refresh button stays as it was.
+TEstadoTela EstadoIniciando(const TEstadoTela& pAnterior) {
+  return {.Lampada = TCorLampada::Cinza,
+          .TextoStatusAPI = kTextoIniciandoSistema,
+          .CaptionExecutar = pAnterior.CaptionExecutar,
+          .ExecutarHabilitado = false,
+          .FinalizarAPIHabilitado = false,
+          .AtualizarHabilitado = pAnterior.AtualizarHabilitado,
+          .IconeBandeja = 0};
+}
+
+}  // namespace
 
 TAmbientePainel TAmbientePainel::Producao(TLogArquivo& pLog) {
   TAmbientePainel ambiente;
@@ -60,7 +93,6 @@ void TfrmPainel::EncerraTarefas() {
 
 void TfrmPainel::FormCreate() {
   vView.DefineCaption(kCaptionPainel + VersaoSistema);
-  vEstadoTela = TEstadoTela{};  // tray icon 0, gray lamp, start/stop/refresh disabled
   vAPIRodando = false;
   vStatusAPI = TStatusAPI::Indisponivel;
   CarregaConfiguracoes(false);
@@ -69,7 +101,7 @@ void TfrmPainel::FormCreate() {
   vAbrindoMonitor = true;
   vFinalizandoAPI = false;
   vAtualizando = false;
-  ExibeEstado();
+  ExibeEstado(TEstadoTela{});  // tray icon 0, gray lamp, start/stop/refresh disabled
   vView.ExibeStatus(kStatusAguardandoInicializacao);
   vView.HabilitaTmrFinalizaEmissor(true);
 }
@@ -155,33 +187,11 @@ void TfrmPainel::AbreConfiguracoes() {
   VerificaStatusAPI();
 }
 
-void TfrmPainel::AtualizaStatusTela() {
-  vEstadoTela.AtualizarHabilitado = true;
-  if (vAPIRodando) {
-    vEstadoTela.Lampada = TCorLampada::Verde;
-    vEstadoTela.TextoStatusAPI = kTextoOnLine;
-    vEstadoTela.CaptionExecutar = kCaptionEmExecucao;
-    vEstadoTela.ExecutarHabilitado = false;
-    vEstadoTela.FinalizarAPIHabilitado = true;
-    vEstadoTela.IconeBandeja = 2;
-  } else {
-    vEstadoTela.Lampada = TCorLampada::Vermelho;
-    vEstadoTela.TextoStatusAPI = kTextoIndisponivel;
-    vEstadoTela.CaptionExecutar = kCaptionExecutar;
-    vEstadoTela.ExecutarHabilitado = true;
-    vEstadoTela.FinalizarAPIHabilitado = false;
-    vEstadoTela.IconeBandeja = 1;
-  }
-  ExibeEstado();
-}
+// Both states enable the refresh button.
+void TfrmPainel::AtualizaStatusTela() { ExibeEstado(vAPIRodando ? EstadoOnLine() : EstadoIndisponivel()); }
 
 void TfrmPainel::ExibeIniciandoSistema() {
-  vEstadoTela.Lampada = TCorLampada::Cinza;
-  vEstadoTela.TextoStatusAPI = kTextoIniciandoSistema;
-  vEstadoTela.ExecutarHabilitado = false;
-  vEstadoTela.FinalizarAPIHabilitado = false;
-  vEstadoTela.IconeBandeja = 0;
-  ExibeEstado();
+  ExibeEstado(EstadoIniciando(vEstadoTela));
   vView.ExibeStatus(kStatusAguardandoInicializacao);
 }
 
@@ -201,7 +211,10 @@ void TfrmPainel::AbreLogAPI() {
 
 std::string TfrmPainel::CaminhoAplicacao() const { return (vAmbiente.PastaAplicacao / "").string(); }
 
-void TfrmPainel::ExibeEstado() { vView.ExibeEstado(vEstadoTela); }
+void TfrmPainel::ExibeEstado(TEstadoTela pEstado) {
+  vEstadoTela = std::move(pEstado);
+  vView.ExibeEstado(vEstadoTela);
+}
 
 void TfrmPainel::ExibeStatus(const std::string& pTexto) {
   NaTela([this, &pTexto] { vView.ExibeStatus(pTexto); });

@@ -147,7 +147,8 @@ class TfrmPainel {
   void FinalizaEmissor();
   bool FinalizaEmissorEAguarda(bool pRegistraParadaManual);
   void NaTela(const std::function<void()>& pAcao);
-  void ExibeEstado();
+  // Keeps the display as the one last produced and shows it.
+  void ExibeEstado(TEstadoTela pEstado);
   void ExibeStatus(const std::string& pTexto);
 
   IPainelView& vView;
