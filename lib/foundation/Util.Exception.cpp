@@ -1,5 +1,6 @@
 #include "foundation/Util.Exception.h"
 
+#include <mutex>
 #include <typeindex>
 #include <unordered_map>
 
@@ -23,8 +24,11 @@ std::string UnqualifiedName(const std::type_info& type) {
 }  // namespace
 
 std::string ClassNameOf(const std::type_info& type) {
-  // Every log line of an object names its class: demangle each type once per thread, not per line.
-  thread_local std::unordered_map<std::type_index, std::string> nomes;
+  // Every log line of an object names its class: each type is demangled once, not per line. Never
+  // destroyed, since objects log from their destructors until the very end of the process.
+  static auto& nomes = *new std::unordered_map<std::type_index, std::string>();
+  static auto& guarda = *new std::mutex();
+  const std::lock_guard lock(guarda);
   auto [posicao, novo] = nomes.try_emplace(std::type_index(type));
   if (novo) posicao->second = UnqualifiedName(type);
   return posicao->second;
