@@ -4,18 +4,22 @@
 #include "platform/Platform.Paths.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "update/Service.Recursos.h"
+#include "update/WebServiceIntegrador1.h"
+
+std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSDL, const std::string& pEndereco) {
+  const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
+  return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco,
+                                       {atualizacao.NamespaceServico, atualizacao.NamespaceModelo});
+}
 
 TAtualizacaoAutomaticaService& TAtualizacaoAutomaticaService::get() {
   static TAtualizacaoAutomaticaService instancia = [] {
     const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
     TOpcoesDownload download;
     download.ArquivoCA = atualizacao.Ca;
-    const TOpcoesServicoVersao opcoes{atualizacao.NamespaceServico, atualizacao.NamespaceModelo};
     return TAtualizacaoAutomaticaService(
         {atualizacao.Wsdl, atualizacao.Download}, download,
-        [opcoes](bool pUsaWSDL, const std::string& pEndereco) {
-          return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco, opcoes);
-        },
+        [](bool pUsaWSDL, const std::string& pEndereco) { return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco); },
         TRecursosService::get(), platform::ExecutableFolder());
   }();
   return instancia;

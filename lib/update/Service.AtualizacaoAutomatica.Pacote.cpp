@@ -40,7 +40,8 @@ bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco
     vLog.Debug(this, "Realizando download do arquivo " + pEndereco);
     try {
       BaixaHttps(pEndereco, arquivo.get(), vOpcoesDownload, [&](int percentual, long long recebidos, long long total) {
-        vLog.Debug(this, "Download do arquivo " + nome + ": " + std::to_string(percentual) + "% (" +
+        // Worded apart from the download's own lines, which readers of the log look for.
+        vLog.Debug(this, "Progresso de " + nome + ": " + std::to_string(percentual) + "% (" +
                              std::to_string(recebidos) + " de " + std::to_string(total) + " bytes).");
       });
     } catch (const std::exception& erro) {

@@ -48,6 +48,12 @@ class LogDoTeste {
     return textos;
   }
 
+  // ERRO lines that hold `pTrecho`.
+  int ContaErrosCom(const std::string& pTrecho) {
+    int n = 0;
+    for (const auto& l : Linhas()) n += l.Nivel == "ERRO" && l.Texto.find(pTrecho) != std::string::npos;
+    return n;
+  }
   int Conta(const std::string& pTexto) {
     int n = 0;
     for (const auto& l : Linhas()) n += l.Texto == pTexto;

@@ -96,6 +96,7 @@ class PainelAtualizacaoTeste : public PainelTeste {
     TAmbientePainel ambiente = Ambiente();
     ambiente.Atualizacao = &atualizacao;
     ambiente.ExecutavelMonitor = pasta / "Oriel";
+    if (iniciaThread) ambiente.IniciaThread = iniciaThread;
     ambiente.IniciaPrograma = [this](const std::string& pPrograma) {
       std::lock_guard lock(mutex);
       iniciados.push_back(pPrograma);
@@ -122,6 +123,7 @@ class PainelAtualizacaoTeste : public PainelTeste {
 
   AtualizacaoRoteirizada atualizacao;
   std::vector<std::string> reinicios;
+  TTarefas::IniciaThread iniciaThread;  // empty: std::thread
 };
 
 // When the issuer's waiting copy replaces it, by time of day, first cycle and what the issuer says.
@@ -249,6 +251,22 @@ TEST_F(PainelAtualizacaoTeste, TriggerWhileACycleRunsIsSkippedWithOneLine) {
 
   CicloEAguarda();
   EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 2);
+}
+
+TEST_F(PainelAtualizacaoTeste, CycleThatCouldNotStartDoesNotBlockTheNextOne) {
+  std::atomic<bool> recusa{true};
+  iniciaThread = [&recusa](std::function<void()> pCorpo) {
+    if (recusa) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(pCorpo));
+  };
+  CriaComAtualizacao(10, 0);
+  EXPECT_NO_THROW(painel->tmrVersaoTimer());
+  EXPECT_EQ(log.ContaErrosCom("Não foi possível iniciar uma tarefa"), 1);
+
+  recusa = false;
+  CicloEAguarda();
+  EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 1);
+  EXPECT_EQ(log.Conta("Ciclo de atualização em andamento; este disparo foi ignorado."), 0);
 }
 
 TEST_F(PainelAtualizacaoTeste, FirstStatusCheckThatFindsTheIssuerStartsOneCycle) {

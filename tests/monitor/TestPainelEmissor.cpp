@@ -170,12 +170,6 @@ TEST_F(PainelTeste, FecharOcultaEDuploCliqueNaBandejaMostra) {
 
 namespace {
 
-int LinhasDeErroCom(LogDoTeste& pLog, const std::string& pTrecho) {
-  int n = 0;
-  for (const auto& linha : pLog.Linhas()) n += linha.Nivel == "ERRO" && linha.Texto.find(pTrecho) != std::string::npos;
-  return n;
-}
-
 // A record the system refuses to delete (a folder with something inside stands for it).
 TEST_F(PainelTeste, ExecutarComRegistroQueNaoSeApagaReligaAVerificacaoERegistraUmaVez) {
   Cria();
@@ -187,7 +181,7 @@ TEST_F(PainelTeste, ExecutarComRegistroQueNaoSeApagaReligaAVerificacaoERegistraU
 
   ASSERT_FALSE(tela.tmrStatus.empty());
   EXPECT_TRUE(tela.tmrStatus.back()) << "the status check must not stay off";
-  EXPECT_EQ(LinhasDeErroCom(log, "Não foi possível apagar"), 1);
+  EXPECT_EQ(log.ContaErrosCom("Não foi possível apagar"), 1);
   ASSERT_EQ(caixas.Caixas().size(), 1u);
   EXPECT_EQ(caixas.Caixas()[0].Tipo, TTipoMensagem::Erro);
 }
@@ -205,7 +199,7 @@ TEST_F(PainelTeste, TarefaQueNaoIniciaERegistradaENaoImpedeAProxima) {
 
   EXPECT_NO_THROW(painel->tmrStatusTimer());
   EXPECT_NO_THROW(painel->btnAtualizarClick());
-  EXPECT_EQ(LinhasDeErroCom(log, "Não foi possível iniciar uma tarefa"), 2);
+  EXPECT_EQ(log.ContaErrosCom("Não foi possível iniciar uma tarefa"), 2);
   EXPECT_FALSE(painel->EmConsulta());
 
   recusa = false;

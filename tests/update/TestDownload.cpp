@@ -30,14 +30,16 @@ TEST_F(DownloadTeste, VerifiedServerBodyStreamedIntoVersionsFolderWithProgressEv
   EXPECT_FALSE(Servico().RealizandoDownloadVersao());
   EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo " + url), 1);
   EXPECT_EQ(Conta("DEBUG", "Download do arquivo pacote.zip concluido."), 1);
+  for (const std::string& texto : Linhas("DEBUG"))
+    if (texto.starts_with("Download do arquivo ")) EXPECT_EQ(texto, "Download do arquivo pacote.zip concluido.");
   std::vector<std::string> progresso;
   for (const std::string& texto : Linhas("DEBUG"))
-    if (texto.starts_with("Download do arquivo pacote.zip: ")) progresso.push_back(texto);
+    if (texto.starts_with("Progresso de pacote.zip: ")) progresso.push_back(texto);
   ASSERT_EQ(progresso.size(), 10u);
   for (int i = 0; i < 10; ++i)
-    EXPECT_TRUE(progresso[i].starts_with("Download do arquivo pacote.zip: " + std::to_string((i + 1) * 10) + "% ("))
+    EXPECT_TRUE(progresso[i].starts_with("Progresso de pacote.zip: " + std::to_string((i + 1) * 10) + "% ("))
         << progresso[i];
-  EXPECT_EQ(progresso.back(), "Download do arquivo pacote.zip: 100% (1000003 de 1000003 bytes).");
+  EXPECT_EQ(progresso.back(), "Progresso de pacote.zip: 100% (1000003 de 1000003 bytes).");
   EXPECT_TRUE(Linhas("ERRO").empty());
 }
 

@@ -33,12 +33,8 @@ void TfrmPainel::AtualizaVersaoSistema() {
     vLog.Debug(this, "Ciclo de atualização em andamento; este disparo foi ignorado.");
     return;
   }
-  try {
-    vTarefas.Inicia([this] { CicloAtualizacao(); });
-  } catch (...) {
-    vCicloAtualizacao = false;
-    throw;
-  }
+  // A cycle that could not start leaves the way free for the next trigger.
+  if (!vTarefas.Inicia([this] { CicloAtualizacao(); })) vCicloAtualizacao = false;
 }
 
 void TfrmPainel::CicloAtualizacao() {

@@ -9,7 +9,7 @@
 TVeltraNFCeStarter::TVeltraNFCeStarter(TLogArquivo& pLog, std::string pPastaAplicacao)
     : vLog(pLog), vPastaAplicacao(std::move(pPastaAplicacao)) {}
 
-void TVeltraNFCeStarter::ServiceExecute() {
+void TVeltraNFCeStarter::ServiceExecute(const TVeltraNFCeStarter*) {
   try {
     const std::string caminho = vPastaAplicacao + kNomeEmissor;
     vLog.Info(this, "Executando API: " + caminho);

@@ -15,8 +15,10 @@ class TVeltraNFCeStarter {
   TVeltraNFCeStarter(TLogArquivo& pLog, std::string pPastaAplicacao);
 
   // Starts the issuer from the folder, hidden and detached, and logs the start's result; never
-  // throws and never waits for the issuer.
-  void ServiceExecute();
+  // throws and never waits for the issuer. `Sender` is the service module that runs the handler,
+  // this object itself; the handler does not need it.
+  void ServiceExecute(const TVeltraNFCeStarter* Sender = nullptr);
+  void ServiceExecute(const TVeltraNFCeStarter& Sender) { ServiceExecute(&Sender); }
 
  private:
   TLogArquivo& vLog;

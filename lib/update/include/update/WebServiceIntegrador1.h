@@ -66,3 +66,6 @@ struct TOpcoesServicoVersao {
 // is the endpoint itself. An empty address means the development server on this machine.
 std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSDL, const std::string& pEndereco,
                                                                     const TOpcoesServicoVersao& pOpcoes);
+
+// The same, speaking the namespaces of the deployment settings ("ATUALIZACAO" of Implantacao.ini).
+std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSDL, const std::string& pEndereco);
