@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 
 #include "foundation/Util.Utf8.h"
 #include "platform/Platform.Commands.h"
@@ -17,12 +18,17 @@ constexpr int kEsperaSaidaMs = 100;
 
 TFuncoesComandos::TFuncoesComandos(Clock& pRelogio) : vRelogio(pRelogio) {}
 
-bool TFuncoesComandos::Inicia(const std::string& pComando, int pDescritorSaida, TProcessInformation& pInfo) {
-  platform::SpawnOptions opcoes;
-  opcoes.output = pDescritorSaida >= 0 ? platform::ChildOutput::ToDescriptor : platform::ChildOutput::Discard;
-  opcoes.descriptor = pDescritorSaida;
+bool TFuncoesComandos::Inicia(const std::string& pComando, std::optional<platform::OutputPipe>* pTubo,
+                              TProcessInformation& pInfo) {
   std::lock_guard trava(vMutex);
   if (vBloqueiaNovosProcessos_ExecComando) return false;
+  platform::SpawnOptions opcoes;
+  opcoes.output = platform::ChildOutput::Discard;
+  if (pTubo) {
+    if (!pTubo->emplace().Valid()) return false;
+    opcoes.output = platform::ChildOutput::ToDescriptor;
+    opcoes.descriptor = (*pTubo)->WriteDescriptor();
+  }
   const platform::SpawnResult filho = platform::SpawnChild({"/bin/sh", "-c", pComando}, opcoes);
   if (filho.pid <= 0) return false;
   pInfo = {filho.pid, filho.pid};
@@ -41,25 +47,37 @@ int TFuncoesComandos::AguardaEColhe(const TProcessInformation& pInfo) {
   return platform::ReapChild(pInfo.ProcessId);
 }
 
+void TFuncoesComandos::Encerra(const TProcessInformation& pInfo) {
+  {
+    std::lock_guard trava(vMutex);
+    platform::KillChildGroup(pInfo.ProcessId);
+  }
+  AguardaEColhe(pInfo);
+}
+
 bool TFuncoesComandos::ExecComando(const std::string& pComando) {
   TProcessInformation info;
-  if (!Inicia(pComando, -1, info)) return false;
+  if (!Inicia(pComando, nullptr, info)) return false;
   return AguardaEColhe(info) == 0;
 }
 
 bool TFuncoesComandos::ExecComandoECapturaSaida(const std::string& pComando,
                                                 const TCallBackSaida_ExecComando& pCallBackSaida_ExecComando,
                                                 const std::string& pCaminhoArquivoSaida_ExecComando) {
+  std::optional<platform::OutputPipe> tubo;
+  TProcessInformation info;
+  if (!Inicia(pComando, &tubo, info)) return false;
+  tubo->CloseWriteEnd();
+  // Made only once the command runs, so a refused or failed start leaves an existing file as it was.
   std::ofstream arquivo;
   if (!Trim(pCaminhoArquivoSaida_ExecComando).empty()) {
     arquivo.open(pCaminhoArquivoSaida_ExecComando, std::ios::binary | std::ios::trunc);
-    if (!arquivo) return false;
+    if (!arquivo) {
+      // Its output would be lost: the command is ended rather than left running unseen.
+      Encerra(info);
+      return false;
+    }
   }
-  platform::OutputPipe tubo;
-  if (!tubo.Valid()) return false;
-  TProcessInformation info;
-  if (!Inicia(pComando, tubo.WriteDescriptor(), info)) return false;
-  tubo.CloseWriteEnd();
 
   const auto entrega = [&](const std::string& bloco) {
     if (pCallBackSaida_ExecComando) pCallBackSaida_ExecComando(bloco);
@@ -73,7 +91,7 @@ bool TFuncoesComandos::ExecComandoECapturaSaida(const std::string& pComando,
       terminou = platform::ChildEnded(info.ProcessId, fechado);
       int espera = terminou ? 0 : kEsperaSaidaMs;
       while (!fechado) {
-        const std::string bloco = tubo.Read(kTamanhoBloco, espera, fechado);
+        const std::string bloco = tubo->Read(kTamanhoBloco, espera, fechado);
         if (bloco.empty()) break;
         entrega(bloco);
         espera = 0;
@@ -81,11 +99,7 @@ bool TFuncoesComandos::ExecComandoECapturaSaida(const std::string& pComando,
     }
   } catch (...) {
     // A callback that fails ends the command it was reading.
-    {
-      std::lock_guard trava(vMutex);
-      platform::KillChildGroup(info.ProcessId);
-    }
-    AguardaEColhe(info);
+    Encerra(info);
     throw;
   }
   return AguardaEColhe(info) == 0;

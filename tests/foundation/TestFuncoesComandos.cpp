@@ -4,9 +4,15 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "EsperaAte.h"
 #include "ManualClock.h"
@@ -89,10 +95,12 @@ TEST_F(FuncoesComandosTest, CaptureWithoutCallbackOrFileStillReportsTheExitCode)
   EXPECT_FALSE(std::filesystem::exists("  "));
 }
 
-TEST_F(FuncoesComandosTest, AnOutputFileThatCannotBeCreatedStartsNothing) {
+TEST_F(FuncoesComandosTest, AnOutputFileThatCannotBeCreatedEndsTheCommandAndFails) {
   const auto marca = pasta_ / "marca";
-  EXPECT_FALSE(comandos_.ExecComandoECapturaSaida("touch '" + marca.string() + "'", nullptr,
+  EXPECT_FALSE(comandos_.ExecComandoECapturaSaida("sleep 30; touch '" + marca.string() + "'", nullptr,
                                                   (pasta_ / "faltando" / "saida.txt").string()));
+  EXPECT_TRUE(comandos_.ProcessosRegistrados_ExecComando().empty());
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a command was left running";
   EXPECT_FALSE(std::filesystem::exists(marca));
 }
 
@@ -164,6 +172,83 @@ TEST(FuncoesComandosFinalizacaoTest, EndingWithAnEmptyRegistryOnlyPausesForTheBl
   EXPECT_EQ(relogio.Pausas(), (std::vector<std::chrono::milliseconds>{0s}));
   EXPECT_TRUE(comandos.ExecComando("true"));
 }
+
+// While alive, no more descriptor can be opened in this process, so no output pipe can be made.
+class SemDescritoresLivres {
+ public:
+  SemDescritoresLivres() {
+    getrlimit(RLIMIT_NOFILE, &original_);
+    // The lowest free descriptor: every one below it is taken.
+    const int livre = open("/dev/null", O_RDONLY);
+    close(livre);
+    rlimit limite = original_;
+    limite.rlim_cur = static_cast<rlim_t>(livre);
+    setrlimit(RLIMIT_NOFILE, &limite);
+  }
+  ~SemDescritoresLivres() { setrlimit(RLIMIT_NOFILE, &original_); }
+  SemDescritoresLivres(const SemDescritoresLivres&) = delete;
+  SemDescritoresLivres& operator=(const SemDescritoresLivres&) = delete;
+
+ private:
+  rlimit original_{};
+};
+
+enum class Recusa { Bloqueado, SemDescritorParaOTubo, ComandoLongoDemaisParaIniciar };
+
+class CapturaRecusadaTest : public ::testing::TestWithParam<Recusa> {
+ protected:
+  RelogioComPortao relogio_;
+  TFuncoesComandos comandos_{relogio_};
+  TempDir pasta_;
+};
+
+// A capture refused before its command runs leaves the output file as it was: an existing one
+// keeps its text, a missing one is not created.
+TEST_P(CapturaRecusadaTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
+  const auto existente = pasta_ / "existente.txt", faltando = pasta_ / "faltando.txt", marca = pasta_ / "marca";
+  WriteWholeFile(existente, "saída anterior");
+  const std::string comando = "touch '" + marca.string() + "'";
+  // Longer than the system lets one argument of a new program be.
+  const std::string recusado =
+      GetParam() == Recusa::ComandoLongoDemaisParaIniciar ? comando + " # " + std::string(1 << 20, 'x') : comando;
+  bool comExistente = true, comFaltando = true;
+  std::thread finalizador;
+  if (GetParam() == Recusa::Bloqueado) {
+    finalizador = std::thread([&] { comandos_.FinalizarProcessos_ExecComando(5); });
+    EXPECT_TRUE(relogio_.EsperaPausa(1));
+  }
+  {
+    std::optional<SemDescritoresLivres> limite;
+    if (GetParam() == Recusa::SemDescritorParaOTubo) limite.emplace();
+    comExistente = comandos_.ExecComandoECapturaSaida(recusado, nullptr, existente.string());
+    comFaltando = comandos_.ExecComandoECapturaSaida(recusado, nullptr, faltando.string());
+  }
+  relogio_.Abre();
+  if (finalizador.joinable()) finalizador.join();
+  EXPECT_FALSE(comExistente);
+  EXPECT_FALSE(comFaltando);
+  EXPECT_EQ(ReadWholeFile(existente), "saída anterior");
+  EXPECT_FALSE(std::filesystem::exists(faltando));
+  EXPECT_FALSE(std::filesystem::exists(marca));
+  EXPECT_TRUE(comandos_.ProcessosRegistrados_ExecComando().empty());
+  EXPECT_TRUE(comandos_.ExecComandoECapturaSaida(comando, nullptr, existente.string())) << "the refusal did not last";
+  EXPECT_EQ(ReadWholeFile(existente), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Recusas, CapturaRecusadaTest,
+                         ::testing::Values(Recusa::Bloqueado, Recusa::SemDescritorParaOTubo,
+                                           Recusa::ComandoLongoDemaisParaIniciar),
+                         [](const ::testing::TestParamInfo<Recusa>& caso) {
+                           switch (caso.param) {
+                             case Recusa::Bloqueado:
+                               return "Bloqueado";
+                             case Recusa::SemDescritorParaOTubo:
+                               return "SemDescritorParaOTubo";
+                             case Recusa::ComandoLongoDemaisParaIniciar:
+                               return "ComandoLongoDemaisParaIniciar";
+                           }
+                           return "";
+                         });
 
 // Workers keep running commands while another thread ends them: every command ends, none is
 // left registered or running, and (under ThreadSanitizer) the registry shows no race.

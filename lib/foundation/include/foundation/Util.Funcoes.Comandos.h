@@ -2,11 +2,16 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.Funcoes.Processos.h"
+
+namespace platform {
+class OutputPipe;
+}
 
 // Receives each piece of a command's output as it comes.
 using TCallBackSaida_ExecComando = std::function<void(const std::string& pTexto)>;
@@ -30,8 +35,9 @@ class TFuncoesComandos {
 
   // The same, handing its standard output and error, in pieces of up to 4096 bytes as they come,
   // to `pCallBackSaida_ExecComando` (when given) and to the file `pCaminhoArquivoSaida_ExecComando`
-  // (when not blank; created anew, each piece flushed at once). The text passes through as is.
-  // False, starting nothing, when the file cannot be created.
+  // (when not blank; created anew once the command runs, each piece flushed at once). The text
+  // passes through as is. False, and the file left as it was, while blocked or when the command
+  // cannot start; false, with the command ended, when the file cannot be created.
   bool ExecComandoECapturaSaida(const std::string& pComando,
                                 const TCallBackSaida_ExecComando& pCallBackSaida_ExecComando,
                                 const std::string& pCaminhoArquivoSaida_ExecComando);
@@ -45,12 +51,15 @@ class TFuncoesComandos {
   std::vector<TInfoProcesso_ExecComando> ProcessosRegistrados_ExecComando() const;
 
  private:
-  // Starts the command unless blocked and registers it, both under the lock, so that an ending
-  // of all commands never misses one that starts at the same moment.
-  bool Inicia(const std::string& pComando, int pDescritorSaida, TProcessInformation& pInfo);
+  // Under the lock, so that an ending of all commands never misses one that starts at the same
+  // moment: refuses while blocked, then makes the output pipe (when `pTubo` is given; its output
+  // is discarded otherwise), starts the command and registers it.
+  bool Inicia(const std::string& pComando, std::optional<platform::OutputPipe>* pTubo, TProcessInformation& pInfo);
   // Waits until the command ended, removes its record (unless an ending of all did) and collects
   // it: only then may its id be reused, so an ending of all never signals a stranger.
   int AguardaEColhe(const TProcessInformation& pInfo);
+  // Ends the command with its descendants and collects it.
+  void Encerra(const TProcessInformation& pInfo);
   void Desbloqueia(int pSegundos);
 
   Clock& vRelogio;
