@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Util.DataTexto.h"
+#include "foundation/Util.Moeda.h"
 #include "foundation/Util.Utf8.h"
 #include "platform/Platform.Ascii.h"
 
@@ -36,6 +37,7 @@ Variant LeValor(const TObjetoJson& pObjeto, const TCampoJson& pCampo) {
     case TTipoCampo::Booleano:
       return pCampo.Membro<bool>(pObjeto);
     case TTipoCampo::Real:
+    case TTipoCampo::Moeda:
       return pCampo.Membro<double>(pObjeto);
     case TTipoCampo::DataHora:
       return TVarDataHora{pCampo.Membro<double>(pObjeto)};
@@ -62,6 +64,9 @@ void EscreveValor(TObjetoJson& pObjeto, const TCampoJson& pCampo, const Variant&
       break;
     case TTipoCampo::Real:
       pCampo.Membro<double>(pObjeto) = VarParaReal(pValor);
+      break;
+    case TTipoCampo::Moeda:
+      pCampo.Membro<double>(pObjeto) = ArredondaMoeda(VarParaReal(pValor));
       break;
     case TTipoCampo::DataHora:
       pCampo.Membro<double>(pObjeto) = VarParaDataHora(pValor);
@@ -91,6 +96,7 @@ void CopiaCampo(const TObjetoJson& pOrigem, TObjetoJson& pDestino, const TCampoJ
       pCampo.Membro<bool>(pDestino) = pCampo.Membro<bool>(pOrigem);
       break;
     case TTipoCampo::Real:
+    case TTipoCampo::Moeda:
     case TTipoCampo::DataHora:
       pCampo.Membro<double>(pDestino) = pCampo.Membro<double>(pOrigem);
       break;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/Util.Moeda.h"
+
 namespace {
 
 // Printable ASCII without quote or backslash needs no escaping: the common case, written as it
@@ -41,6 +43,9 @@ void EscreveCampo(std::string& saida, const TObjetoJson& objeto, const TCampoJso
       break;
     case TTipoCampo::Real:
       saida += FormataNumeroJson(campo.Membro<double>(objeto));
+      break;
+    case TTipoCampo::Moeda:
+      saida += FormataNumeroJson(ArredondaMoeda(campo.Membro<double>(objeto)));
       break;
     case TTipoCampo::DataHora:
       EscreveTexto(saida, FormataDataHoraJson(campo.Membro<double>(objeto)));

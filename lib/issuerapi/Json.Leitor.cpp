@@ -10,6 +10,7 @@
 #include "Json.Escritor.h"
 #include "Json.Segredos.h"
 #include "foundation/Util.Exception.h"
+#include "foundation/Util.Moeda.h"
 
 namespace {
 
@@ -127,6 +128,9 @@ void LeCampo(TObjetoJson& destino, const TCampoJson& campo, const Json& valor) {
       break;
     case TTipoCampo::Real:
       campo.Membro<double>(destino) = LeReal(campo, valor);
+      break;
+    case TTipoCampo::Moeda:
+      campo.Membro<double>(destino) = ArredondaMoeda(LeReal(campo, valor));
       break;
     case TTipoCampo::DataHora:
       campo.Membro<double>(destino) = LeDataHora(campo, valor);

@@ -241,7 +241,7 @@ const TClasseJson& TFormaPagamento::Classe() {
       TRegistroJson<T>("TFormaPagamento")
           .Campo("FIndicadorFormaPagamento", "indicadorFormaPagamento", &T::FIndicadorFormaPagamento)
           .Campo("FTipoPagamento", "tipoPagamento", &T::FTipoPagamento)
-          .Campo("FValorPagamento", "valorPagamento", &T::FValorPagamento)
+          .Moeda("FValorPagamento", "valorPagamento", &T::FValorPagamento)
           .Campo("FCartao", "cartao", &T::FCartao)
           .Monta();
   return classe;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "NFCeCompleta.h"
@@ -97,6 +100,53 @@ TEST(ModeloNFCe, FormaPagamentoComMoedaECartao) {
   EXPECT_EQ(forma.ToJsonString(),
             R"({"indicadorFormaPagamento":"","tipoPagamento":"","valorPagamento":12.5,"cartao":)"
             R"({"cnpj":"","bandeiraCartao":"","numeroAutorizacao":"","tipoIntegracaoPagamento":""}})");
+}
+
+// Currency keeps four decimals, a half on the fourth going to the even neighbour of the value as
+// stored: 10.12345 and 0.00005 are stored a little above their halves, 2.00005 a little below,
+// 0.03125 and 0.09375 are exact halves.
+struct CasoMoeda {
+  const char* recebido;
+  double guardado;
+  const char* escrito;
+};
+
+class ValorPagamentoEmMoeda : public ::testing::TestWithParam<CasoMoeda> {};
+
+TEST_P(ValorPagamentoEmMoeda, ArredondadoAoGuardarAoLerEAoEscrever) {
+  const CasoMoeda caso = GetParam();
+  double recebido = 0;
+  std::from_chars(caso.recebido, caso.recebido + std::strlen(caso.recebido), recebido);
+  const std::string esperado = std::string(R"("valorPagamento":)") + caso.escrito + ",";
+
+  TFormaPagamento forma;
+  forma.SetvalorPagamento(recebido);
+  EXPECT_EQ(forma.valorPagamento(), caso.guardado);
+  EXPECT_NE(forma.ToJsonString().find(esperado), std::string::npos) << forma.ToJsonString();
+
+  const auto lida = TFormaPagamento::FromJsonString(std::string(R"({"valorPagamento":)") + caso.recebido + "}");
+  EXPECT_EQ(lida->valorPagamento(), caso.guardado);
+  EXPECT_EQ(TFormaPagamento::FromJsonString(lida->ToJsonString())->valorPagamento(), caso.guardado);
+
+  TFormaPagamento refletida;
+  TFuncoes::get().PreenchePropriedade(&refletida, "valorPagamento", recebido);
+  EXPECT_EQ(refletida.valorPagamento(), caso.guardado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, ValorPagamentoEmMoeda,
+                         ::testing::Values(CasoMoeda{"10.12345", 10.1235, "10.1235"},
+                                           CasoMoeda{"1.23456", 1.2346, "1.2346"},
+                                           CasoMoeda{"0.00005", 0.0001, "0.0001"}, CasoMoeda{"2.00005", 2, "2"},
+                                           CasoMoeda{"0.03125", 0.0312, "0.0312"},
+                                           CasoMoeda{"0.09375", 0.0938, "0.0938"},
+                                           CasoMoeda{"123456789.98765", 123456789.9877, "123456789.9877"},
+                                           CasoMoeda{"-10.12345", -10.1235, "-10.1235"}, CasoMoeda{"-0.00001", 0, "0"},
+                                           CasoMoeda{"12.5", 12.5, "12.5"}));
+
+TEST(ModeloNFCe, TrocoEmPontoFlutuanteNaoEArredondado) {
+  TPagamento pagamento;
+  pagamento.SetvalorTroco(10.12345);
+  EXPECT_NE(pagamento.ToJsonString().find(R"("valorTroco":10.12345})"), std::string::npos) << pagamento.ToJsonString();
 }
 
 TEST(ModeloNFCe, TextosComAspasControlesEAcentosIdaEVolta) {

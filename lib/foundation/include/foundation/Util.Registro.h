@@ -29,7 +29,8 @@ class TObjetoJson {
   TObjetoJson& operator=(const TObjetoJson&) = default;
 };
 
-enum class TTipoCampo { Texto, Inteiro, Booleano, Real, DataHora, Objeto, ListaObjetos, ListaTextos };
+// Moeda: the fixed-point currency, a double kept rounded to four decimals (ArredondaMoeda).
+enum class TTipoCampo { Texto, Inteiro, Booleano, Real, Moeda, DataHora, Objeto, ListaObjetos, ListaTextos };
 
 // The JSON key of a field: without a leading "F" or "f", new first letter in lower case
 // ("FCnpj" -> "cnpj", "FDT_Consulta" -> "dT_Consulta").
@@ -52,7 +53,7 @@ class TCampoJson {
   // The JSON key, made once at registration (the writer and the reader ask for it constantly).
   const std::string& Chave() const { return vChave; }
 
-  // Texto: std::string, Inteiro: std::int32_t, Booleano: bool, Real and DataHora: double,
+  // Texto: std::string, Inteiro: std::int32_t, Booleano: bool, Real, Moeda and DataHora: double,
   // ListaTextos: std::vector<std::string>.
   template <class M>
   M& Membro(TObjetoJson& objeto) const {
@@ -100,7 +101,7 @@ class TClasseJson {
 };
 
 // Builds a registration with typed member pointers; the kind follows the member's type, except
-// date-time, which is a double and is named with DataHora.
+// currency and date-time, which are doubles named with Moeda and DataHora.
 template <class T>
 class TRegistroJson {
  public:
@@ -129,6 +130,9 @@ class TRegistroJson {
   }
   TRegistroJson& Campo(std::string nome, std::string propriedade, std::vector<std::string> T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::ListaTextos, membro);
+  }
+  TRegistroJson& Moeda(std::string nome, std::string propriedade, double T::*membro) {
+    return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Moeda, membro);
   }
   TRegistroJson& DataHora(std::string nome, std::string propriedade, TDateTime T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::DataHora, membro);

@@ -7,6 +7,7 @@
 
 #include "issuerapi/Json.Campos.h"
 #include "foundation/Util.DataTexto.h"
+#include "foundation/Util.Moeda.h"
 
 // The NFC-e (consumer electronic invoice, fiscal model 65) as the client hands it to the issuer
 // for authorisation. Codes travel as the published layout defines them; the client only carries
@@ -549,7 +550,7 @@ class TFormaPagamento : public TDadosJson<TFormaPagamento> {
   const std::string& tipoPagamento() const { return FTipoPagamento; }
   void SettipoPagamento(std::string value) { FTipoPagamento = std::move(value); }
   double valorPagamento() const { return FValorPagamento; }
-  void SetvalorPagamento(double value) { FValorPagamento = value; }
+  void SetvalorPagamento(double value) { FValorPagamento = ArredondaMoeda(value); }
   TFormaPagamentoCartao* cartao() const { return FCartao.get(); }
   void Setcartao(std::unique_ptr<TFormaPagamentoCartao> value) { FCartao = std::move(value); }
 
