@@ -61,7 +61,9 @@ Endpoints (todos POST, abaixo do caminho base):
   /api/consultarArmazenamentoDisco
   /api/finalizarApi        /   responde 200 e encerra o processo.
 Entradas inválidas (corpo que não é JSON, campo ausente, grant_type errado, credenciais
-erradas) recebem 4xx com um objeto JSON {"error", "error_description"}.
+erradas) recebem 4xx com um objeto JSON {"error", "error_description"}, como também as
+requisições com cabeçalhos acima de 64 KB (431) ou corpo acima de 1 MB (413), e as que não
+chegam inteiras em 5 s (408; 400 quando falta parte do corpo).
 
 Exemplo com curl (valores do Implantacao.ini):
   curl -u 'CLIENTE:SEGREDO' \

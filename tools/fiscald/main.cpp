@@ -6,6 +6,8 @@
 #include "Fiscald.Opcoes.h"
 #include "Fiscald.Porta.h"
 #include "Fiscald.Roteador.h"
+#include "Fiscald.Servidor.h"
+#include "platform/Platform.Memory.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Signals.h"
 #include "foundation/Util.GlobalVAR.h"
@@ -36,7 +38,7 @@ TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log)
 int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
   const TImplantacao implantacao = LeImplantacao(opcoes.Pasta, log);
 
-  httplib::Server servidor;
+  TServidorFiscald servidor(log);
   const int porta = AbrePortaLoopback(servidor, opcoes.Porta);
   if (porta < 0) {
     const std::string motivo = MotivoPortaFechada(opcoes.Porta, "fiscald") + " Encerrando.";
@@ -79,6 +81,10 @@ int Serve(const TOpcoesFiscald& opcoes, TLogFiscald& log) {
 int main(int argc, char** argv) {
   VersaoSistema = FISCALD_VERSAO;
   platform::IgnoreBrokenPipes();  // a client that hangs up must not end the server
+  // A fixed threshold: after a large body (up to 1 MB) glibc would raise its sliding one, serve
+  // the next large blocks from the worker threads' arenas and keep them; measured, eight such
+  // bodies at once left the server 35 MB larger for good, and with this 2 MB.
+  platform::ReturnBlocksFromSizeToSystem(128 * 1024);
 
   TArgumentosFiscald argumentos;
   try {
