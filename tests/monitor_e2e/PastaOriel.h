@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -61,12 +62,15 @@ class PastaOriel {
     return opcoes;
   }
 
-  // Everything Oriel wrote to its daily log files so far (the issuer's log left out).
+  // Everything Oriel wrote to its daily log files so far, day after day (the issuer's log left out).
   std::string LogOriel() const {
-    std::string texto;
+    std::vector<std::filesystem::path> arquivos;
     std::error_code erro;
     for (const auto& arquivo : std::filesystem::directory_iterator(pasta_ / "log", erro))
-      if (arquivo.path().filename().string().find("Oriel") != std::string::npos) texto += ReadWholeFile(arquivo.path());
+      if (arquivo.path().filename().string().find("Oriel") != std::string::npos) arquivos.push_back(arquivo.path());
+    std::sort(arquivos.begin(), arquivos.end());  // the names end in the day, yyyymmdd
+    std::string texto;
+    for (const auto& arquivo : arquivos) texto += ReadWholeFile(arquivo);
     return texto;
   }
 

@@ -4,18 +4,13 @@
 
 #include "EstadoFiscald.h"
 #include "PastaOriel.h"
+#include "VerificacoesDoLog.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
-
-int Ocorrencias(const std::string& texto, const std::string& trecho) {
-  int total = 0;
-  for (auto pos = texto.find(trecho); pos != std::string::npos; pos = texto.find(trecho, pos + 1)) ++total;
-  return total;
-}
 
 constexpr const char* kAvisoSemTela = "Oriel: nenhuma tela";
 

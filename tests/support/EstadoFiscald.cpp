@@ -29,12 +29,20 @@ EstadoFiscald& EstadoFiscald::Filial(FilialFiscald filial) {
   return *this;
 }
 
+EstadoFiscald& EstadoFiscald::Falhas(const FalhasFiscald& falhas) {
+  vFalhas = nlohmann::ordered_json{
+      {"atrasoMs", falhas.AtrasoMs}, {"status", falhas.Status},           {"corpo", falhas.Corpo},
+      {"iso88591", falhas.Iso88591}, {"semResposta", falhas.SemResposta}, {"rotas", falhas.Rotas}};
+  return *this;
+}
+
 std::string EstadoFiscald::Json() const {
-  const nlohmann::ordered_json estado{{"versao", vVersao},
-                                      {"melhorHorarioAtualizacaoSistema", vMelhorHorario},
-                                      {"processosEmExecucao", vOcupado},
-                                      {"processos", vProcessos},
-                                      {"filiais", vFiliais}};
+  nlohmann::ordered_json estado{{"versao", vVersao},
+                                {"melhorHorarioAtualizacaoSistema", vMelhorHorario},
+                                {"processosEmExecucao", vOcupado},
+                                {"processos", vProcessos},
+                                {"filiais", vFiliais}};
+  if (vFalhas) estado["falhas"] = *vFalhas;
   return estado.dump(2);
 }
 

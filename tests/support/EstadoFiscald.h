@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 // One branch the stand-in issuer reports.
 struct FilialFiscald {
@@ -14,6 +16,16 @@ struct FilialFiscald {
   int QuantidadeNotasContingencia = 0;
 };
 
+// Faults the stand-in issuer shows its clients (the "falhas" object of its state file).
+struct FalhasFiscald {
+  int AtrasoMs = 0;  // every answer waits this long
+  int Status = 0;    // with Corpo: every answer is this status with this JSON body instead
+  std::string Corpo;
+  bool Iso88591 = false;           // answers sent in ISO-8859-1, declared in their content type
+  bool SemResposta = false;        // the request is held, never answered
+  std::vector<std::string> Rotas;  // paths after the base path that show the faults; empty: all
+};
+
 // Builds the stand-in issuer's state file ("fiscald-estado.json"), written here with its own keys
 // rather than with the stand-in's code, so a test also checks how the stand-in reads it.
 class EstadoFiscald {
@@ -23,6 +35,7 @@ class EstadoFiscald {
   // The issuer busy with the processes described in `processos`.
   EstadoFiscald& Ocupado(std::string processos);
   EstadoFiscald& Filial(FilialFiscald filial);
+  EstadoFiscald& Falhas(const FalhasFiscald& falhas);
 
   std::string Json() const;
   // Writes the state file into `pasta`, where the stand-in looks for it.
@@ -34,4 +47,5 @@ class EstadoFiscald {
   bool vOcupado = false;
   std::string vProcessos;
   nlohmann::ordered_json vFiliais = nlohmann::ordered_json::array();
+  std::optional<nlohmann::ordered_json> vFalhas;
 };
