@@ -80,7 +80,7 @@ class PainelAtualizacaoTeste : public PainelTeste {
     processos = 1;
     servidor.Handle("/nfceapi/api/finalizarApi", [this](const RecordedRequest&) {
       processos = 0;
-      return ScriptedAnswer{200, ""};
+      return ScriptedAnswer{200, "", "application/json", {}};
     });
     servidor.Answer("/nfceapi/api/processosEmExecucao", 200, R"({"processosEmExecucao":false,"processos":""})");
     InformaVersao("3.1.0", "");
@@ -178,13 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDecisao{"DezoitoHorasExatas", 18, 0, 0, "", false, false, false, true},
                       CasoDecisao{"AntesDasVinteEDuasEMeia", 22, 29, 59, "22:30:00", false, false, false, false},
                       CasoDecisao{"VinteEDuasEMeia", 22, 30, 0, "22:30", false, false, false, true},
-                      CasoDecisao{"HorarioIlegivelAntesDasDezoito", 17, 59, 59, "meio-dia", false, false, false,
-                                  false},
+                      CasoDecisao{"HorarioIlegivelAntesDasDezoito", 17, 59, 59, "meio-dia", false, false, false, false},
                       CasoDecisao{"HorarioIlegivelDezoito", 18, 0, 0, "meio-dia", false, false, false, true},
                       CasoDecisao{"PrimeiroCicloAsNove", 9, 0, 0, "", true, false, false, true},
                       CasoDecisao{"EmissorOcupado", 20, 0, 0, "", false, true, false, false},
                       CasoDecisao{"ApiMudaNoPrimeiroCiclo", 9, 0, 0, "", true, false, true, true}),
-    [](const auto& info) { return std::string(info.param.Nome); });
+    [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(PainelAtualizacaoTeste, ChecksOrielThenTheIssuerWithTheVersionItReports) {
   CriaComAtualizacao(10, 0);

@@ -31,7 +31,9 @@ TEST_F(DownloadTeste, VerifiedServerBodyStreamedIntoVersionsFolderWithProgressEv
   EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo " + url), 1);
   EXPECT_EQ(Conta("DEBUG", "Download do arquivo pacote.zip concluido."), 1);
   for (const std::string& texto : Linhas("DEBUG"))
-    if (texto.starts_with("Download do arquivo ")) EXPECT_EQ(texto, "Download do arquivo pacote.zip concluido.");
+    if (texto.starts_with("Download do arquivo ")) {
+      EXPECT_EQ(texto, "Download do arquivo pacote.zip concluido.");
+    }
   std::vector<std::string> progresso;
   for (const std::string& texto : Linhas("DEBUG"))
     if (texto.starts_with("Progresso de pacote.zip: ")) progresso.push_back(texto);
@@ -81,13 +83,13 @@ TEST_P(DownloadTlsRecusado, OneSslErrorLineAndFalse) {
   EXPECT_NE(ReadWholeFile(Pacote()), "conteudo");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servidores, DownloadTlsRecusado,
-    ::testing::Values(CasoTls{"AutoridadeNaoConfiavel", true, "IP:127.0.0.1", 0, 0},
-                      CasoTls{"NomeDeOutroServidor", false, "DNS:outro.exemplo", 0, 0},
-                      CasoTls{"SomenteTls13", false, "IP:127.0.0.1", TLS1_3_VERSION, TLS1_3_VERSION},
-                      CasoTls{"SomenteTls10", false, "IP:127.0.0.1", TLS1_VERSION, TLS1_VERSION}),
-    [](const auto& info) { return std::string(info.param.Nome); });
+INSTANTIATE_TEST_SUITE_P(Servidores, DownloadTlsRecusado,
+                         ::testing::Values(CasoTls{"AutoridadeNaoConfiavel", true, "IP:127.0.0.1", 0, 0},
+                                           CasoTls{"NomeDeOutroServidor", false, "DNS:outro.exemplo", 0, 0},
+                                           CasoTls{"SomenteTls13", false, "IP:127.0.0.1", TLS1_3_VERSION,
+                                                   TLS1_3_VERSION},
+                                           CasoTls{"SomenteTls10", false, "IP:127.0.0.1", TLS1_VERSION, TLS1_VERSION}),
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
 
 // Answers that are not the package: the file never receives them.
 struct CasoResposta {
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Respostas, DownloadRespostaRecusada,
                          ::testing::Values(CasoResposta{"NaoEncontrado", 404, "404"},
                                            CasoResposta{"ErroDoServidor", 500, "500"},
                                            CasoResposta{"RedirecionamentoNaoSeguido", 302, "302"}),
-                         [](const auto& info) { return std::string(info.param.Nome); });
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(DownloadTeste, StalledTransferIsAbortedByTheLowSpeedLimit) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");

@@ -76,15 +76,14 @@ TEST_P(ExtracaoRecusada, WholeArchiveRefusedWithOneLineAndNothingWritten) {
   EXPECT_FALSE(fs::exists("/abs-oriel-teste"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entradas, ExtracaoRecusada,
-    ::testing::Values(CasoMalicioso{"PastaAcima", {"../x", "fora"}},
-                      CasoMalicioso{"CaminhoAbsoluto", {"/abs-oriel-teste", "fora"}},
-                      CasoMalicioso{"VoltaNoMeio", {"a/../../x", "fora"}},
-                      CasoMalicioso{"BarraInvertida", {"..\\x", "fora"}},
-                      CasoMalicioso{"Unidade", {"C:/x", "fora"}},
-                      CasoMalicioso{"LinkSimbolico", {"atalho", "/etc", 0, true}}),
-    [](const auto& info) { return std::string(info.param.Nome); });
+INSTANTIATE_TEST_SUITE_P(Entradas, ExtracaoRecusada,
+                         ::testing::Values(CasoMalicioso{"PastaAcima", {"../x", "fora"}},
+                                           CasoMalicioso{"CaminhoAbsoluto", {"/abs-oriel-teste", "fora"}},
+                                           CasoMalicioso{"VoltaNoMeio", {"a/../../x", "fora"}},
+                                           CasoMalicioso{"BarraInvertida", {"..\\x", "fora"}},
+                                           CasoMalicioso{"Unidade", {"C:/x", "fora"}},
+                                           CasoMalicioso{"LinkSimbolico", {"atalho", "/etc", 0, true}}),
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(ExtracaoTeste, TruncatedArchiveAndNonZipAreExtractionFailures) {
   CriaZip(Zip(), {{"fiscald.exe", std::string(200'000, 'z') + "fim"}});

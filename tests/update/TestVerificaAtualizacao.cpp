@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Versoes, ComparacaoDeVersoes,
                                            CasoVersao{"PublicadaVazia", "1.0", "", false},
                                            CasoVersao{"LocalVazia", "", "0.0.1", true},
                                            CasoVersao{"LocalMaisNova", "v.29.08aa0", "v.29.07ea1", false}),
-                         [](const auto& info) { return std::string(info.param.Nome); });
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(VerificaTeste, NewerPackageDownloadedUnpackedAndDeletedWithAllFlagsSet) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
