@@ -262,8 +262,11 @@ TEST_F(FalhasTest, ClientesQueEnviamOCabecalhoAosPoucosNaoSeguramOsDemais) {
   EXPECT_EQ(resposta->status, 200);
   // The normal request waited behind the slow ones beyond the workers: it was served once that
   // many more workers had dropped a late request.
-  for (const std::string& recebida : respostas)
-    if (!recebida.empty()) EXPECT_EQ(recebida, "HTTP/1.1 408 Request Timeout");
+  for (const std::string& recebida : respostas) {
+    if (!recebida.empty()) {
+      EXPECT_EQ(recebida, "HTTP/1.1 408 Request Timeout");
+    }
+  }
   EXPECT_GT(std::count(respostas.begin(), respostas.end(), "HTTP/1.1 408 Request Timeout"), kLentos - kTrabalhadores);
   EXPECT_TRUE(Contem(Log(), "Requisição recusada com 408"));
 }

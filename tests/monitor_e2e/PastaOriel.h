@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ inline std::string TextoAleatorio(std::size_t tamanho) {
 class PastaOriel {
  public:
   PastaOriel() : porta_(PortaLivre()) {
+    EncerraSobrasDeTestesInterrompidos();
     std::filesystem::copy_file(ORIEL_EXE, Oriel());
     std::filesystem::copy_file(FISCALD_EXE, pasta_ / "fiscald.exe");
     WriteWholeFile(pasta_ / "Implantacao.ini", "[API]\nCLIENTE=e2e-" + TextoAleatorio(10) + "\nSEGREDO=" +
@@ -82,6 +84,32 @@ class PastaOriel {
   }
 
  private:
+  // A test ended by its time limit runs no destructor: its Oriel, left running, would make every
+  // later Oriel end at once as a second copy. Tests that run Oriel never run side by side (they
+  // share a lock), so an Oriel of a test folder that is not this test's child is such a leftover;
+  // it goes with the programs of its folder.
+  static void EncerraSobrasDeTestesInterrompidos() {
+    for (const auto& [pid, executavel] : ProgramasEmExecucao()) {
+      const std::filesystem::path pasta = executavel.parent_path();
+      if (executavel.filename() != "Oriel" || pasta.parent_path() != std::filesystem::temp_directory_path() ||
+          !pasta.filename().string().starts_with("oriel-test-") || ProcessoPai(pid) == getpid())
+        continue;
+      for (pid_t sobra : ::ProgramasDaPasta(pasta, "")) kill(sobra, SIGKILL);
+    }
+  }
+
+  // From /proc/PID/stat: "pid (name) state ppid ...", the name possibly holding spaces or ")".
+  static pid_t ProcessoPai(pid_t pid) {
+    const std::string estado = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto fimDoNome = estado.rfind(')');
+    if (fimDoNome == std::string::npos) return 0;
+    std::istringstream campos(estado.substr(fimDoNome + 1));
+    char situacao = 0;
+    pid_t pai = 0;
+    campos >> situacao >> pai;
+    return pai;
+  }
+
   std::vector<pid_t> ProgramasDaPasta(const std::string& nome) const { return ::ProgramasDaPasta(pasta_.path(), nome); }
 
   TempDir pasta_;
