@@ -1,16 +1,17 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
 
+#include "platform/Platform.Memory.h"
+
 // What a running process holds: its threads and its resident memory.
 struct UsoDoProcesso {
   int Threads = 0;
-  long MemoriaKb = 0;  // VmRSS
+  long MemoriaKb = 0;  // resident set
 };
 
 // None once the process is gone.
@@ -21,10 +22,9 @@ inline std::optional<UsoDoProcesso> LeUsoDoProcesso(pid_t pid) {
   for (auto it = std::filesystem::directory_iterator(pasta / "task", erro); !erro && it != std::filesystem::end(it);
        it.increment(erro))
     ++uso.Threads;
-  std::ifstream status(pasta / "status");
-  for (std::string linha; std::getline(status, linha);)
-    if (linha.starts_with("VmRSS:")) uso.MemoriaKb = std::stol(linha.substr(6));
-  if (erro || uso.Threads == 0 || uso.MemoriaKb == 0) return std::nullopt;
+  const std::optional<std::size_t> residente = platform::ResidentMemory(pid);
+  if (erro || uso.Threads == 0 || !residente || *residente == 0) return std::nullopt;
+  uso.MemoriaKb = static_cast<long>(*residente / 1024);
   return uso;
 }
 
