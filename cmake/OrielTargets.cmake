@@ -1,3 +1,13 @@
+# A source written for one system is named so: *.Win32.cpp for Windows, *.Posix.cpp for the others.
+# The list keeps the target system's own and every portable one.
+macro(oriel_keep_own_system list)
+  if(WIN32)
+    list(FILTER ${list} EXCLUDE REGEX "\\.Posix\\.cpp$")
+  else()
+    list(FILTER ${list} EXCLUDE REGEX "\\.Win32\\.cpp$")
+  endif()
+endmacro()
+
 # A library of ours: every .cpp of its folder. Its public headers live in include/<layer>/ and are
 # included as "<layer>/Header.h"; headers beside the sources stay private to the library.
 # Sources are globbed so that adding a unit never means editing a shared list; a main.cpp beside
@@ -6,6 +16,7 @@ function(oriel_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  oriel_keep_own_system(sources)
   set(public_headers ${CMAKE_CURRENT_SOURCE_DIR}/include)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -29,9 +40,16 @@ endfunction()
 
 # A test executable per folder of tests/: every .cpp in it, registered with ctest test by test.
 # RESOURCE_LOCK <name>: ctest never runs these tests beside another test holding the same lock.
+# POSIX_ONLY <file>...: files of the folder left out of the Windows build; the caller says why.
 function(oriel_test_suite name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LINKS;POSIX_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  oriel_keep_own_system(sources)
+  if(WIN32)
+    foreach(file IN LISTS ARG_POSIX_ONLY)
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+  endif()
   if(NOT sources)
     return()
   endif()
@@ -47,5 +65,9 @@ function(oriel_test_suite name)
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  # A cross-built suite lists its tests when ctest runs, under the emulator, so building needs no Wine.
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery DISCOVERY_MODE PRE_TEST)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${discovery} PROPERTIES ${properties})
 endfunction()

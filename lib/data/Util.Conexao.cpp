@@ -18,7 +18,8 @@ constexpr const char* kFormatoHora = "hh:nn:ss";
 // The first line of a text file, without its line break.
 std::string PrimeiraLinha(const std::filesystem::path& arquivo) {
   std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada || !std::filesystem::is_regular_file(arquivo)) throw Exception("Não é possível abrir o arquivo \"" + arquivo.string() + "\".");
+  if (!entrada || !std::filesystem::is_regular_file(arquivo))
+    throw Exception("Não é possível abrir o arquivo \"" + platform::Utf8FromPath(arquivo) + "\".");
   std::string linha;
   std::getline(entrada, linha);
   if (!linha.empty() && linha.back() == '\r') linha.pop_back();
@@ -49,7 +50,7 @@ std::string TConexao::Decripta(const std::string& pValor) const { return TCripto
 // Parameters ------------------------------------------------------------------------------------
 
 void TConexao::CarregaDeCaminhoIni(const std::string& pArquivo) {
-  const platform::IniFile ini(pArquivo);
+  const platform::IniFile ini(platform::PathFromUtf8(pArquivo));
   auto leSecao = [&](const char* secao) {
     vCaminhoBD = ini.ReadString(secao, "Caminho", "");
     vUsuarioBD = ini.ReadString(secao, "Usuario", "");
@@ -69,14 +70,14 @@ void TConexao::CarregaParametros() {
   try {
     std::string pasta = vPastaPrograma;
     vLog.Debug(this, "Caminho atual: " + pasta);
-    if (pasta.empty() || pasta.back() != '/') pasta += '/';
+    if (pasta.empty() || (pasta.back() != '/' && pasta.back() != '\\')) pasta += '/';
 
-    if (std::filesystem::exists(pasta + "Caminho.ini")) {
+    if (std::filesystem::exists(platform::PathFromUtf8(pasta + "Caminho.ini"))) {
       vLog.Debug(this, "Carregando parâmetros de conexão via Caminho.ini");
       CarregaDeCaminhoIni(pasta + "Caminho.ini");
-    } else if (std::filesystem::exists(pasta + "Caminho.dir")) {
+    } else if (std::filesystem::exists(platform::PathFromUtf8(pasta + "Caminho.dir"))) {
       vLog.Debug(this, "Carregando parâmetros de conexão via Caminho.dir");
-      vCaminhoBD = PrimeiraLinha(pasta + "Caminho.dir");
+      vCaminhoBD = PrimeiraLinha(platform::PathFromUtf8(pasta + "Caminho.dir"));
       vUsuarioBD = vPadroes.UsuarioPadrao;
       vSenhaBD = vPadroes.SenhaPadrao;
     } else if (VerificaParametrosConexaoRegistroWindows(kChaveRegistro)) {
@@ -86,9 +87,9 @@ void TConexao::CarregaParametros() {
       vSenhaBD = vSenhaBDRegistroWindows;
     }
 
-    if (std::filesystem::exists(pasta + "Veltra.ini")) {
+    if (std::filesystem::exists(platform::PathFromUtf8(pasta + "Veltra.ini"))) {
       vLog.Debug(this, "Carregando parâmetros de conexão via Veltra.ini");
-      const platform::IniFile ini(pasta + "Veltra.ini");
+      const platform::IniFile ini(platform::PathFromUtf8(pasta + "Veltra.ini"));
       const std::string usuario = ini.ReadString("Conexao", "Usuario", "");
       const std::string senha = ini.ReadString("Conexao", "Senha", "");
       vUsuarioBD = usuario.empty() ? vPadroes.UsuarioPadrao : Decripta(usuario);

@@ -8,6 +8,7 @@
 
 #include "foundation/Util.Funcoes.Texto.h"
 #include "foundation/Util.Utf8.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -166,10 +167,13 @@ std::string TCriptografia::DecriptaBase64(const std::string& pString) const {
 
 bool TCriptografia::encriptaArquivo(const std::string& pArquivo, const std::string& pSenha,
                                     [[maybe_unused]] const TCallBack& pCallBAck) const {
-  return CopiaCombinada(pArquivo, std::filesystem::path(pArquivo).replace_extension(".corvane"), pSenha);
+  return CopiaCombinada(platform::PathFromUtf8(pArquivo),
+                        platform::PathFromUtf8(pArquivo).replace_extension(".corvane"), pSenha);
 }
 
 bool TCriptografia::decriptaArquivo(const std::string& pArquivo, const std::string& pSenha,
                                     const std::string& pExtensao, [[maybe_unused]] const TCallBack& pCallBAck) const {
-  return CopiaCombinada(pArquivo, std::filesystem::path(pArquivo).replace_extension("." + pExtensao), pSenha);
+  return CopiaCombinada(platform::PathFromUtf8(pArquivo),
+                        platform::PathFromUtf8(pArquivo).replace_extension(platform::PathFromUtf8("." + pExtensao)),
+                        pSenha);
 }

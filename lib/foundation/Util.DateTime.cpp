@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "foundation/Util.Exception.h"
+#include "platform/Platform.LocalTime.h"
 
 namespace {
 
@@ -136,8 +137,7 @@ TDateTime ToDateTime(std::chrono::system_clock::time_point time) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since - seconds).count();
   const std::time_t whole = static_cast<std::time_t>(seconds.count());
-  std::tm local{};
-  localtime_r(&whole, &local);
+  const std::tm local = platform::LocalCalendar(whole);
   return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
          EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
 }

@@ -24,7 +24,7 @@ bool EhSeparador(char32_t caractere) { return caractere == U'/' || caractere == 
 
 bool ArquivoExiste(const std::string& caminho) {
   std::error_code erro;
-  const auto estado = std::filesystem::status(caminho, erro);
+  const auto estado = std::filesystem::status(platform::PathFromUtf8(caminho), erro);
   return std::filesystem::exists(estado) && !std::filesystem::is_directory(estado);
 }
 
@@ -84,15 +84,16 @@ std::string TFuncoesArquivos::CopyRight(std::string_view pString, int pQuantidad
 
 bool TFuncoesArquivos::ValidaDiretorioVazio(const std::string& pCaminhoDir) const {
   std::error_code erro;
-  if (!std::filesystem::is_directory(pCaminhoDir, erro)) return true;
-  const std::filesystem::directory_iterator primeiro(pCaminhoDir, erro);
+  const std::filesystem::path pasta = platform::PathFromUtf8(pCaminhoDir);
+  if (!std::filesystem::is_directory(pasta, erro)) return true;
+  const std::filesystem::directory_iterator primeiro(pasta, erro);
   if (erro) return false;
   return primeiro == std::filesystem::directory_iterator();
 }
 
 std::string TFuncoesArquivos::RetornaUltimasLinhasArquivo(const std::string& pCaminhoArquivo, int pNumLinhas) const {
   if (!ArquivoExiste(pCaminhoArquivo)) return {};
-  std::ifstream arquivo(pCaminhoArquivo, std::ios::binary);
+  std::ifstream arquivo(platform::PathFromUtf8(pCaminhoArquivo), std::ios::binary);
   std::string conteudo;
   if (arquivo) conteudo.assign(std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>());
   if (!arquivo.is_open() || arquivo.bad()) {
@@ -110,7 +111,7 @@ std::string TFuncoesArquivos::RetornaUltimasLinhasArquivo(const std::string& pCa
 std::int64_t TFuncoesArquivos::TamanhoArquivo(const std::string& pNomeArquivo) const {
   if (!ArquivoExiste(pNomeArquivo)) return 0;
   const std::string falha = "Falha ao capturar tamanho do arquivo: ";
-  std::ifstream arquivo(pNomeArquivo, std::ios::binary | std::ios::ate);
+  std::ifstream arquivo(platform::PathFromUtf8(pNomeArquivo), std::ios::binary | std::ios::ate);
   if (!arquivo) {
     throw Exception(falha + "Não foi possível abrir o arquivo \"" + pNomeArquivo + "\": " + DescricaoErroSistema(errno));
   }

@@ -48,7 +48,7 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
 }
 
 const TImplantacao& TImplantacao::get() {
-  static const TImplantacao implantacao = Carrega(std::filesystem::path(platform::ExecutableFolder()) /
-                                                  kNomeArquivoImplantacao);
+  static const TImplantacao implantacao =
+      Carrega(platform::PathFromUtf8(platform::ExecutableFolder()) / kNomeArquivoImplantacao);
   return implantacao;
 }

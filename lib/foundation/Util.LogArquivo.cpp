@@ -51,7 +51,7 @@ T LeEm(const char* origem) {
 }  // namespace
 
 TLogArquivo::TLogArquivo(const std::string& pPrefixoLog)
-    : TLogArquivo(pPrefixoLog, std::filesystem::path(platform::ExecutableFolder()) / "log", SystemClock()) {}
+    : TLogArquivo(pPrefixoLog, platform::PathFromUtf8(platform::ExecutableFolder()) / "log", SystemClock()) {}
 
 TLogArquivo::TLogArquivo(const std::string& pPrefixoLog, std::filesystem::path pastaLog, const Clock& clock)
     : vPasta(std::move(pastaLog)), vPrefixoLog(pPrefixoLog.empty() ? PrefixoPadrao() : pPrefixoLog), vRelogio(clock) {

@@ -7,6 +7,7 @@
 #include "foundation/Util.LogArquivo.h"
 #include "foundation/Util.MarcaEnquanto.h"
 #include "platform/Platform.Ascii.h"
+#include "platform/Platform.Files.h"
 #include "platform/Platform.Paths.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "update/Service.Recursos.h"
@@ -33,9 +34,9 @@ bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco
       vLog.Erro(this, "Não foi possível criar diretório de novas versões.");
       return false;
     }
-    const std::filesystem::path alvo = pasta / nome;
-    std::unique_ptr<std::FILE, FechaArquivo> arquivo(std::fopen(alvo.c_str(), "wb"));
-    if (!arquivo) throw Exception("Não foi possível criar o arquivo " + alvo.string());
+    const std::filesystem::path alvo = pasta / platform::PathFromUtf8(nome);
+    std::unique_ptr<std::FILE, FechaArquivo> arquivo(platform::OpenFileStream(alvo, "wb"));
+    if (!arquivo) throw Exception("Não foi possível criar o arquivo " + platform::Utf8FromPath(alvo));
 
     vLog.Debug(this, "Realizando download do arquivo " + pEndereco);
     try {
@@ -63,19 +64,19 @@ bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco
 bool TAtualizacaoAutomaticaService::ExtraiArquivo(const std::string& pCaminhoArquivo,
                                                   const std::string& pPastaDestino, bool pDeletaArquivoZip) {
   try {
-    const std::filesystem::path arquivo(pCaminhoArquivo);
+    const std::filesystem::path arquivo = platform::PathFromUtf8(pCaminhoArquivo);
     const std::string extensao = platform::AsciiUpper(arquivo.extension().string());
     if (extensao == ".ZIP") {
       TArquivoZip zip(arquivo);
       vLog.Debug(this, "O arquivo " + pCaminhoArquivo + " foi extraído na pasta " + pPastaDestino);
-      zip.ExtraiTudo(pPastaDestino);
+      zip.ExtraiTudo(platform::PathFromUtf8(pPastaDestino));
       if (pDeletaArquivoZip) std::filesystem::remove(arquivo);
       return true;
     }
     // There is no RAR reader: such a package is left where it is.
     if (extensao == ".RAR") return false;
 
-    const std::filesystem::path destino = std::filesystem::path(pPastaDestino) / arquivo.filename();
+    const std::filesystem::path destino = platform::PathFromUtf8(pPastaDestino) / arquivo.filename();
     // A plain package downloaded into the folder it is copied to is already in place.
     std::error_code mesmo;
     if (std::filesystem::equivalent(arquivo, destino, mesmo)) return true;

@@ -8,12 +8,17 @@
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Ini.h"
 #include "update/Service.AtualizacaoAutomatica.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
 std::string PastaDoExecutavel(const std::string& pCaminhoExeLocal) {
-  std::string pasta = std::filesystem::path(pCaminhoExeLocal).parent_path().string();
-  return pasta.ends_with('/') ? pasta : pasta + '/';
+  std::string pasta = platform::Utf8FromPath(platform::PathFromUtf8(pCaminhoExeLocal).parent_path());
+  return pasta.ends_with('/') || pasta.ends_with('\\') ? pasta : pasta + '/';
+}
+
+std::string NomeDoArquivo(const std::string& pCaminho) {
+  return platform::Utf8FromPath(platform::PathFromUtf8(pCaminho).filename());
 }
 
 constexpr const char* kSecaoVersao = "SISTEMA";
@@ -42,13 +47,13 @@ bool TAtualizacaoAutomaticaService::TemNovaVersaoLocal(const std::string& pCamin
     return false;
   }
   SetCaminhoPastaLocal(PastaDoExecutavel(pCaminhoExeLocal));
-  if (!std::filesystem::exists(PastaVersoesAntigas())) {
+  if (!std::filesystem::exists(platform::PathFromUtf8(PastaVersoesAntigas()))) {
     vLog.Debug(this, "Criando diretório VERSOES_OLD");
     std::error_code erro;
-    std::filesystem::create_directory(PastaVersoesAntigas(), erro);
+    std::filesystem::create_directory(platform::PathFromUtf8(PastaVersoesAntigas()), erro);
   }
-  const std::string daRede = pCaminhoVersoes + std::filesystem::path(pCaminhoExeLocal).filename().string();
-  if (!std::filesystem::exists(daRede)) {
+  const std::string daRede = pCaminhoVersoes + NomeDoArquivo(pCaminhoExeLocal);
+  if (!std::filesystem::exists(platform::PathFromUtf8(daRede))) {
     vLog.Debug(this, "Executável da rede: " + daRede + ". Não foi encontrado.");
     return false;
   }
@@ -62,8 +67,7 @@ bool TAtualizacaoAutomaticaService::AtualizaVersaoLocal(const std::string& pCami
     if (!TemNovaVersaoLocal(pCaminhoExeLocal, pastaVersoes, pUtilizaCaminhoFixo)) {
       vLog.Debug(this, "Processo de atualização não será realizado.");
     } else {
-      instalado = InstalaExecutavel(pCaminhoExeLocal,
-                                    pastaVersoes + std::filesystem::path(pCaminhoExeLocal).filename().string());
+      instalado = InstalaExecutavel(pCaminhoExeLocal, pastaVersoes + NomeDoArquivo(pCaminhoExeLocal));
     }
   } catch (...) {
     LimpaResultados();
@@ -76,7 +80,7 @@ bool TAtualizacaoAutomaticaService::AtualizaVersaoLocal(const std::string& pCami
 void TAtualizacaoAutomaticaService::AtualizaVersaoSistemaINI(const std::string& pINI) {
   if (pINI.empty()) return;
   try {
-    platform::IniFile(pINI).WriteString(kSecaoVersao, kChaveVersao, VersaoSistema);
+    platform::IniFile(platform::PathFromUtf8(pINI)).WriteString(kSecaoVersao, kChaveVersao, VersaoSistema);
   } catch (const std::exception& erro) {
     vLog.Alerta(this, "Não foi possível gravar a versão do sistema em " + pINI + ": " + erro.what());
   }
@@ -84,7 +88,7 @@ void TAtualizacaoAutomaticaService::AtualizaVersaoSistemaINI(const std::string& 
 
 bool TAtualizacaoAutomaticaService::ValidaVersaoSistemaINI(const std::string& pINI) {
   if (pINI.empty()) return false;
-  std::string registrada = platform::IniFile(pINI).ReadString(kSecaoVersao, kChaveVersao, "");
+  std::string registrada = platform::IniFile(platform::PathFromUtf8(pINI)).ReadString(kSecaoVersao, kChaveVersao, "");
   if (registrada.empty()) {
     AtualizaVersaoSistemaINI(pINI);
     registrada = VersaoSistema;

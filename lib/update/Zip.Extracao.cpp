@@ -8,6 +8,7 @@
 
 #include <zip.h>
 
+#include "platform/Platform.Files.h"
 #include "platform/Platform.Paths.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::filesystem::path CaminhoRelativo(const std::string& nome) {
     if (fim == std::string::npos) fim = normalizado.size();
     const std::string parte = normalizado.substr(inicio, fim - inicio);
     if (parte == "..") throw EFalhaExtracao("Entrada fora da pasta de destino recusada: " + nome);
-    if (!parte.empty() && parte != ".") relativo /= parte;
+    if (!parte.empty() && parte != ".") relativo /= platform::PathFromUtf8(parte);  // libzip gives entry names in UTF-8
     inicio = fim + 1;
   }
   if (relativo.empty()) throw EFalhaExtracao("Entrada sem nome recusada: " + nome);
@@ -69,14 +70,14 @@ struct TArquivoZip::Estado {
 
 TArquivoZip::TArquivoZip(const std::filesystem::path& pArquivo) : vEstado(new Estado) {
   int codigo = 0;
-  vEstado->Zip = zip_open(pArquivo.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+  vEstado->Zip = zip_open(platform::Utf8FromPath(pArquivo).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
   if (!vEstado->Zip) {
     zip_error_t erro;
     zip_error_init_with_code(&erro, codigo);
     const std::string mensagem = MensagemLibzip(&erro);
     zip_error_fini(&erro);
     delete vEstado;
-    throw EFalhaExtracao("Não foi possível abrir o arquivo " + pArquivo.string() + ": " + mensagem);
+    throw EFalhaExtracao("Não foi possível abrir o arquivo " + platform::Utf8FromPath(pArquivo) + ": " + mensagem);
   }
 }
 
@@ -106,23 +107,24 @@ void TArquivoZip::ExtraiTudo(const std::filesystem::path& pPasta) {
     const std::filesystem::path destino = pPasta / entrada.Relativo;
     std::error_code erro;
     std::filesystem::create_directories(entrada.Pasta ? destino : destino.parent_path(), erro);
-    if (erro) throw EFalhaExtracao("Não foi possível criar a pasta " + destino.string() + ": " + erro.message());
+    if (erro)
+      throw EFalhaExtracao("Não foi possível criar a pasta " + platform::Utf8FromPath(destino) + ": " + erro.message());
     if (entrada.Pasta) continue;
 
     std::unique_ptr<zip_file_t, FechaArquivoZip> origem(zip_fopen_index(zip, entrada.Indice, 0));
     if (!origem) throw EFalhaExtracao(zip_strerror(zip));
     std::filesystem::remove(destino, erro);  // a link or read-only file in the way is replaced, not followed
-    std::unique_ptr<std::FILE, FechaArquivo> saida(std::fopen(destino.c_str(), "wb"));
-    if (!saida) throw EFalhaExtracao("Não foi possível criar o arquivo " + destino.string());
+    std::unique_ptr<std::FILE, FechaArquivo> saida(platform::OpenFileStream(destino, "wb"));
+    if (!saida) throw EFalhaExtracao("Não foi possível criar o arquivo " + platform::Utf8FromPath(destino));
     for (;;) {
       const zip_int64_t lidos = zip_fread(origem.get(), bloco.data(), bloco.size());
       if (lidos < 0) throw EFalhaExtracao(zip_file_strerror(origem.get()));
       if (lidos == 0) break;
       if (std::fwrite(bloco.data(), 1, static_cast<std::size_t>(lidos), saida.get()) != static_cast<std::size_t>(lidos))
-        throw EFalhaExtracao("Não foi possível gravar o arquivo " + destino.string());
+        throw EFalhaExtracao("Não foi possível gravar o arquivo " + platform::Utf8FromPath(destino));
     }
     if (std::fclose(saida.release()) != 0)
-      throw EFalhaExtracao("Não foi possível gravar o arquivo " + destino.string());
+      throw EFalhaExtracao("Não foi possível gravar o arquivo " + platform::Utf8FromPath(destino));
     platform::SetFileModificationTime(destino, std::chrono::system_clock::from_time_t(entrada.Modificacao));
   }
 }

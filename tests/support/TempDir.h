@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Platform.Paths.h"
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
  public:
@@ -22,7 +24,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // `name` is UTF-8, as every text of ours.
+  std::filesystem::path operator/(const std::string& name) const { return path_ / platform::PathFromUtf8(name); }
 
  private:
   std::filesystem::path path_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Util.Conversao.h"
+#include "platform/Platform.Paths.h"
 
 std::optional<std::string> TLinhaDeComando::Valor(const std::string& nome) const {
   const auto achado = Valores.find(nome);
@@ -46,5 +47,6 @@ int LeInteiroOpcao(const std::string& origem, const std::string& texto, int mini
 
 void ExigePastaExistente(const std::string& opcao, const std::string& pasta) {
   if (pasta.empty()) throw EOpcaoInvalida(opcao + ": a pasta não pode ser vazia.");
-  if (!std::filesystem::is_directory(pasta)) throw EOpcaoInvalida(opcao + ": a pasta " + pasta + " não existe.");
+  if (!std::filesystem::is_directory(platform::PathFromUtf8(pasta)))
+    throw EOpcaoInvalida(opcao + ": a pasta " + pasta + " não existe.");
 }

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/Platform.Files.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -99,9 +101,10 @@ void TArquivoEstado::Inicia() {
 void TArquivoEstado::CriaSeAusente() {
   std::lock_guard lock(vMutex);
   // "x": created only when missing, so an existing file (a technician's) is never overwritten.
-  std::FILE* novo = std::fopen(vArquivo.c_str(), "wbx");
+  std::FILE* novo = platform::OpenFileStream(vArquivo, "wbx");
   if (novo == nullptr) {
-    if (!std::filesystem::exists(vArquivo)) vLog.Erro("Não foi possível criar o arquivo de estado " + vArquivo.string() + ".");
+    if (!std::filesystem::exists(vArquivo))
+      vLog.Erro("Não foi possível criar o arquivo de estado " + vArquivo.string() + ".");
     return;
   }
   const std::string conteudo = EstadoParaJson(EstadoDemonstracao());

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/Platform.Ini.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string NormalizaCaminhoBase(const std::string& caminho) {
 }
 
 std::filesystem::path PastaDosArquivos(const TArgumentosFiscald& argumentos, const std::filesystem::path& pastaPadrao) {
-  return std::filesystem::absolute(argumentos.Pasta ? std::filesystem::path(*argumentos.Pasta) : pastaPadrao);
+  return std::filesystem::absolute(argumentos.Pasta ? platform::PathFromUtf8(*argumentos.Pasta) : pastaPadrao);
 }
 
 TOpcoesFiscald MontaOpcoes(const TArgumentosFiscald& lidos, const std::filesystem::path& pastaPadrao) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@ namespace platform {
 
 // The whole content of a file; empty optional when it cannot be opened or read.
 std::optional<std::string> ReadFileContent(const std::filesystem::path& file);
+
+// A C stream on the file under its full name (wide on Windows), opened as std::fopen opens it with
+// `mode` ("rb", "wb", "ab", "wbx"...: "x" fails when the file exists); null when it cannot be opened.
+std::FILE* OpenFileStream(const std::filesystem::path& file, const char* mode);
 
 // Appends `data` to the file, creating it when missing; false when it cannot be opened or written.
 bool AppendToFile(const std::filesystem::path& file, std::string_view data);

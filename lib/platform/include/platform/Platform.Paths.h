@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,5 +19,15 @@ std::optional<std::chrono::system_clock::time_point> FileModificationTime(const 
 
 // Sets the last modification time; false when the file cannot be touched.
 bool SetFileModificationTime(const std::filesystem::path& file, std::chrono::system_clock::time_point time);
+
+}  // namespace platform
+
+namespace platform {
+
+// Our texts are UTF-8; a path is the system's own form (UTF-16 on Windows, where a narrow path
+// would be read in the ANSI code page and garble "Configuração.ini"). Every path built from a text,
+// and every text shown for a path, goes through these two.
+std::filesystem::path PathFromUtf8(std::string_view text);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# Builds the third-party libraries of the Windows build with mingw-w64 into a prefix folder kept
+# between runs, from the Debian source packages of this machine's own configured Debian sources:
+# libcurl (Schannel, no CA bundle), libzip, pugixml, SQLite, OpenSSL (the tests' HTTPS servers),
+# GoogleTest, nlohmann/json and cpp-httplib (headers). zlib comes built from Debian, and the
+# Firebird client's C header from Debian's package (fbclient.dll itself is loaded at run time).
+#
+# Prints the prefix on its last line. Each library is built only when its stamp in the prefix is
+# missing, so a second run takes seconds. The machine's apt set-up is never changed: source lines
+# are enabled in a private copy of it.
+#
+#   --check             only says, by the exit code, whether every library is built
+#   ORIEL_WINDOWS_DEPS  the prefix (default: $XDG_CACHE_HOME/oriel/windows-deps, ~/.cache/... without it)
+#   ORIEL_WINDOWS_JOBS  parallel build jobs (default: the number of cores)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+prefix="${ORIEL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/oriel/windows-deps}"
+work="$prefix.work"
+jobs="${ORIEL_WINDOWS_JOBS:-$(nproc)}"
+host=x86_64-w64-mingw32
+libraries=(zlib firebird-headers openssl curl libzip pugixml sqlite3 googletest nlohmann-json3 cpp-httplib)
+
+say() { echo "[windows-deps] $*" >&2; }
+
+all_built() {
+  local lib
+  for lib in "${libraries[@]}"; do
+    [ -e "$prefix/stamps/$lib" ] || return 1
+  done
+}
+
+if [ "${1:-}" = --check ]; then
+  all_built
+  exit
+fi
+
+if all_built; then
+  say "all libraries present in $prefix"
+  echo "$prefix"
+  exit 0
+fi
+
+"$root/scripts/windows-tools.sh"
+mkdir -p "$prefix/stamps" "$prefix/lib" "$prefix/include" "$work"
+
+# The private apt set-up: the machine's enabled source files, their binary lines turned into source
+# lines, with lists and caches of its own.
+apt_dir="$work/apt"
+apt_options=(
+  -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
+  -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+  -o "APT::Sandbox::User=root"
+)
+prepare_apt() {
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
+  else
+    : >"$apt_dir/sources.list"
+  fi
+  local f
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -e "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  say "reading the source package lists"
+  apt-get "${apt_options[@]}" -qq update
+}
+
+# Unpacks the Debian source package $1 under $work/src and prints its folder.
+fetch_source() {
+  local package="$1" dir="$work/src/$1"
+  if [ ! -e "$dir/.unpacked" ]; then
+    [ -e "$apt_dir/lists/.ready" ] || { prepare_apt; touch "$apt_dir/lists/.ready"; }
+    say "fetching the source of $package"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # A version listed by an index may be missing from its pool (security updates move on): the
+    # newest one that downloads is taken.
+    local version
+    for version in $(apt-cache "${apt_options[@]}" showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); do
+      if (cd "$dir" && apt-get "${apt_options[@]}" -qq source "$package=$version" >/dev/null 2>&1); then
+        touch "$dir/.unpacked"
+        break
+      fi
+      say "$package $version could not be fetched; trying an older version"
+      find "$dir" -mindepth 1 -delete
+    done
+    [ -e "$dir/.unpacked" ] || { say "no source of $package could be fetched"; return 1; }
+  fi
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+cmake_build() {
+  local name="$1" source="$2"
+  shift 2
+  local build="$work/build/$name"
+  rm -rf "$build"
+  mkdir -p "$build"
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DORIEL_WINDOWS_DEPS="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@" >"$build.log" 2>&1 ||
+    { tail -n 40 "$build.log" >&2; return 1; }
+  cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -n 40 "$build.log" >&2; return 1; }
+  cmake --install "$build" >>"$build.log" 2>&1 || { tail -n 40 "$build.log" >&2; return 1; }
+}
+
+build_zlib() {
+  # Debian builds zlib for mingw; only the static archive goes into the prefix, so nothing links
+  # against zlib1.dll.
+  cp "/usr/$host/lib/libz.a" "$prefix/lib/"
+  cp "/usr/$host/include/zlib.h" "/usr/$host/include/zconf.h" "$prefix/include/"
+}
+
+build_firebird-headers() {
+  mkdir -p "$prefix/include/firebird"
+  cp /usr/include/ibase.h /usr/include/iberror.h "$prefix/include/firebird/"
+}
+
+build_openssl() {
+  local source
+  source="$(fetch_source openssl)"
+  (cd "$source" && ./Configure mingw64 no-shared no-tests no-module no-engine \
+    --cross-compile-prefix="$host-" --prefix="$prefix" --libdir=lib &&
+    make -j "$jobs" build_libs && make install_dev) >"$work/build-openssl.log" 2>&1 ||
+    { tail -n 40 "$work/build-openssl.log" >&2; return 1; }
+}
+
+build_curl() {
+  # Schannel: the system's TLS and certificate store; no CA file or folder from this machine.
+  local source
+  source="$(fetch_source curl)"
+  cmake_build curl "$source" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
+    -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DBUILD_CURL_EXE=OFF -DHTTP_ONLY=ON \
+    -DCURL_DISABLE_LDAP=ON -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBSSH2=OFF \
+    -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_MANUAL=OFF -DCURL_ZLIB=ON \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+}
+
+build_libzip() {
+  local source
+  source="$(fetch_source libzip)"
+  cmake_build libzip "$source" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOC=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+  # A static libzip declares its functions for a DLL unless ZIP_STATIC is set, and its users link
+  # zlib and the Windows random source themselves.
+  sed -i -e 's/^Cflags: \(.*\)$/Cflags: \1 -DZIP_STATIC/' -e 's/^Libs: \(.*\)$/Libs: \1 -lz -lbcrypt -ladvapi32/' \
+    "$prefix/lib/pkgconfig/libzip.pc"
+}
+
+build_pugixml() {
+  local source
+  source="$(fetch_source pugixml)"
+  cmake_build pugixml "$source" -DPUGIXML_BUILD_TESTS=OFF
+}
+
+build_sqlite3() {
+  # The source tree makes its single-file amalgamation with tools built for this machine; that
+  # file is then compiled for Windows.
+  local source build="$work/build/sqlite3"
+  source="$(fetch_source sqlite3)"
+  rm -rf "$build"
+  mkdir -p "$build"
+  (cd "$build" && "$source/configure" --disable-tcl >/dev/null && make sqlite3.c &&
+    "$host-gcc-posix" -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c -o sqlite3.o &&
+    "$host-ar" rcs "$prefix/lib/libsqlite3.a" sqlite3.o &&
+    cp sqlite3.h sqlite3ext.h "$prefix/include/") >"$work/build-sqlite3.log" 2>&1 ||
+    { tail -n 40 "$work/build-sqlite3.log" >&2; return 1; }
+}
+
+build_googletest() {
+  local source
+  source="$(fetch_source googletest)"
+  cmake_build googletest "$source" -Dgtest_force_shared_crt=OFF
+}
+
+build_nlohmann-json3() {
+  local source
+  source="$(fetch_source nlohmann-json3)"
+  cmake_build nlohmann-json3 "$source" -DJSON_BuildTests=OFF
+}
+
+build_cpp-httplib() {
+  # Used as the single header, with OpenSSL for the tests' HTTPS servers; the .pc file gives it the
+  # same name and flags as Debian's package has on Linux.
+  local source
+  source="$(fetch_source cpp-httplib)"
+  cp "$source/httplib.h" "$prefix/include/"
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
+prefix=$prefix
+Name: cpp-httplib
+Description: HTTP and HTTPS server and client in one header
+Version: 0
+Cflags: -I\${prefix}/include -DCPPHTTPLIB_OPENSSL_SUPPORT -DCPPHTTPLIB_ZLIB_SUPPORT
+Libs: -L\${prefix}/lib -lssl -lcrypto -lz -lws2_32 -lcrypt32 -luser32
+EOF
+}
+
+step=0
+for lib in "${libraries[@]}"; do
+  step=$((step + 1))
+  if [ -e "$prefix/stamps/$lib" ]; then
+    say "($step/${#libraries[@]}) $lib: present"
+    continue
+  fi
+  say "($step/${#libraries[@]}) $lib: building"
+  started=$SECONDS
+  "build_$lib"
+  touch "$prefix/stamps/$lib"
+  say "($step/${#libraries[@]}) $lib: done in $((SECONDS - started)) s"
+done
+
+rm -rf "$work/build"
+say "all libraries built into $prefix"
+echo "$prefix"
