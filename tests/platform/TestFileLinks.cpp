@@ -7,6 +7,7 @@
 
 #include "TempDir.h"
 #include "platform/Platform.Files.h"
+#include "platform/Platform.Ini.h"
 
 namespace {
 
