@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Platform.Files.h"
+
 class AutoridadeTeste {
  public:
   // A self-signed CA named `nome`.
@@ -40,7 +42,7 @@ class AutoridadeTeste {
     Extensao(x509.get(), certificado_.get(), NID_ext_key_usage, "serverAuth");
     X509_sign(x509.get(), chave_.get(), EVP_sha256());
     GravaX509(certificado, x509.get());
-    std::unique_ptr<FILE, decltype(&std::fclose)> saida(std::fopen(chave.c_str(), "w"), std::fclose);
+    std::unique_ptr<FILE, decltype(&std::fclose)> saida(platform::OpenFileStream(chave, "w"), std::fclose);
     if (!saida || !PEM_write_PrivateKey(saida.get(), chaveServidor.get(), nullptr, nullptr, 0, nullptr, nullptr))
       throw std::runtime_error("chave do servidor não gravada");
   }
@@ -76,7 +78,7 @@ class AutoridadeTeste {
   }
 
   static void GravaX509(const std::filesystem::path& arquivo, X509* x509) {
-    std::unique_ptr<FILE, decltype(&std::fclose)> saida(std::fopen(arquivo.c_str(), "w"), std::fclose);
+    std::unique_ptr<FILE, decltype(&std::fclose)> saida(platform::OpenFileStream(arquivo, "w"), std::fclose);
     if (!saida || !PEM_write_X509(saida.get(), x509)) throw std::runtime_error("certificado não gravado");
   }
 

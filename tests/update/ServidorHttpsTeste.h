@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/Platform.Paths.h"
+
 // The protocol versions a server offers; 0: the library's default.
 struct VersoesTls {
   int Minima = 0;
@@ -21,10 +23,9 @@ struct VersoesTls {
 
 class ServidorHttpsTeste {
  public:
-
   ServidorHttpsTeste(const std::filesystem::path& certificado, const std::filesystem::path& chave,
                      VersoesTls versoes = {})
-      : servidor_(certificado.c_str(), chave.c_str()) {
+      : servidor_(platform::Utf8FromPath(certificado).c_str(), platform::Utf8FromPath(chave).c_str()) {
     SSL_CTX* contexto = servidor_.ssl_context();
     if (versoes.Minima != 0 && versoes.Minima < TLS1_2_VERSION) {
       // Old protocol versions are refused at the default security level; this server must really offer them.

@@ -15,7 +15,8 @@ std::time_t Data(const fs::path& arquivo) {
 // Every path under a folder, relative to it.
 std::vector<std::string> Conteudo(const fs::path& pasta) {
   std::vector<std::string> caminhos;
-  for (const auto& item : fs::recursive_directory_iterator(pasta)) caminhos.push_back(fs::relative(item, pasta));
+  for (const auto& item : fs::recursive_directory_iterator(pasta))
+    caminhos.push_back(fs::relative(item, pasta).generic_string());
   std::sort(caminhos.begin(), caminhos.end());
   return caminhos;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.Paths.h"
+
 // One entry of an archive a test builds.
 struct EntradaZip {
   std::string Nome;
@@ -19,7 +21,7 @@ struct EntradaZip {
 // Writes a ZIP archive with these entries, in order, names exactly as given.
 inline void CriaZip(const std::filesystem::path& arquivo, const std::vector<EntradaZip>& entradas) {
   int erro = 0;
-  zip_t* zip = zip_open(arquivo.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+  zip_t* zip = zip_open(platform::Utf8FromPath(arquivo).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
   if (!zip) throw std::runtime_error("zip de teste não criado");
   for (const EntradaZip& entrada : entradas) {
     zip_source_t* fonte = zip_source_buffer(zip, entrada.Conteudo.data(), entrada.Conteudo.size(), 0);
