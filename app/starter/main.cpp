@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Kindler.LinhaComando.h"
-#include "Kindler.Unidade.h"
+#include "Kindler.Servico.h"
 #include "UVeltraNFCeStarter.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LinhaComando.h"
@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUso =
     "Uso: Kindler                      inicia o emissor (como o systemd faz no boot)\n"
-    "     Kindler -install [-silent] [-unitdir=PASTA] [-database=UNIDADE]\n"
+    "     Kindler -install [-silent] [-unitdir=PASTA] [-database=UNIDADE] [-user=USUARIO]\n"
     "     Kindler -uninstall [-silent] [-unitdir=PASTA]\n"
     "     Kindler --help | --version\n";
 
@@ -32,6 +32,7 @@ const TProgramaLinhaComando kKindler{
         "  -silent             nada é mostrado quando dá certo.\n"
         "  -unitdir=PASTA      grava ou remove a unidade nessa pasta, sem chamar o systemctl.\n"
         "  -database=UNIDADE   a unidade do banco de dados que vem antes (padrão postgresql.service).\n"
+        "  -user=USUARIO       o usuário que roda o serviço (padrão: o dono da pasta do Kindler).\n"
         "  -h, --help          mostra este texto.\n"
         "  --version           mostra a versão.\n"
         "As chaves valem depois de \"-\" ou \"/\", em qualquer caixa (/INSTALL).\n",
