@@ -13,6 +13,11 @@ struct CasoPedido {
   TPedidoPadrao Pedido;
 };
 
+void PrintTo(const CasoPedido& caso, std::ostream* saida) {
+  *saida << "programa";
+  for (const std::string& argumento : caso.Argumentos) *saida << ' ' << argumento;
+}
+
 class PedidoPadraoTest : public ::testing::TestWithParam<CasoPedido> {};
 
 TEST_P(PedidoPadraoTest, FindsTheFirstHelpOrVersionRequestAnywhere) {

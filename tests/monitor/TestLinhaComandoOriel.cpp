@@ -15,6 +15,11 @@ struct CasoLinhaOriel {
   const char* NosErros;      // expected on standard error
 };
 
+void PrintTo(const CasoLinhaOriel& caso, std::ostream* saida) {
+  *saida << "Oriel";
+  for (const std::string& argumento : caso.Argumentos) *saida << ' ' << argumento;
+}
+
 class LinhaComandoOrielTest : public ::testing::TestWithParam<CasoLinhaOriel> {};
 
 TEST_P(LinhaComandoOrielTest, AnswersHelpAndVersionRefusesUnknownOptionsAndLetsTheRestStart) {

@@ -45,6 +45,8 @@ std::string Descreve(const Programa& programa, const Caso& caso) {
   return texto;
 }
 
+void PrintTo(const Programa& programa, std::ostream* saida) { *saida << programa.Nome; }
+
 class ConvencoesLinhaComandoTest : public ::testing::TestWithParam<Programa> {};
 
 // Each program runs from a folder of its own, so whatever it would start (a log, a unit, a state
