@@ -5,7 +5,7 @@
 #include "Controller.Painel.h"
 #include "Oriel.Inicializacao.h"
 #include "Util.ApiEmissor.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.Implantacao.h"
 #include "issuerapi/Service.NFCEApi.h"
 #include "update/Service.AtualizacaoAutomatica.h"
