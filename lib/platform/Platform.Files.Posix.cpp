@@ -103,7 +103,8 @@ std::optional<ExclusiveFileLock> ExclusiveFileLock::Take(const std::filesystem::
       throw FalhaDeGravacao(file, error);
     }
     // The holder before us may have renamed a new file over the one we locked: lock that one.
-    struct stat held {}, current {};
+    struct stat held {
+    }, current{};
     if (fstat(descriptor, &held) == 0 && stat(file.c_str(), &current) == 0 && held.st_dev == current.st_dev &&
         held.st_ino == current.st_ino)
       return ExclusiveFileLock(descriptor);
@@ -116,7 +117,7 @@ ExclusiveFileLock::ExclusiveFileLock(ExclusiveFileLock&& other) noexcept : vDesc
 }
 
 ExclusiveFileLock::~ExclusiveFileLock() {
-  if (vDescritor >= 0) close(vDescritor);  // closing the last descriptor releases the lock
+  if (vDescritor >= 0) close(static_cast<int>(vDescritor));  // closing the last descriptor releases the lock
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/Platform.Registro.h"
 
+#include "Platform.Registro.Chave.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -20,17 +22,6 @@ constexpr const char* kEsquema =
     "CREATE TABLE IF NOT EXISTS chaves(caminho TEXT PRIMARY KEY COLLATE NOCASE) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS valores(chave TEXT NOT NULL COLLATE NOCASE, nome TEXT NOT NULL COLLATE NOCASE,"
     " tipo INTEGER NOT NULL, dados BLOB NOT NULL, PRIMARY KEY(chave, nome)) WITHOUT ROWID;";
-
-// A key path without its leading and trailing backslashes; empty for the root of the tree and
-// nothing at all when a name inside the path is empty ("A\\B"), which no key can have.
-std::optional<std::string> NormalizaChave(std::string_view key) {
-  while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
-  while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
-  if (key.find("\\\\") != std::string_view::npos) return std::nullopt;
-  return std::string(key);
-}
-
-std::string ChaveInvalida(std::string_view key) { return "Caminho de chave inválido: \"" + std::string(key) + "\""; }
 
 // One open store file for the length of one call.
 class Sessao {
@@ -173,6 +164,8 @@ void CriaChave(Sessao& sessao, const std::string& chave) {
 
 }  // namespace
 
+RegistryStore::RegistryStore(RegistryRoot root) : vRoot(root), vFile(DefaultFile(root)) {}
+
 RegistryStore::RegistryStore(std::filesystem::path file) : vFile(std::move(file)) {}
 
 std::filesystem::path RegistryStore::DefaultFile(RegistryRoot root) {
@@ -224,8 +217,8 @@ void RegistryStore::Write(std::string_view key, std::string_view name, const Reg
   if (!chave) throw RegistryError(ChaveInvalida(key));
   Sessao sessao(vFile, Sessao::Modo::Escrita);
   CriaChave(sessao, *chave);
-  auto consulta = sessao.Prepara("INSERT OR REPLACE INTO valores(chave, nome, tipo, dados) VALUES(?1, ?2, ?3, ?4)",
-                                 *chave, name);
+  auto consulta =
+      sessao.Prepara("INSERT OR REPLACE INTO valores(chave, nome, tipo, dados) VALUES(?1, ?2, ?3, ?4)", *chave, name);
   sessao.Verifica(sqlite3_bind_int(consulta.get(), 3, static_cast<int>(value.Type)));
   // A zero-length blob must still be a blob, not NULL.
   static const std::uint8_t vazio = 0;
@@ -261,11 +254,11 @@ bool RegistryStore::DeleteKey(std::string_view key) {
   // Sub-keys sort between "<key>\" and "<key>]" (']' follows '\').
   const std::string inicio = *chave + "\\";
   const std::string fim = *chave + "]";
-  auto valores = sessao.Prepara("DELETE FROM valores WHERE chave = ?1 OR (chave >= ?2 AND chave < ?3)", *chave,
-                                inicio, fim);
+  auto valores =
+      sessao.Prepara("DELETE FROM valores WHERE chave = ?1 OR (chave >= ?2 AND chave < ?3)", *chave, inicio, fim);
   sessao.Passo(valores.get());
-  auto chaves = sessao.Prepara("DELETE FROM chaves WHERE caminho = ?1 OR (caminho >= ?2 AND caminho < ?3)", *chave,
-                               inicio, fim);
+  auto chaves =
+      sessao.Prepara("DELETE FROM chaves WHERE caminho = ?1 OR (caminho >= ?2 AND caminho < ?3)", *chave, inicio, fim);
   sessao.Passo(chaves.get());
   sessao.Confirma();
   return true;

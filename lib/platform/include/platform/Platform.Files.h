@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,7 +8,8 @@
 
 namespace platform {
 
-// Every file opened here is closed on exec, so a program we start never inherits it.
+// Every file opened here is closed on exec (not inheritable on Windows), so a program we start
+// never inherits it.
 
 // The whole content of a file; empty optional when it cannot be opened or read.
 std::optional<std::string> ReadFileContent(const std::filesystem::path& file);
@@ -36,8 +38,8 @@ class ExclusiveFileLock {
   ~ExclusiveFileLock();
 
  private:
-  explicit ExclusiveFileLock(int descriptor) : vDescritor(descriptor) {}
-  int vDescritor;
+  explicit ExclusiveFileLock(std::intptr_t descriptor) : vDescritor(descriptor) {}
+  std::intptr_t vDescritor;  // a descriptor, or a handle on Windows
 };
 
 }  // namespace platform
