@@ -3,9 +3,11 @@
 #include "Platform.Win32.h"
 
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -23,6 +25,55 @@ std::runtime_error FalhaDeGravacao(const std::filesystem::path& file, DWORD erro
 win32::UniqueHandle Open(const std::filesystem::path& file, DWORD access, DWORD disposition) {
   return win32::UniqueHandle(
       CreateFileW(file.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool IsLink(const std::filesystem::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Opened for writing without following a link in its place: the link itself is opened, seen
+// and refused.
+win32::UniqueHandle OpenNoFollow(const std::filesystem::path& file, DWORD access, DWORD disposition, bool& link) {
+  win32::UniqueHandle handle(CreateFileW(file.c_str(), access, kShareAll, nullptr, disposition,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  link = handle && GetFileInformationByHandle(handle.Get(), &information) &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (link) handle.Reset();
+  return handle;
+}
+
+// Only the user the process runs as (with the system and the administrators, who may anyway)
+// when the permissions give nothing to group or others; otherwise the folder's inherited rights.
+bool GiveOnlyToOwner(HANDLE file) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  const win32::UniqueHandle tokenHandle(token);
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<std::uint8_t> user(size);
+  wchar_t* sid = nullptr;
+  if (!GetTokenInformation(token, TokenUser, user.data(), size, &size) ||
+      !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid))
+    return false;
+  const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")(A;;FA;;;SY)(A;;FA;;;BA)";
+  LocalFree(sid);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+    return false;
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  const bool ok = GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) &&
+                  SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
+  LocalFree(descriptor);
+  return ok;
+}
+
+bool ForOwnerOnly(std::filesystem::perms permissions) {
+  using std::filesystem::perms;
+  return (permissions & (perms::group_all | perms::others_all)) == perms::none;
 }
 
 bool WriteAll(HANDLE file, std::string_view data) {
@@ -85,27 +136,33 @@ std::optional<std::string> ReadFileContent(const std::filesystem::path& file) {
   }
 }
 
-bool AppendToFile(const std::filesystem::path& file, std::string_view data) {
-  const win32::UniqueHandle handle = Open(file, FILE_APPEND_DATA, OPEN_ALWAYS);
-  return handle && WriteAll(handle.Get(), data);
+AppendOutcome AppendToFile(const std::filesystem::path& file, std::string_view data) {
+  bool link = false;
+  const win32::UniqueHandle handle = OpenNoFollow(file, FILE_APPEND_DATA, OPEN_ALWAYS, link);
+  if (link) return AppendOutcome::LinkRefused;
+  return handle && WriteAll(handle.Get(), data) ? AppendOutcome::Appended : AppendOutcome::Failed;
 }
 
-// A rename over the file is refused while a reader has it open; readers hold it for moments, so
-// the rename is tried again for a while.
-void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
-                        const std::filesystem::path& permissionsOf) {
+namespace {
+
+// The content goes to a new file beside the target, which gets its rights, then takes the
+// target's name. A rename over the file is refused while a reader has it open; readers hold it
+// for moments, so the rename is tried again for a while.
+template <class GiveRights>
+void ReplaceWith(const std::filesystem::path& file, std::string_view content, GiveRights giveRights) {
+  if (IsLink(file)) throw LinkRefused(file);
   const std::filesystem::path target = std::filesystem::absolute(file);
   const std::filesystem::path temporary = TemporaryBeside(target);
   {
-    const win32::UniqueHandle handle = Open(temporary, GENERIC_WRITE, CREATE_NEW);
+    const win32::UniqueHandle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) throw FalhaDeGravacao(file, GetLastError());
-    if (!WriteAll(handle.Get(), content)) {
+    if (!WriteAll(handle.Get(), content) || !giveRights(handle.Get(), temporary)) {
       const DWORD error = GetLastError();
       DeleteFileW(temporary.c_str());
       throw FalhaDeGravacao(file, error);
     }
   }
-  if (GetFileAttributesW(permissionsOf.c_str()) != INVALID_FILE_ATTRIBUTES) CopyAccessRights(permissionsOf, temporary);
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
     if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
@@ -117,6 +174,37 @@ void ReplaceFileContent(const std::filesystem::path& file, std::string_view cont
   throw FalhaDeGravacao(file, error);
 }
 
+}  // namespace
+
+void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
+                        const std::filesystem::path& permissionsOf) {
+  ReplaceWith(file, content, [&](HANDLE, const std::filesystem::path& temporary) {
+    if (GetFileAttributesW(permissionsOf.c_str()) != INVALID_FILE_ATTRIBUTES)
+      CopyAccessRights(permissionsOf, temporary);
+    return true;
+  });
+}
+
+void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
+                        std::filesystem::perms permissions) {
+  ReplaceWith(file, content, [&](HANDLE handle, const std::filesystem::path&) {
+    return !ForOwnerOnly(permissions) || GiveOnlyToOwner(handle);
+  });
+}
+
+CreateOutcome CreateNewFile(const std::filesystem::path& file, std::string_view content,
+                            std::filesystem::perms permissions) {
+  // CREATE_NEW fails on anything with the name, a link included, and never follows one.
+  win32::UniqueHandle handle(
+      CreateFileW(file.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return GetLastError() == ERROR_FILE_EXISTS ? CreateOutcome::AlreadyThere : CreateOutcome::Failed;
+  if (WriteAll(handle.Get(), content) && (!ForOwnerOnly(permissions) || GiveOnlyToOwner(handle.Get())))
+    return CreateOutcome::Created;
+  handle.Reset();
+  DeleteFileW(file.c_str());
+  return CreateOutcome::Failed;
+}
+
 // The file is opened (or made) only once the lock is held: a writer's rename must never find a
 // file that a waiter has just made in its place.
 std::optional<ExclusiveFileLock> ExclusiveFileLock::Take(const std::filesystem::path& file, bool create) {
@@ -126,7 +214,9 @@ std::optional<ExclusiveFileLock> ExclusiveFileLock::Take(const std::filesystem::
   const DWORD waited = WaitForSingleObject(mutex.Get(), INFINITE);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) throw FalhaDeGravacao(file, GetLastError());
   ExclusiveFileLock lock(reinterpret_cast<std::intptr_t>(mutex.Release()));
-  const win32::UniqueHandle handle = Open(file, GENERIC_READ, create ? OPEN_ALWAYS : OPEN_EXISTING);
+  bool link = false;
+  const win32::UniqueHandle handle = OpenNoFollow(file, GENERIC_READ, create ? OPEN_ALWAYS : OPEN_EXISTING, link);
+  if (link) throw LinkRefused(file);
   if (!handle) {
     const DWORD error = GetLastError();
     if (!create && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) return std::nullopt;

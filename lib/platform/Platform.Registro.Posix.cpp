@@ -3,14 +3,22 @@
 #include "Platform.Registro.Chave.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/Platform.Files.h"
+#include "platform/Platform.SystemLog.h"
 
 namespace platform {
 
@@ -22,6 +30,52 @@ constexpr const char* kEsquema =
     "CREATE TABLE IF NOT EXISTS chaves(caminho TEXT PRIMARY KEY COLLATE NOCASE) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS valores(chave TEXT NOT NULL COLLATE NOCASE, nome TEXT NOT NULL COLLATE NOCASE,"
     " tipo INTEGER NOT NULL, dados BLOB NOT NULL, PRIMARY KEY(chave, nome)) WITHOUT ROWID;";
+
+// The store holds scrambled secrets: its folder, the file and SQLite's "-wal" and "-shm" (made
+// with the file's permissions) are for their owner and group only, never for others.
+constexpr mode_t kModoPasta = 0770;
+constexpr mode_t kModoArquivo = 0660;
+constexpr const char* kAnexos[] = {"-wal", "-shm"};
+
+std::filesystem::path Anexo(const std::filesystem::path& file, const char* sufixo) { return file.string() + sufixo; }
+
+// A store readable by others is tightened when it is ours; otherwise it is said once, on standard
+// error and in the system log, for its owner to mend.
+void ProtegeDeOutros(const std::filesystem::path& file) {
+  static std::atomic<bool> avisado{false};
+  for (const std::filesystem::path& arquivo : {file, Anexo(file, kAnexos[0]), Anexo(file, kAnexos[1])}) {
+    struct stat estado {};
+    if (lstat(arquivo.c_str(), &estado) != 0 || !S_ISREG(estado.st_mode) || (estado.st_mode & S_IRWXO) == 0) continue;
+    if (estado.st_uid == geteuid() && chmod(arquivo.c_str(), estado.st_mode & 07770) == 0) continue;
+    if (avisado.exchange(true)) return;
+    const std::string aviso = "O armazenamento de configurações " + arquivo.string() +
+                              " pode ser lido por outros usuários e guarda senhas: retire-lhes o acesso (chmod o-rwx).";
+    std::fprintf(stderr, "%s\n", aviso.c_str());
+    WriteToSystemLog("veltra", aviso);
+  }
+}
+
+// The store's files are never reached through a link planted in their place.
+void RecusaLinks(const std::filesystem::path& file) {
+  for (const std::filesystem::path& arquivo : {file, Anexo(file, kAnexos[0]), Anexo(file, kAnexos[1])}) {
+    struct stat estado {};
+    if (lstat(arquivo.c_str(), &estado) == 0 && S_ISLNK(estado.st_mode))
+      throw RegistryError(LinkRefusedMessage(arquivo));
+  }
+}
+
+// The missing folders, each made for its owner and group only.
+void CriaPastas(const std::filesystem::path& pasta) {
+  if (pasta.empty() || std::filesystem::exists(pasta)) return;
+  CriaPastas(pasta.parent_path());
+  mkdir(pasta.c_str(), kModoPasta);
+}
+
+// The file made before SQLite opens it, so it is born with our permissions, not SQLite's 0644.
+void CriaArquivoProtegido(const std::filesystem::path& file) {
+  const int descritor = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kModoArquivo);
+  if (descritor >= 0) close(descritor);
+}
 
 // One open store file for the length of one call.
 class Sessao {
@@ -49,16 +103,20 @@ class Sessao {
  private:
   void Inicia(Modo modo) {
     if (modo == Modo::Escrita) {
-      std::error_code ignored;
-      if (vFile.has_parent_path()) std::filesystem::create_directories(vFile.parent_path(), ignored);
+      if (vFile.has_parent_path()) CriaPastas(vFile.parent_path());
+      RecusaLinks(vFile);
+      CriaArquivoProtegido(vFile);
       Abre(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+      ProtegeDeOutros(vFile);
       PassaParaRegistroAntecipado();
       Executa("PRAGMA synchronous=NORMAL");
       Executa("BEGIN IMMEDIATE");
       Executa(kEsquema);
     } else {
+      RecusaLinks(vFile);
       // Readers that may not write the folder (a machine store read by a plain user) still read.
       if (!Abre(SQLITE_OPEN_READWRITE, false)) Abre(SQLITE_OPEN_READONLY);
+      ProtegeDeOutros(vFile);
       Executa("BEGIN");
     }
   }
@@ -111,7 +169,7 @@ class Sessao {
   bool Abre(int flags, bool obrigatorio = true) {
     if (vDb) sqlite3_close_v2(vDb);
     vDb = nullptr;
-    const int rc = sqlite3_open_v2(vFile.c_str(), &vDb, flags, nullptr);
+    const int rc = sqlite3_open_v2(vFile.c_str(), &vDb, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
       if (!obrigatorio) return false;
       Verifica(rc);
@@ -217,8 +275,8 @@ void RegistryStore::Write(std::string_view key, std::string_view name, const Reg
   if (!chave) throw RegistryError(ChaveInvalida(key));
   Sessao sessao(vFile, Sessao::Modo::Escrita);
   CriaChave(sessao, *chave);
-  auto consulta =
-      sessao.Prepara("INSERT OR REPLACE INTO valores(chave, nome, tipo, dados) VALUES(?1, ?2, ?3, ?4)", *chave, name);
+  auto consulta = sessao.Prepara("INSERT OR REPLACE INTO valores(chave, nome, tipo, dados) VALUES(?1, ?2, ?3, ?4)",
+                                 *chave, name);
   sessao.Verifica(sqlite3_bind_int(consulta.get(), 3, static_cast<int>(value.Type)));
   // A zero-length blob must still be a blob, not NULL.
   static const std::uint8_t vazio = 0;
@@ -254,11 +312,11 @@ bool RegistryStore::DeleteKey(std::string_view key) {
   // Sub-keys sort between "<key>\" and "<key>]" (']' follows '\').
   const std::string inicio = *chave + "\\";
   const std::string fim = *chave + "]";
-  auto valores =
-      sessao.Prepara("DELETE FROM valores WHERE chave = ?1 OR (chave >= ?2 AND chave < ?3)", *chave, inicio, fim);
+  auto valores = sessao.Prepara("DELETE FROM valores WHERE chave = ?1 OR (chave >= ?2 AND chave < ?3)", *chave,
+                                inicio, fim);
   sessao.Passo(valores.get());
-  auto chaves =
-      sessao.Prepara("DELETE FROM chaves WHERE caminho = ?1 OR (caminho >= ?2 AND caminho < ?3)", *chave, inicio, fim);
+  auto chaves = sessao.Prepara("DELETE FROM chaves WHERE caminho = ?1 OR (caminho >= ?2 AND caminho < ?3)", *chave,
+                               inicio, fim);
   sessao.Passo(chaves.get());
   sessao.Confirma();
   return true;

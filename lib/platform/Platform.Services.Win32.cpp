@@ -8,34 +8,20 @@
 namespace platform {
 namespace {
 
-class ServiceHandle {
- public:
-  explicit ServiceHandle(SC_HANDLE handle) : vHandle(handle) {}
-  ~ServiceHandle() {
-    if (vHandle) CloseServiceHandle(vHandle);
-  }
-  ServiceHandle(const ServiceHandle&) = delete;
-  ServiceHandle& operator=(const ServiceHandle&) = delete;
+win32::ServiceHandle OpenManager(DWORD access) {
+  return win32::ServiceHandle(OpenSCManagerW(nullptr, nullptr, access));
+}
 
-  SC_HANDLE Get() const { return vHandle; }
-  explicit operator bool() const { return vHandle != nullptr; }
-
- private:
-  SC_HANDLE vHandle;
-};
-
-ServiceHandle OpenManager(DWORD access) { return ServiceHandle(OpenSCManagerW(nullptr, nullptr, access)); }
-
-ServiceHandle OpenNamedService(const ServiceHandle& manager, const std::string& name, DWORD access) {
-  return ServiceHandle(OpenServiceW(manager.Get(), win32::Wide(name).c_str(), access));
+win32::ServiceHandle OpenNamedService(const win32::ServiceHandle& manager, const std::string& name, DWORD access) {
+  return win32::ServiceHandle(OpenServiceW(manager.Get(), win32::Wide(name).c_str(), access));
 }
 
 }  // namespace
 
 ServiceState QueryServiceState(const std::string& name) {
-  const ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
+  const win32::ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
   if (!manager) return ServiceState::Unknown;
-  const ServiceHandle service = OpenNamedService(manager, name, SERVICE_QUERY_STATUS);
+  const win32::ServiceHandle service = OpenNamedService(manager, name, SERVICE_QUERY_STATUS);
   if (!service) return ServiceState::NotInstalled;
   SERVICE_STATUS status{};
   if (!QueryServiceStatus(service.Get(), &status)) return ServiceState::Unknown;
@@ -57,16 +43,16 @@ ServiceState QueryServiceState(const std::string& name) {
 }
 
 bool StartService(const std::string& name) {
-  const ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
+  const win32::ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
   if (!manager) return false;
-  const ServiceHandle service = OpenNamedService(manager, name, SERVICE_START);
+  const win32::ServiceHandle service = OpenNamedService(manager, name, SERVICE_START);
   return service && StartServiceW(service.Get(), 0, nullptr);
 }
 
 bool StopService(const std::string& name) {
-  const ServiceHandle manager = OpenManager(SC_MANAGER_ALL_ACCESS);
+  const win32::ServiceHandle manager = OpenManager(SC_MANAGER_ALL_ACCESS);
   if (!manager) return false;
-  const ServiceHandle service = OpenNamedService(manager, name, SERVICE_ALL_ACCESS);
+  const win32::ServiceHandle service = OpenNamedService(manager, name, SERVICE_ALL_ACCESS);
   SERVICE_STATUS status{};
   return service && ControlService(service.Get(), SERVICE_CONTROL_STOP, &status);
 }

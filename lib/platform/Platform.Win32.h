@@ -54,4 +54,23 @@ class UniqueHandle {
   HANDLE vHandle = nullptr;
 };
 
+// A handle of the service control manager or of one of its services, closed once.
+class ServiceHandle {
+ public:
+  explicit ServiceHandle(SC_HANDLE handle) : vHandle(handle) {}
+  ~ServiceHandle() {
+    if (vHandle) CloseServiceHandle(vHandle);
+  }
+  ServiceHandle(ServiceHandle&& other) noexcept : vHandle(other.vHandle) { other.vHandle = nullptr; }
+  ServiceHandle& operator=(ServiceHandle&&) = delete;
+  ServiceHandle(const ServiceHandle&) = delete;
+  ServiceHandle& operator=(const ServiceHandle&) = delete;
+
+  SC_HANDLE Get() const { return vHandle; }
+  explicit operator bool() const { return vHandle != nullptr; }
+
+ private:
+  SC_HANDLE vHandle;
+};
+
 }  // namespace platform::win32
