@@ -169,7 +169,7 @@ class Sessao {
   bool Abre(int flags, bool obrigatorio = true) {
     if (vDb) sqlite3_close_v2(vDb);
     vDb = nullptr;
-    const int rc = sqlite3_open_v2(vFile.c_str(), &vDb, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = sqlite3_open_v2(vFile.c_str(), &vDb, flags, nullptr);
     if (rc != SQLITE_OK) {
       if (!obrigatorio) return false;
       Verifica(rc);
