@@ -2,7 +2,8 @@
 
 #include <string>
 
-// Whether the machine reaches a network, the internet, or a given address.
+// Whether the machine reaches a network, the internet, or a given address. Defined in lib/net, the
+// one home of HTTP, so the foundation does not link libcurl: a program calling these links oriel_net.
 class TFuncoesConectividade {
  public:
   // True when some network interface other than loopback is up and has an address.
