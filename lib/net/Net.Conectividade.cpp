@@ -1,4 +1,4 @@
-#include "foundation/Util.Funcoes.Conectividade.h"
+#include "net/Util.Funcoes.Conectividade.h"
 
 #include "foundation/Util.Implantacao.h"
 #include "net/Net.Destino.h"

@@ -2,8 +2,7 @@
 
 #include <string>
 
-// Whether the machine reaches a network, the internet, or a given address. Defined in lib/net, the
-// one home of HTTP, so the foundation does not link libcurl: a program calling these links oriel_net.
+// Whether the machine reaches a network, the internet, or a given address (one theme of TFuncoes).
 class TFuncoesConectividade {
  public:
   // True when some network interface other than loopback is up and has an address.
