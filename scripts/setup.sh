@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev
   libsystemd-dev libx11-dev
   xvfb xauth curl procps unzip
-  debhelper
+  debhelper adduser
   "$@"
 )
 
