@@ -2,8 +2,7 @@
 # Builds the third-party libraries of the Windows build with mingw-w64 into a prefix folder kept
 # between runs, from the Debian source packages of this machine's own configured Debian sources:
 # libcurl (Schannel, no CA bundle), libzip, pugixml, SQLite, OpenSSL (the tests' HTTPS servers),
-# GoogleTest, nlohmann/json and cpp-httplib (headers). zlib comes built from Debian, and the
-# Firebird client's C header from Debian's package (fbclient.dll itself is loaded at run time).
+# GoogleTest, nlohmann/json and cpp-httplib (headers). zlib comes built from Debian.
 #
 # Prints the prefix on its last line. Each library is built only when its stamp in the prefix is
 # missing, so a second run takes seconds. The machine's apt set-up is never changed: source lines
@@ -19,7 +18,7 @@ prefix="${ORIEL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/oriel/windows-deps
 work="$prefix.work"
 jobs="${ORIEL_WINDOWS_JOBS:-$(nproc)}"
 host=x86_64-w64-mingw32
-libraries=(zlib firebird-headers openssl curl libzip pugixml sqlite3 googletest nlohmann-json3 cpp-httplib)
+libraries=(zlib openssl curl libzip pugixml sqlite3 googletest nlohmann-json3 cpp-httplib)
 
 say() { echo "[windows-deps] $*" >&2; }
 
@@ -118,11 +117,6 @@ build_zlib() {
   # against zlib1.dll.
   cp "/usr/$host/lib/libz.a" "$prefix/lib/"
   cp "/usr/$host/include/zlib.h" "/usr/$host/include/zconf.h" "$prefix/include/"
-}
-
-build_firebird-headers() {
-  mkdir -p "$prefix/include/firebird"
-  cp /usr/include/ibase.h /usr/include/iberror.h "$prefix/include/firebird/"
 }
 
 build_openssl() {

@@ -2,13 +2,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Oriel.Inicializacao.h"
+#include "Runtime.Composicao.h"
+#include "Oriel.LinhaComando.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 #include "Runtime.Execucao.Qt.h"
 #include "Runtime.Plataforma.Qt.h"
 #include "View.Execucao.Qt.h"
@@ -18,11 +22,12 @@ namespace {
 void Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
   TLogArquivo& log = LogSistema();
-  if (!InicializaOriel(argumentos, TAmbienteInicializacao::Producao(log))) return;
+  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
+  TServicosOriel servicos(log, platform::ExecutableFolder());
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);
-    ExecutaSemTela(log);
+    ExecutaSemTela(servicos);
     return;
   }
   std::unique_ptr<QApplication> aplicacao;
@@ -31,19 +36,22 @@ void Executa(int& argc, char** argv) {
     aplicacao = std::make_unique<QApplication>(argc, argv);
   }
   if (AplicacaoSemTela())
-    ExecutaSemTela(log);
+    ExecutaSemTela(servicos);
   else
-    ExecutaComTela(*aplicacao, log);
+    ExecutaComTela(*aplicacao, servicos);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the log or anything else starts: a request for help starts nothing.
+  if (const auto saida = AtendeLinhaComandoOriel(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
+    return *saida;
   try {
     Executa(argc, argv);
   } catch (const std::exception& e) {
     LogSistema().ErroExcecao(nullptr, e);
   }
-  // Every way out of Oriel ends with code 0, also the refusal of a second copy.
+  // Every way out of a started Oriel ends with code 0, also the refusal of a second copy.
   return 0;
 }

@@ -1,6 +1,0 @@
-#include "foundation/Util.Funcoes.h"
-
-TFuncoes& TFuncoes::get() {
-  static TFuncoes instancia;
-  return instancia;
-}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Whether the machine reaches a network, the internet, or a given address (one theme of TFuncoes).
+class TFuncoesConectividade {
+ public:
+  // True when some network interface other than loopback is up and has an address.
+  bool VerificaRedeConfigurada() const;
+
+  // True when a plain GET of the site in Implantacao.ini ("MONITOR" "SITE_INTERNET") completes
+  // without error, with 3000 ms to connect and at most 3000 ms without data.
+  bool VerificaConexaoInternet() const;
+  // The same against `pSite`.
+  bool VerificaConexaoInternet(const std::string& pSite) const;
+
+  // True when the address answers with status 200 or 300 (redirects followed, proxy settings of
+  // the environment, nothing cached).
+  bool VerificaConectividade(const std::string& pUrl) const;
+};
