@@ -56,11 +56,16 @@ TAmbientePainel TAmbientePainel::Producao(TLogArquivo& pLog) {
   ambiente.Relogio = &SystemClock();
   ambiente.Api = &TNFCEApi::get();
   ambiente.Log = &pLog;
-  ambiente.ContaProcessos = [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); };
+  const TImplantacao& implantacao = TImplantacao::get();
+  ambiente.DonosConfiaveis = platform::TrustedUsers(implantacao.MONITOR.UsuarioEmissor);
+  ambiente.ContaProcessos = [donos = ambiente.DonosConfiaveis](std::string_view pNome) {
+    return TFuncoes::get().QuantidaProcessoRodando(pNome, donos);
+  };
   ambiente.IniciaPrograma = [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); };
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
-  ambiente.ArquivoFinalizaEmissor = TImplantacao::get().MONITOR.ArquivoFinalizaEmissor;
-  ambiente.Atualizacao = &TAtualizacaoAutomaticaService::get();
+  ambiente.ArquivoFinalizaEmissor = implantacao.MONITOR.ArquivoFinalizaEmissor;
+  // Update addresses that others could have written are not used: no update cycle this run.
+  ambiente.Atualizacao = implantacao.AtualizacaoConfiavel ? &TAtualizacaoAutomaticaService::get() : nullptr;
   ambiente.ExecutavelMonitor = platform::ExecutablePath();
   ambiente.IniciaProgramaComArgumentos = [](const std::string& pPrograma, const std::vector<std::string>& pArgumentos) {
     return platform::StartProgramDetached(pPrograma, pArgumentos);

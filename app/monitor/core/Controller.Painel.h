@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Interface.Painel.h"
+#include "platform/Platform.Owners.h"
 #include "platform/Platform.Shell.h"
 #include "Util.Aplicacao.h"
 #include "foundation/Util.Clock.h"
@@ -34,13 +35,15 @@ struct TAmbientePainel {
   Clock* Relogio = nullptr;
   TNFCEApi* Api = nullptr;
   TLogArquivo* Log = nullptr;  // Oriel's log
-  // Running processes with that executable name.
+  // Running processes with that executable name, of the trusted accounts only.
   std::function<int(std::string_view)> ContaProcessos;
   // Starts a program hidden, without waiting.
   std::function<platform::StartResult(const std::string&)> IniciaPrograma;
   // Opens a document or an address with the desktop's default handler.
   std::function<platform::StartResult(const std::string&)> AbreDocumento;
   std::filesystem::path ArquivoFinalizaEmissor;  // the stop-request file
+  // Whose stop-request files and processes stand for ours: our account, root and the issuer's.
+  platform::TrustedUsers DonosConfiaveis;
   // The update service; null: no update cycle runs.
   IAtualizacaoAutomatica* Atualizacao = nullptr;
   // Oriel's own executable, which an update replaces and starts again.
@@ -169,6 +172,7 @@ class TfrmPainel {
   std::atomic<bool> vAbrindoMonitor{true};
   std::atomic<bool> vAtualizando{false};
   std::atomic<bool> vCicloAtualizacao{false};
+  std::atomic<bool> vPedidoAlheioAvisado{false};  // a stop-request file of another account was reported
   std::atomic<bool> vEncerrando{false};  // Oriel is ending (stop request, self-update, program end)
 
   bool vExibindoConfiguracoes = false;  // UI thread

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/Platform.Ascii.h"
+#include "platform/Platform.Owners.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ namespace platform {
 struct ProcessEntry {
   std::int64_t pid = 0;  // wide enough for every platform's process ids
   std::string name;  // the executable file name it was started under, without folder
+  std::optional<UserId> owner;  // the account it runs for (its real user); empty when unknown
 };
 
 // The running processes of the machine (every user), zombies left out; empty optional when no
@@ -24,5 +26,10 @@ std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot(const std::filesyst
 // Number of running processes whose executable file name equals `name`, ignoring the case of
 // the letters a-z only. A name with a folder never matches; a failed snapshot counts 0.
 int CountProcessesNamed(std::string_view name, const std::filesystem::path& procFolder = "/proc");
+
+// The same count among the processes of the trusted accounts only, so that another account's
+// process merely named like ours is not taken for it.
+int CountProcessesNamed(std::string_view name, const TrustedUsers& owners,
+                        const std::filesystem::path& procFolder = "/proc");
 
 }  // namespace platform
