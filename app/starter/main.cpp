@@ -10,6 +10,7 @@
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LinhaComando.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.ServiceHost.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
     case TLinhaComandoKindler::TAcao::Executar:
       break;
   }
-  TVeltraNFCeStarter(LogSistema(), platform::ExecutableFolder()).ServiceExecute();
+  TVeltraNFCeStarter servico(LogSistema(), platform::ExecutableFolder());
+  // Under the Windows service manager the handler runs on the service's thread; started by systemd
+  // or by hand, here and now.
+  if (!platform::RunAsService(TVeltraNFCeStarter::kNomeServico, [&servico] { servico.ServiceExecute(servico); }))
+    servico.ServiceExecute(servico);
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "platform/Platform.Owners.h"
+#include "platform/Platform.Owners.Posix.h"
 
 #include <algorithm>
 #include <array>
@@ -207,6 +207,10 @@ std::optional<std::vector<UserId>> ListeningSocketOwners(const std::string& addr
   // A kernel without IPv6 has no second table.
   AddOwnersFromTable(procFolder / "net" / "tcp6", false, *target, port, owners);
   return owners;
+}
+
+std::optional<std::vector<UserId>> ListeningSocketOwners(const std::string& address, int port) {
+  return ListeningSocketOwners(address, port, "/proc");
 }
 
 }  // namespace platform

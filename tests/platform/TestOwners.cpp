@@ -11,7 +11,7 @@
 
 #include "ProcessoDeOutroUsuario.h"
 #include "TempDir.h"
-#include "platform/Platform.Owners.h"
+#include "platform/Platform.Owners.Posix.h"
 
 namespace {
 

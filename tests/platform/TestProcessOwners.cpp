@@ -5,7 +5,7 @@
 
 #include "ProcessoDeOutroUsuario.h"
 #include "TempDir.h"
-#include "platform/Platform.Processes.h"
+#include "platform/Platform.Processes.Posix.h"
 
 namespace {
 

@@ -54,9 +54,7 @@ std::vector<std::string> LocalAddressesOf(const std::string& host);
 
 // The owners of the TCP sockets listening on `port` that a connection to the numeric local
 // `address` (IPv4 or IPv6) may reach: those bound to it and those bound to every address. Empty
-// when nothing listens there; no value when the kernel's socket tables cannot be read.
-// `procFolder` is the kernel's process folder; tests give one of their own.
-std::optional<std::vector<UserId>> ListeningSocketOwners(const std::string& address, int port,
-                                                         const std::filesystem::path& procFolder = "/proc");
+// when nothing listens there; no value when the system's socket tables cannot be read.
+std::optional<std::vector<UserId>> ListeningSocketOwners(const std::string& address, int port);
 
 }  // namespace platform
