@@ -10,7 +10,7 @@ namespace {
 TEST_F(PainelTeste, UmPedidoDeParadaDeOutroUsuarioEIgnorado) {
   if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to give the file to another account";
   Cria();
-  api.SetUrlBase(servidor.BaseUrl("/nfceapi"));
+  api.SetUrlBase(kEnderecoEmissor);
   const auto pedido = pasta / "pdvroot" / "finalizaemissor.txt";
   std::filesystem::create_directories(pedido.parent_path());
   WriteWholeFile(pedido, "");
@@ -20,7 +20,7 @@ TEST_F(PainelTeste, UmPedidoDeParadaDeOutroUsuarioEIgnorado) {
   painel->tmrFinalizaEmissorTimer();
 
   EXPECT_TRUE(std::filesystem::exists(pedido));
-  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi"), 0u);
+  EXPECT_EQ(api.Chamadas("FinalizaAPI"), 0);
   EXPECT_EQ(aplicacao.terminacoes, 0);
   EXPECT_EQ(log.Conta("Pedido de finalização ignorado: " + pedido.string() + " pertence a outro usuário."), 1);
 

@@ -2,12 +2,8 @@
 
 #include <system_error>
 
-#include "platform/Platform.Paths.h"
-#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.GlobalVAR.h"
-#include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
-#include "platform/Platform.Owners.h"
 
 namespace {
 
@@ -31,15 +27,6 @@ void RemoveMarcadorReinicio(const std::filesystem::path& pPastaOriel, TLogArquiv
 }
 
 }  // namespace
-
-TAmbienteInicializacao TAmbienteInicializacao::Producao(TLogArquivo& pLog) {
-  // Another account's process merely named Oriel is no first copy.
-  return {platform::ExecutablePath(),
-          [donos = platform::TrustedUsers(TImplantacao::get().MONITOR.UsuarioEmissor)](std::string_view pNome) {
-            return TFuncoes::get().QuantidaProcessoRodando(pNome, donos);
-          },
-          &pLog};
-}
 
 bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
   if (OutraCopiaEmExecucao(pArgumentos, pAmbiente)) {

@@ -13,7 +13,6 @@
 #include "issuerapi/Rest.Cliente.h"
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 #include "platform/Platform.Owners.h"
 
@@ -78,8 +77,8 @@ class TNFCEApi {
   // `reutilizaConexoes` keeps connections to the issuer open between calls. The credentials go only
   // to an issuer of this machine that listens as one of `pDonosConfiaveis` (ours and root unless
   // the issuer's own account is added), or to a remote one.
-  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog = LogSistema(),
-           bool reutilizaConexoes = true, platform::TrustedUsers pDonosConfiaveis = platform::TrustedUsers());
+  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes = true,
+           platform::TrustedUsers pDonosConfiaveis = platform::TrustedUsers());
   ~TNFCEApi();
 
   TNFCEApi(const TNFCEApi&) = delete;
