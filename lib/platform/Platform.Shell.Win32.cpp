@@ -48,9 +48,12 @@ StartResult ShellStart(const std::string& file, const std::wstring& parameters, 
   const int shellResult = static_cast<int>(reinterpret_cast<INT_PTR>(info.hInstApp));
   const win32::UniqueHandle process(info.hProcess);
   if (!ok) {
-    const int number = shellResult > 0 && shellResult <= 32
-                           ? shellResult
-                           : ShellResultForError(static_cast<int>(error), FolderOfExists(wideFile));
+    // Some shells (Wine's) say "file not found" also when the folder is missing, which Windows
+    // numbers as a missing path.
+    const bool folderExists = FolderOfExists(wideFile);
+    int number =
+        shellResult > 0 && shellResult <= 32 ? shellResult : ShellResultForError(static_cast<int>(error), folderExists);
+    if (number == kShellFileNotFound && !folderExists) number = kShellPathNotFound;
     return {false, file + ": " + win32::SystemMessage(error), number, 0};
   }
   // A document handed to a program already running starts no process of its own.
