@@ -66,7 +66,7 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   // `pCaminhoPastaLocal` is the application folder (a trailing separator is added).
   TAtualizacaoAutomaticaService(TEnderecosAtualizacao pEnderecos, TOpcoesDownload pOpcoesDownload,
                                 TFabricaProxyVersao pFabricaProxy, TRecursosService& pRecursos,
-                                std::string pCaminhoPastaLocal, TLogArquivo& pLog = LogSistema());
+                                std::string pCaminhoPastaLocal, TLogArquivo& pLog);
 
   TAtualizacaoAutomaticaService(const TAtualizacaoAutomaticaService&) = delete;
   TAtualizacaoAutomaticaService& operator=(const TAtualizacaoAutomaticaService&) = delete;
