@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
-# the whole suite there; any report fails the run. Run it, like the normal suite, under the process
-# lock: flock /tmp/oriel-processes.lock scripts/asan.sh [ctest arguments]
+# the whole suite there; any report fails the run. Where the machine refuses namespaces to the
+# end-to-end tests, run it like the normal suite under the process lock:
+#   flock /tmp/oriel-processes.lock scripts/asan.sh [ctest arguments]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
