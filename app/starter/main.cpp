@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Kindler.LinhaComando.h"
-#include "Kindler.Unidade.h"
+#include "Kindler.Servico.h"
 #include "UVeltraNFCeStarter.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "platform/Platform.Paths.h"
@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kUso =
     "Uso: Kindler                      inicia o emissor (como o systemd faz no boot)\n"
-    "     Kindler -install [-silent] [-unitdir=PASTA] [-database=UNIDADE]\n"
+    "     Kindler -install [-silent] [-unitdir=PASTA] [-database=UNIDADE] [-user=USUARIO]\n"
     "     Kindler -uninstall [-silent] [-unitdir=PASTA]\n";
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "data/Util.Conexao.h"
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "data/Util.Criptografia.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Utf8.h"
+#include "platform/Platform.Files.h"
 #include "platform/Platform.Ini.h"
 #include "platform/Platform.Paths.h"
 
@@ -17,10 +18,10 @@ constexpr const char* kFormatoHora = "hh:nn:ss";
 
 // The first line of a text file, without its line break.
 std::string PrimeiraLinha(const std::filesystem::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada || !std::filesystem::is_regular_file(arquivo)) throw Exception("Não é possível abrir o arquivo \"" + arquivo.string() + "\".");
-  std::string linha;
-  std::getline(entrada, linha);
+  const std::optional<std::string> conteudo =
+      std::filesystem::is_regular_file(arquivo) ? platform::ReadFileContent(arquivo) : std::nullopt;
+  if (!conteudo) throw Exception("Não é possível abrir o arquivo \"" + arquivo.string() + "\".");
+  std::string linha = conteudo->substr(0, conteudo->find('\n'));
   if (!linha.empty() && linha.back() == '\r') linha.pop_back();
   return linha;
 }

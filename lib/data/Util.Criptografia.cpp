@@ -2,12 +2,12 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "foundation/Util.Funcoes.Texto.h"
 #include "foundation/Util.Utf8.h"
+#include "platform/Platform.Files.h"
 
 namespace {
 
@@ -38,28 +38,29 @@ int IndiceNoAlfabeto(char simbolo) {
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kColunasBase64 = 76;
 
-std::vector<char> LeArquivo(const std::filesystem::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada) throw EFOpenError("Não é possível abrir o arquivo \"" + arquivo.string() + "\".");
-  return std::vector<char>(std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>());
+std::string LeArquivo(const std::filesystem::path& arquivo) {
+  std::optional<std::string> conteudo = platform::ReadFileContent(arquivo);
+  if (!conteudo) throw EFOpenError("Não é possível abrir o arquivo \"" + arquivo.string() + "\".");
+  return std::move(*conteudo);
 }
 
 // Every byte whose position in a period of L + 1 is k > 0 is combined with the low byte of the
 // password's k-th character; the first byte of each period stays as it is.
 bool CopiaCombinada(const std::filesystem::path& origem, const std::filesystem::path& destino,
                     const std::string& senha) {
-  std::vector<char> bytes = LeArquivo(origem);
-  std::ofstream saida(destino, std::ios::binary | std::ios::trunc);
-  if (!saida) throw EFCreateError("Não é possível criar o arquivo \"" + destino.string() + "\".");
+  std::string bytes = LeArquivo(origem);
   const std::u32string chave = DecodeUtf8(senha);
   const std::size_t periodo = chave.size() + 1;
   for (std::size_t i = 0; i < bytes.size() && !chave.empty(); ++i) {
     const std::size_t posicao = i % periodo;
     if (posicao > 0) bytes[i] = static_cast<char>(bytes[i] ^ static_cast<char>(chave[posicao - 1] & 0xFF));
   }
-  saida.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  saida.close();
-  if (!saida) throw EFCreateError("Não é possível gravar o arquivo \"" + destino.string() + "\".");
+  // A copy that replaces a file keeps its permissions; a new one is its owner's only.
+  try {
+    platform::ReplaceFileContent(destino, bytes, destino);
+  } catch (const std::exception&) {
+    throw EFCreateError("Não é possível criar o arquivo \"" + destino.string() + "\".");
+  }
   return true;
 }
 

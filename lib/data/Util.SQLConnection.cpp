@@ -54,6 +54,50 @@ std::vector<std::max_align_t> AreaAlinhada(std::size_t tamanho) {
   return std::vector<std::max_align_t>(tamanho / sizeof(std::max_align_t) + 1);
 }
 
+// A statement handle, dropped on every path out of the query.
+struct ComandoPreparado {
+  isc_stmt_handle handle = 0;
+
+  ComandoPreparado() = default;
+  ComandoPreparado(const ComandoPreparado&) = delete;
+  ComandoPreparado& operator=(const ComandoPreparado&) = delete;
+  ~ComandoPreparado() {
+    ISC_STATUS_ARRAY ignorado;
+    Libera(ignorado);
+  }
+
+  void Libera(ISC_STATUS* status) {
+    if (handle != 0) isc_dsql_free_statement(status, &handle, DSQL_drop);
+    handle = 0;
+  }
+};
+
+// The query's own transaction when the caller has none open: committed by Confirma, rolled back
+// when the query ends otherwise. A transaction of the caller is left to the caller.
+class TransacaoDaConsulta {
+ public:
+  TransacaoDaConsulta(TSQLConnection& conexao, isc_tr_handle& transacao)
+      : vConexao(conexao), vTransacao(transacao), vPropria(!conexao.InTransaction()) {
+    if (vPropria) vConexao.StartTransaction(kLeituraConfirmada);
+  }
+  TransacaoDaConsulta(const TransacaoDaConsulta&) = delete;
+  TransacaoDaConsulta& operator=(const TransacaoDaConsulta&) = delete;
+  ~TransacaoDaConsulta() {
+    ISC_STATUS_ARRAY ignorado;
+    if (vPropria && vTransacao != 0) isc_rollback_transaction(ignorado, &vTransacao);
+  }
+
+  void Confirma() {
+    if (vPropria) vConexao.Commit(kLeituraConfirmada);
+  }
+
+ private:
+  static constexpr TTransactionDesc kLeituraConfirmada{1, TTransIsolationLevel::xilREADCOMMITTED};
+  TSQLConnection& vConexao;
+  isc_tr_handle& vTransacao;
+  bool vPropria;
+};
+
 double DataHora(ISC_DATE data, ISC_TIME hora) {
   return static_cast<double>(data) - kDiasAte1899 + static_cast<double>(hora) / kFracoesPorDia;
 }
@@ -267,98 +311,90 @@ void TSQLConnection::Executa(const std::string& pSQL, const std::vector<TParamet
 
 std::vector<TLinha> TSQLConnection::Consulta(const std::string& pSQL, const std::vector<TParametro>& pParametros) {
   Open();
-  const bool transacaoPropria = !InTransaction();
-  if (transacaoPropria) StartTransaction(TTransactionDesc{1, TTransIsolationLevel::xilREADCOMMITTED});
+  TransacaoDaConsulta transacao(*this, vHandles->tr);
   ISC_STATUS_ARRAY status;
-  isc_stmt_handle comando = 0;
+  ComandoPreparado comando;
   std::vector<TLinha> linhas;
-  try {
-    isc_dsql_allocate_statement(status, &vHandles->db, &comando);
+  isc_dsql_allocate_statement(status, &vHandles->db, &comando.handle);
+  Verifica(status);
+  const unsigned short dialeto = static_cast<unsigned short>(StrToIntDef(Param("SQLDialect"), 1));
+  Descritor saida(32);
+  const std::string sql = Utf8ParaWin1252(pSQL);
+  isc_dsql_prepare(status, &vHandles->tr, &comando.handle, 0, sql.c_str(), dialeto, saida.da());
+  Verifica(status);
+  if (saida.da()->sqld > saida.da()->sqln) {
+    saida = Descritor(saida.da()->sqld);
+    isc_dsql_describe(status, &comando.handle, SQLDA_VERSION1, saida.da());
     Verifica(status);
-    const unsigned short dialeto = static_cast<unsigned short>(StrToIntDef(Param("SQLDialect"), 1));
-    Descritor saida(32);
-    const std::string sql = Utf8ParaWin1252(pSQL);
-    isc_dsql_prepare(status, &vHandles->tr, &comando, 0, sql.c_str(), dialeto, saida.da());
-    Verifica(status);
-    if (saida.da()->sqld > saida.da()->sqln) {
-      saida = Descritor(saida.da()->sqld);
-      isc_dsql_describe(status, &comando, SQLDA_VERSION1, saida.da());
-      Verifica(status);
-    }
-
-    // Parameters, bound in the types of our values; the database converts them.
-    Descritor entrada(static_cast<short>(pParametros.size()));
-    isc_dsql_describe_bind(status, &comando, SQLDA_VERSION1, entrada.da());
-    Verifica(status);
-    if (entrada.da()->sqld != static_cast<short>(pParametros.size()))
-      throw EDatabaseError("O comando espera " + std::to_string(entrada.da()->sqld) + " parâmetro(s) e recebeu " +
-                           std::to_string(pParametros.size()) + ".");
-    std::vector<std::string> textos(pParametros.size());
-    std::vector<ISC_INT64> inteiros(pParametros.size());
-    std::vector<double> reais(pParametros.size());
-    std::vector<short> nulos(pParametros.size());
-    for (std::size_t i = 0; i < pParametros.size(); ++i) {
-      XSQLVAR& var = entrada.da()->sqlvar[i];
-      const short tipoDescrito = static_cast<short>(var.sqltype & ~1);
-      var.sqlind = &nulos[i];
-      var.sqlscale = 0;
-      if (const auto* texto = std::get_if<std::string>(&pParametros[i])) {
-        textos[i] = Utf8ParaWin1252(*texto);
-        var.sqltype = SQL_TEXT + 1;
-        if (tipoDescrito != SQL_TEXT && tipoDescrito != SQL_VARYING) var.sqlsubtype = 0;
-        var.sqldata = textos[i].data();
-        var.sqllen = static_cast<ISC_SHORT>(textos[i].size());
-      } else if (const auto* inteiro = std::get_if<std::int64_t>(&pParametros[i])) {
-        inteiros[i] = *inteiro;
-        var.sqltype = SQL_INT64 + 1;
-        var.sqlsubtype = 0;
-        var.sqldata = reinterpret_cast<char*>(&inteiros[i]);
-        var.sqllen = sizeof(ISC_INT64);
-      } else if (const auto* real = std::get_if<double>(&pParametros[i])) {
-        reais[i] = *real;
-        var.sqltype = SQL_DOUBLE + 1;
-        var.sqlsubtype = 0;
-        var.sqldata = reinterpret_cast<char*>(&reais[i]);
-        var.sqllen = sizeof(double);
-      } else {
-        nulos[i] = -1;
-        var.sqltype = SQL_TEXT + 1;
-        var.sqldata = textos[i].data();
-        var.sqllen = 0;
-      }
-    }
-
-    XSQLDA* colunas = saida.da();
-    std::vector<std::vector<std::max_align_t>> areas(static_cast<std::size_t>(colunas->sqld));
-    std::vector<short> indicadores(static_cast<std::size_t>(colunas->sqld));
-    for (short i = 0; i < colunas->sqld; ++i) {
-      XSQLVAR& var = colunas->sqlvar[i];
-      areas[static_cast<std::size_t>(i)] = AreaAlinhada(static_cast<std::size_t>(var.sqllen) + sizeof(short));
-      var.sqldata = reinterpret_cast<char*>(areas[static_cast<std::size_t>(i)].data());
-      var.sqlind = &indicadores[static_cast<std::size_t>(i)];
-    }
-
-    isc_dsql_execute(status, &vHandles->tr, &comando, SQLDA_VERSION1, pParametros.empty() ? nullptr : entrada.da());
-    Verifica(status);
-    if (colunas->sqld > 0) {
-      constexpr ISC_STATUS kFimDasLinhas = 100;
-      ISC_STATUS resultado;
-      while ((resultado = isc_dsql_fetch(status, &comando, SQLDA_VERSION1, colunas)) == 0) {
-        std::vector<TCampo> campos;
-        for (short i = 0; i < colunas->sqld; ++i) campos.push_back(LeCampo(colunas->sqlvar[i]));
-        linhas.emplace_back(std::move(campos));
-      }
-      if (resultado != kFimDasLinhas) Verifica(status);
-    }
-    isc_dsql_free_statement(status, &comando, DSQL_drop);
-    comando = 0;
-    Verifica(status);
-    if (transacaoPropria) Commit(TTransactionDesc{1, TTransIsolationLevel::xilREADCOMMITTED});
-  } catch (...) {
-    ISC_STATUS_ARRAY ignorado;
-    if (comando != 0) isc_dsql_free_statement(ignorado, &comando, DSQL_drop);
-    if (transacaoPropria && vHandles->tr != 0) isc_rollback_transaction(ignorado, &vHandles->tr);
-    throw;
   }
+
+  // Parameters, bound in the types of our values; the database converts them.
+  Descritor entrada(static_cast<short>(pParametros.size()));
+  isc_dsql_describe_bind(status, &comando.handle, SQLDA_VERSION1, entrada.da());
+  Verifica(status);
+  if (entrada.da()->sqld != static_cast<short>(pParametros.size()))
+    throw EDatabaseError("O comando espera " + std::to_string(entrada.da()->sqld) + " parâmetro(s) e recebeu " +
+                         std::to_string(pParametros.size()) + ".");
+  std::vector<std::string> textos(pParametros.size());
+  std::vector<ISC_INT64> inteiros(pParametros.size());
+  std::vector<double> reais(pParametros.size());
+  std::vector<short> nulos(pParametros.size());
+  for (std::size_t i = 0; i < pParametros.size(); ++i) {
+    XSQLVAR& var = entrada.da()->sqlvar[i];
+    const short tipoDescrito = static_cast<short>(var.sqltype & ~1);
+    var.sqlind = &nulos[i];
+    var.sqlscale = 0;
+    if (const auto* texto = std::get_if<std::string>(&pParametros[i])) {
+      textos[i] = Utf8ParaWin1252(*texto);
+      var.sqltype = SQL_TEXT + 1;
+      if (tipoDescrito != SQL_TEXT && tipoDescrito != SQL_VARYING) var.sqlsubtype = 0;
+      var.sqldata = textos[i].data();
+      var.sqllen = static_cast<ISC_SHORT>(textos[i].size());
+    } else if (const auto* inteiro = std::get_if<std::int64_t>(&pParametros[i])) {
+      inteiros[i] = *inteiro;
+      var.sqltype = SQL_INT64 + 1;
+      var.sqlsubtype = 0;
+      var.sqldata = reinterpret_cast<char*>(&inteiros[i]);
+      var.sqllen = sizeof(ISC_INT64);
+    } else if (const auto* real = std::get_if<double>(&pParametros[i])) {
+      reais[i] = *real;
+      var.sqltype = SQL_DOUBLE + 1;
+      var.sqlsubtype = 0;
+      var.sqldata = reinterpret_cast<char*>(&reais[i]);
+      var.sqllen = sizeof(double);
+    } else {
+      nulos[i] = -1;
+      var.sqltype = SQL_TEXT + 1;
+      var.sqldata = textos[i].data();
+      var.sqllen = 0;
+    }
+  }
+
+  XSQLDA* colunas = saida.da();
+  std::vector<std::vector<std::max_align_t>> areas(static_cast<std::size_t>(colunas->sqld));
+  std::vector<short> indicadores(static_cast<std::size_t>(colunas->sqld));
+  for (short i = 0; i < colunas->sqld; ++i) {
+    XSQLVAR& var = colunas->sqlvar[i];
+    areas[static_cast<std::size_t>(i)] = AreaAlinhada(static_cast<std::size_t>(var.sqllen) + sizeof(short));
+    var.sqldata = reinterpret_cast<char*>(areas[static_cast<std::size_t>(i)].data());
+    var.sqlind = &indicadores[static_cast<std::size_t>(i)];
+  }
+
+  isc_dsql_execute(status, &vHandles->tr, &comando.handle, SQLDA_VERSION1,
+                   pParametros.empty() ? nullptr : entrada.da());
+  Verifica(status);
+  if (colunas->sqld > 0) {
+    constexpr ISC_STATUS kFimDasLinhas = 100;
+    ISC_STATUS resultado;
+    while ((resultado = isc_dsql_fetch(status, &comando.handle, SQLDA_VERSION1, colunas)) == 0) {
+      std::vector<TCampo> campos;
+      for (short i = 0; i < colunas->sqld; ++i) campos.push_back(LeCampo(colunas->sqlvar[i]));
+      linhas.emplace_back(std::move(campos));
+    }
+    if (resultado != kFimDasLinhas) Verifica(status);
+  }
+  comando.Libera(status);
+  Verifica(status);
+  transacao.Confirma();
   return linhas;
 }

@@ -50,73 +50,14 @@ std::int32_t DeDWord(const RegistryValue& valor) {
 
 }  // namespace
 
-// Shapes A, C, D and E of an operation: they only form the key and call shape B.
-#define FORMAS_ACDE(Resultado, Operacao, Parametro, Argumento)                                               \
-  Resultado TWindowsRegistryUtil::Operacao(HKEY pRootKey, const std::string& pSubKey,                        \
-                                           const std::string& pKeyName,                                      \
-                                           const std::string& pValueName Parametro) const {                  \
-    return Operacao(pRootKey, FormaChave(pSubKey, pKeyName), pValueName Argumento);                          \
-  }                                                                                                           \
-  Resultado TWindowsRegistryUtil::Operacao(const std::string& pSubKey, const std::string& pKeyName,          \
-                                           const std::string& pValueName Parametro) const {                  \
-    return Operacao(HKEY_LOCAL_MACHINE, FormaChave(pSubKey, pKeyName), pValueName Argumento);                \
-  }                                                                                                           \
-  Resultado TWindowsRegistryUtil::Operacao(const std::string& pKeyName,                                      \
-                                           const std::string& pValueName Parametro) const {                  \
-    return Operacao(HKEY_LOCAL_MACHINE, FormaChave(KeyPathPadrao, pKeyName), pValueName Argumento);          \
-  }                                                                                                           \
-  Resultado TWindowsRegistryUtil::Operacao(const std::string& pValueName Parametro) const {                  \
-    return Operacao(HKEY_LOCAL_MACHINE, KeyPathPadrao, pValueName Argumento);                                \
-  }
-#define SEM_VALOR
-#define COM_VALOR(Tipo) , Tipo pValue
-#define ARGUMENTO_VALOR , pValue
+TChaveRegistro::TChaveRegistro(HKEY pRootKey, const std::string& pSubKey, const std::string& pKeyName)
+    : Raiz(pRootKey), Caminho(TWindowsRegistryUtil::FormaChave(pSubKey, pKeyName)) {}
 
-FORMAS_ACDE(bool, ValueExists, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(bool, DeleteValue, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(std::string, ReadString, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(std::int32_t, ReadInteger, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(bool, ReadBool, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(double, ReadFloat, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(Currency, ReadCurrency, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(TDateTime, ReadDate, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(TDateTime, ReadDateTime, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(TDateTime, ReadTime, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(std::vector<std::uint8_t>, ReadBinaryData, SEM_VALOR, SEM_VALOR)
-FORMAS_ACDE(void, WriteString, COM_VALOR(const std::string&), ARGUMENTO_VALOR)
-FORMAS_ACDE(void, WriteExpandString, COM_VALOR(const std::string&), ARGUMENTO_VALOR)
-FORMAS_ACDE(void, WriteInteger, COM_VALOR(std::int32_t), ARGUMENTO_VALOR)
-FORMAS_ACDE(void, WriteBool, COM_VALOR(bool), ARGUMENTO_VALOR)
-FORMAS_ACDE(void, WriteFloat, COM_VALOR(double), ARGUMENTO_VALOR)
-FORMAS_ACDE(void, WriteCurrency, COM_VALOR(Currency), ARGUMENTO_VALOR)
-FORMAS_ACDE(void, WriteDate, COM_VALOR(TDateTime), ARGUMENTO_VALOR)
-FORMAS_ACDE(void, WriteDateTime, COM_VALOR(TDateTime), ARGUMENTO_VALOR)
-FORMAS_ACDE(void, WriteTime, COM_VALOR(TDateTime), ARGUMENTO_VALOR)
+TChaveRegistro::TChaveRegistro(const std::string& pSubKey, const std::string& pKeyName)
+    : Caminho(TWindowsRegistryUtil::FormaChave(pSubKey, pKeyName)) {}
 
-// The buffer of binary data keeps its own parameter name.
-void TWindowsRegistryUtil::WriteBinaryData(HKEY pRootKey, const std::string& pSubKey, const std::string& pKeyName,
-                                           const std::string& pValueName,
-                                           const std::vector<std::uint8_t>& pBuffer) const {
-  WriteBinaryData(pRootKey, FormaChave(pSubKey, pKeyName), pValueName, pBuffer);
-}
-void TWindowsRegistryUtil::WriteBinaryData(const std::string& pSubKey, const std::string& pKeyName,
-                                           const std::string& pValueName,
-                                           const std::vector<std::uint8_t>& pBuffer) const {
-  WriteBinaryData(HKEY_LOCAL_MACHINE, FormaChave(pSubKey, pKeyName), pValueName, pBuffer);
-}
-void TWindowsRegistryUtil::WriteBinaryData(const std::string& pKeyName, const std::string& pValueName,
-                                           const std::vector<std::uint8_t>& pBuffer) const {
-  WriteBinaryData(HKEY_LOCAL_MACHINE, FormaChave(KeyPathPadrao, pKeyName), pValueName, pBuffer);
-}
-void TWindowsRegistryUtil::WriteBinaryData(const std::string& pValueName,
-                                           const std::vector<std::uint8_t>& pBuffer) const {
-  WriteBinaryData(HKEY_LOCAL_MACHINE, KeyPathPadrao, pValueName, pBuffer);
-}
-
-#undef FORMAS_ACDE
-#undef SEM_VALOR
-#undef COM_VALOR
-#undef ARGUMENTO_VALOR
+TChaveRegistro::TChaveRegistro(const std::string& pKeyName)
+    : Caminho(TWindowsRegistryUtil::FormaChave(KeyPathPadrao, pKeyName)) {}
 
 TWindowsRegistryUtil& TWindowsRegistryUtil::get() {
   static TWindowsRegistryUtil instancia;
@@ -130,23 +71,17 @@ std::string TWindowsRegistryUtil::FormaChave(const std::string& pSubKey, const s
 
 // Key existence ---------------------------------------------------------------------------------
 
-bool TWindowsRegistryUtil::KeyExists(HKEY pRootKey, const std::string& pSubKey) const {
+bool TWindowsRegistryUtil::KeyExists(const TChaveRegistro& pKey) const {
   try {
-    return Store(pRootKey).KeyExists(pSubKey);
+    return Store(pKey.Raiz).KeyExists(pKey.Caminho);
   } catch (const std::exception&) {
     return false;
   }
 }
-bool TWindowsRegistryUtil::KeyExists(const std::string& pSubKey, const std::string& pKeyName) const {
-  return KeyExists(HKEY_LOCAL_MACHINE, FormaChave(pSubKey, pKeyName));
-}
-bool TWindowsRegistryUtil::KeyExists(const std::string& pKeyName) const {
-  return KeyExists(HKEY_LOCAL_MACHINE, FormaChave(KeyPathPadrao, pKeyName));
-}
 
-bool TWindowsRegistryUtil::ValueExists(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName) const {
+bool TWindowsRegistryUtil::ValueExists(const TChaveRegistro& pKey, const std::string& pValueName) const {
   try {
-    return Store(pRootKey).Read(pSubKey, pValueName).Status == RegistryStore::ReadStatus::Found;
+    return Store(pKey.Raiz).Read(pKey.Caminho, pValueName).Status == RegistryStore::ReadStatus::Found;
   } catch (const std::exception&) {
     return false;
   }
@@ -154,181 +89,154 @@ bool TWindowsRegistryUtil::ValueExists(HKEY pRootKey, const std::string& pSubKey
 
 // Reads -----------------------------------------------------------------------------------------
 
-RegistryValue TWindowsRegistryUtil::Le(HKEY pRootKey, const std::string& pKey, const std::string& pValueName,
-                                       RegistryType pTipo, bool pAceitaExpandido) const {
+RegistryValue TWindowsRegistryUtil::Le(const TChaveRegistro& pKey, const std::string& pValueName, RegistryType pTipo,
+                                       bool pAceitaExpandido) const {
   RegistryStore::ReadResult lido;
   try {
-    lido = Store(pRootKey).Read(pKey, pValueName);
+    lido = Store(pKey.Raiz).Read(pKey.Caminho, pValueName);
   } catch (const std::exception& erro) {
-    throw Exception(ComMotivo(NaoPodeSerAberta(pKey), erro));
+    throw Exception(ComMotivo(NaoPodeSerAberta(pKey.Caminho), erro));
   }
-  if (lido.Status == RegistryStore::ReadStatus::KeyMissing) throw Exception(NaoPodeSerAberta(pKey));
+  if (lido.Status == RegistryStore::ReadStatus::KeyMissing) throw Exception(NaoPodeSerAberta(pKey.Caminho));
   if (lido.Status == RegistryStore::ReadStatus::ValueMissing)
-    throw Exception("O valor \"" + pValueName + "\" não existe na chave \"" + pKey + "\".");
+    throw Exception("O valor \"" + pValueName + "\" não existe na chave \"" + pKey.Caminho + "\".");
   const bool tipoAceito = lido.Value.Type == pTipo || (pAceitaExpandido && lido.Value.Type == RegistryType::ExpandString);
   const bool tamanhoAceito = pTipo != RegistryType::DWord || lido.Value.Data.size() == 4;
   if (!tipoAceito || !tamanhoAceito) throw ERegistryException("Tipo de dado inválido para \"" + pValueName + "\".");
   return lido.Value;
 }
 
-double TWindowsRegistryUtil::LeDouble(HKEY pRootKey, const std::string& pKey, const std::string& pValueName) const {
-  const auto valor = Le(pRootKey, pKey, pValueName, RegistryType::Binary);
+double TWindowsRegistryUtil::LeDouble(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  const auto valor = Le(pKey, pValueName, RegistryType::Binary);
   if (valor.Data.size() != sizeof(double))
     throw ERegistryException("Tipo de dado inválido para \"" + pValueName + "\".");
   return DeBinario<double>(valor);
 }
 
-std::string TWindowsRegistryUtil::ReadString(HKEY pRootKey, const std::string& pSubKey,
-                                             const std::string& pValueName) const {
-  const auto valor = Le(pRootKey, pSubKey, pValueName, RegistryType::String, true);
+std::string TWindowsRegistryUtil::ReadString(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  const auto valor = Le(pKey, pValueName, RegistryType::String, true);
   return std::string(valor.Data.begin(), valor.Data.end());
 }
 
-std::int32_t TWindowsRegistryUtil::ReadInteger(HKEY pRootKey, const std::string& pSubKey,
-                                               const std::string& pValueName) const {
-  return DeDWord(Le(pRootKey, pSubKey, pValueName, RegistryType::DWord));
+std::int32_t TWindowsRegistryUtil::ReadInteger(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  return DeDWord(Le(pKey, pValueName, RegistryType::DWord));
 }
 
-bool TWindowsRegistryUtil::ReadBool(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName) const {
-  return ReadInteger(pRootKey, pSubKey, pValueName) != 0;
+bool TWindowsRegistryUtil::ReadBool(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  return ReadInteger(pKey, pValueName) != 0;
 }
 
-double TWindowsRegistryUtil::ReadFloat(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName) const {
-  return LeDouble(pRootKey, pSubKey, pValueName);
+double TWindowsRegistryUtil::ReadFloat(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  return LeDouble(pKey, pValueName);
 }
 
-Currency TWindowsRegistryUtil::ReadCurrency(HKEY pRootKey, const std::string& pSubKey,
-                                            const std::string& pValueName) const {
-  const auto valor = Le(pRootKey, pSubKey, pValueName, RegistryType::Binary);
+Currency TWindowsRegistryUtil::ReadCurrency(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  const auto valor = Le(pKey, pValueName, RegistryType::Binary);
   if (valor.Data.size() != sizeof(std::int64_t))
     throw ERegistryException("Tipo de dado inválido para \"" + pValueName + "\".");
   return Currency::DeDecimosMilesimos(DeBinario<std::int64_t>(valor));
 }
 
-TDateTime TWindowsRegistryUtil::ReadDate(HKEY pRootKey, const std::string& pSubKey,
-                                         const std::string& pValueName) const {
-  return LeDouble(pRootKey, pSubKey, pValueName);
+TDateTime TWindowsRegistryUtil::ReadDate(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  return LeDouble(pKey, pValueName);
 }
 
-TDateTime TWindowsRegistryUtil::ReadDateTime(HKEY pRootKey, const std::string& pSubKey,
-                                             const std::string& pValueName) const {
-  return LeDouble(pRootKey, pSubKey, pValueName);
+TDateTime TWindowsRegistryUtil::ReadDateTime(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  return LeDouble(pKey, pValueName);
 }
 
-TDateTime TWindowsRegistryUtil::ReadTime(HKEY pRootKey, const std::string& pSubKey,
-                                         const std::string& pValueName) const {
-  return LeDouble(pRootKey, pSubKey, pValueName);
+TDateTime TWindowsRegistryUtil::ReadTime(const TChaveRegistro& pKey, const std::string& pValueName) const {
+  return LeDouble(pKey, pValueName);
 }
 
-std::vector<std::uint8_t> TWindowsRegistryUtil::ReadBinaryData(HKEY pRootKey, const std::string& pSubKey,
+std::vector<std::uint8_t> TWindowsRegistryUtil::ReadBinaryData(const TChaveRegistro& pKey,
                                                                const std::string& pValueName) const {
-  return Le(pRootKey, pSubKey, pValueName, RegistryType::Binary).Data;
+  return Le(pKey, pValueName, RegistryType::Binary).Data;
 }
 
 // Writes ----------------------------------------------------------------------------------------
 
-void TWindowsRegistryUtil::Grava(HKEY pRootKey, const std::string& pKey, const std::string& pValueName,
+void TWindowsRegistryUtil::Grava(const TChaveRegistro& pKey, const std::string& pValueName,
                                  RegistryValue pValor) const {
   try {
-    Store(pRootKey).Write(pKey, pValueName, pValor);
+    Store(pKey.Raiz).Write(pKey.Caminho, pValueName, pValor);
   } catch (const std::exception& erro) {
-    throw Exception(ComMotivo("A chave \"" + pKey + "\" não pôde ser criada/aberta.", erro));
+    throw Exception(ComMotivo("A chave \"" + pKey.Caminho + "\" não pôde ser criada/aberta.", erro));
   }
 }
 
-void TWindowsRegistryUtil::WriteString(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
+void TWindowsRegistryUtil::WriteString(const TChaveRegistro& pKey, const std::string& pValueName,
                                        const std::string& pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, Texto(RegistryType::String, pValue));
+  Grava(pKey, pValueName, Texto(RegistryType::String, pValue));
 }
 
-void TWindowsRegistryUtil::WriteExpandString(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
+void TWindowsRegistryUtil::WriteExpandString(const TChaveRegistro& pKey, const std::string& pValueName,
                                              const std::string& pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, Texto(RegistryType::ExpandString, pValue));
+  Grava(pKey, pValueName, Texto(RegistryType::ExpandString, pValue));
 }
 
-void TWindowsRegistryUtil::WriteInteger(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
+void TWindowsRegistryUtil::WriteInteger(const TChaveRegistro& pKey, const std::string& pValueName,
                                         std::int32_t pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, DWord(pValue));
+  Grava(pKey, pValueName, DWord(pValue));
 }
 
-void TWindowsRegistryUtil::WriteBool(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
-                                     bool pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, DWord(pValue ? 1 : 0));
+void TWindowsRegistryUtil::WriteBool(const TChaveRegistro& pKey, const std::string& pValueName, bool pValue) const {
+  Grava(pKey, pValueName, DWord(pValue ? 1 : 0));
 }
 
-void TWindowsRegistryUtil::WriteFloat(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
-                                      double pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, Binario(pValue));
+void TWindowsRegistryUtil::WriteFloat(const TChaveRegistro& pKey, const std::string& pValueName, double pValue) const {
+  Grava(pKey, pValueName, Binario(pValue));
 }
 
-void TWindowsRegistryUtil::WriteCurrency(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
+void TWindowsRegistryUtil::WriteCurrency(const TChaveRegistro& pKey, const std::string& pValueName,
                                          Currency pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, Binario(pValue.DecimosMilesimos()));
+  Grava(pKey, pValueName, Binario(pValue.DecimosMilesimos()));
 }
 
-void TWindowsRegistryUtil::WriteDate(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
+void TWindowsRegistryUtil::WriteDate(const TChaveRegistro& pKey, const std::string& pValueName,
                                      TDateTime pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, Binario(pValue));
+  Grava(pKey, pValueName, Binario(pValue));
 }
 
-void TWindowsRegistryUtil::WriteDateTime(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
+void TWindowsRegistryUtil::WriteDateTime(const TChaveRegistro& pKey, const std::string& pValueName,
                                          TDateTime pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, Binario(pValue));
+  Grava(pKey, pValueName, Binario(pValue));
 }
 
-void TWindowsRegistryUtil::WriteTime(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
+void TWindowsRegistryUtil::WriteTime(const TChaveRegistro& pKey, const std::string& pValueName,
                                      TDateTime pValue) const {
-  Grava(pRootKey, pSubKey, pValueName, Binario(pValue));
+  Grava(pKey, pValueName, Binario(pValue));
 }
 
-void TWindowsRegistryUtil::WriteBinaryData(HKEY pRootKey, const std::string& pSubKey, const std::string& pValueName,
+void TWindowsRegistryUtil::WriteBinaryData(const TChaveRegistro& pKey, const std::string& pValueName,
                                            const std::vector<std::uint8_t>& pBuffer) const {
-  Grava(pRootKey, pSubKey, pValueName, RegistryValue{RegistryType::Binary, pBuffer});
+  Grava(pKey, pValueName, RegistryValue{RegistryType::Binary, pBuffer});
 }
 
 // Keys and removal ------------------------------------------------------------------------------
 
-bool TWindowsRegistryUtil::DeleteValue(HKEY pRootKey, const std::string& pSubKey,
-                                       const std::string& pValueName) const {
+bool TWindowsRegistryUtil::DeleteValue(const TChaveRegistro& pKey, const std::string& pValueName) const {
   try {
-    Store(pRootKey).DeleteValue(pSubKey, pValueName);
+    Store(pKey.Raiz).DeleteValue(pKey.Caminho, pValueName);
     return true;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-bool TWindowsRegistryUtil::DeleteKey(HKEY pRootKey, const std::string& pSubKey) const {
+bool TWindowsRegistryUtil::DeleteKey(const TChaveRegistro& pKey) const {
   try {
-    return Store(pRootKey).DeleteKey(pSubKey);
+    return Store(pKey.Raiz).DeleteKey(pKey.Caminho);
   } catch (const std::exception&) {
     return false;
   }
 }
-bool TWindowsRegistryUtil::DeleteKey(HKEY pRootKey, const std::string& pSubKey, const std::string& pKeyName) const {
-  return DeleteKey(pRootKey, FormaChave(pSubKey, pKeyName));
-}
-bool TWindowsRegistryUtil::DeleteKey(const std::string& pSubKey, const std::string& pKeyName) const {
-  return DeleteKey(HKEY_LOCAL_MACHINE, FormaChave(pSubKey, pKeyName));
-}
-bool TWindowsRegistryUtil::DeleteKey(const std::string& pKeyName) const {
-  return DeleteKey(HKEY_LOCAL_MACHINE, FormaChave(KeyPathPadrao, pKeyName));
-}
 
-bool TWindowsRegistryUtil::CreateKey(HKEY pRootKey, const std::string& pSubKey) const {
+bool TWindowsRegistryUtil::CreateKey(const TChaveRegistro& pKey) const {
   try {
-    Store(pRootKey).CreateKey(pSubKey);
+    Store(pKey.Raiz).CreateKey(pKey.Caminho);
     return true;
   } catch (const std::exception&) {
     return false;
   }
-}
-bool TWindowsRegistryUtil::CreateKey(HKEY pRootKey, const std::string& pSubKey, const std::string& pKeyName) const {
-  return CreateKey(pRootKey, FormaChave(pSubKey, pKeyName));
-}
-bool TWindowsRegistryUtil::CreateKey(const std::string& pSubKey, const std::string& pKeyName) const {
-  return CreateKey(HKEY_LOCAL_MACHINE, FormaChave(pSubKey, pKeyName));
-}
-bool TWindowsRegistryUtil::CreateKey(const std::string& pKeyName) const {
-  return CreateKey(HKEY_LOCAL_MACHINE, FormaChave(KeyPathPadrao, pKeyName));
 }

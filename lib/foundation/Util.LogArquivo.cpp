@@ -7,6 +7,7 @@
 
 #include "platform/Platform.Files.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.SystemLog.h"
 #include "platform/Platform.Threads.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Utf8.h"
@@ -210,6 +211,16 @@ void TLogArquivo::Escritor() {
   }
 }
 
+// The log cannot tell of its own file: a link planted in its place is told once on standard error
+// and in the system log, where an administrator sees it.
+void TLogArquivo::AvisaArquivoRecusado(const std::string& pArquivo) {
+  if (pArquivo == vArquivoRecusado) return;
+  vArquivoRecusado = pArquivo;
+  const std::string motivo = platform::LinkRefusedMessage(pArquivo);
+  std::fprintf(stderr, "%s: %s\n", PrefixoPadrao().c_str(), motivo.c_str());
+  platform::WriteToSystemLog(PrefixoPadrao(), motivo);
+}
+
 // Consecutive lines of the same day share one open of their file. A file held elsewhere is tried
 // again after a short random pause; when it never opens, those lines are lost, as the caller
 // must never be told.
@@ -222,7 +233,12 @@ void TLogArquivo::GravaLote(const FilaDeLinhas& lote) {
     const std::string arquivo = NomeArquivoDoDia(dia);
     const bool abrivel = Utf8Length(arquivo) <= kMaiorCaminho;
     for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
-      if (platform::AppendToFile(arquivo, texto)) break;
+      const platform::AppendOutcome resultado = platform::AppendToFile(arquivo, texto);
+      if (resultado == platform::AppendOutcome::Appended) break;
+      if (resultado == platform::AppendOutcome::LinkRefused) {
+        AvisaArquivoRecusado(arquivo);
+        break;
+      }
       if (tentativa < kTentativasAbertura)
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + aleatorio() % 16));
     }

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +32,47 @@ int OpenRetryingInterrupts(const char* path, int flags, mode_t mode = 0) {
   return descriptor;
 }
 
+// O_NOFOLLOW fails with ELOOP on a link as the last component.
+bool IsLink(const std::filesystem::path& file) {
+  struct stat status {};
+  return lstat(file.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+mode_t ModeOf(std::filesystem::perms permissions) { return static_cast<mode_t>(permissions) & 07777; }
+
+// Writes to a fresh temporary file beside `file`, gives it `mode` (unless empty) and renames it
+// over `file`.
+void ReplaceWithMode(const std::filesystem::path& file, std::string_view content, std::optional<mode_t> mode) {
+  if (IsLink(file)) throw LinkRefused(file);
+  std::string temporary = file.string() + ".XXXXXX";
+  // mkostemp creates the file 0600 and exclusively: it never opens what someone placed there.
+  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+  if (descriptor < 0) throw FalhaDeGravacao(file, errno);
+  bool ok = WriteAll(descriptor, content);
+  int error = errno;
+  if (ok && mode) ok = fchmod(descriptor, *mode) == 0;
+  if (!ok) error = errno;
+  if (close(descriptor) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && rename(temporary.c_str(), file.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
+    throw FalhaDeGravacao(file, error);
+  }
+}
+
 }  // namespace
+
+std::string LinkRefusedMessage(const std::filesystem::path& file) {
+  return "O arquivo " + file.string() + " é um link simbólico: recusado, nada foi gravado nele.";
+}
+
+LinkRefused::LinkRefused(const std::filesystem::path& file) : std::runtime_error(LinkRefusedMessage(file)) {}
 
 std::optional<std::string> ReadFileContent(const std::filesystem::path& file) {
   const int descriptor = OpenRetryingInterrupts(file.c_str(), O_RDONLY);
@@ -54,43 +93,43 @@ std::optional<std::string> ReadFileContent(const std::filesystem::path& file) {
   return content;
 }
 
-bool AppendToFile(const std::filesystem::path& file, std::string_view data) {
-  const int descriptor = OpenRetryingInterrupts(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
-  if (descriptor < 0) return false;
+AppendOutcome AppendToFile(const std::filesystem::path& file, std::string_view data) {
+  const int descriptor = OpenRetryingInterrupts(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
+  if (descriptor < 0) return errno == ELOOP && IsLink(file) ? AppendOutcome::LinkRefused : AppendOutcome::Failed;
   const bool written = WriteAll(descriptor, data);
-  return close(descriptor) == 0 && written;
+  return close(descriptor) == 0 && written ? AppendOutcome::Appended : AppendOutcome::Failed;
 }
 
 void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
                         const std::filesystem::path& permissionsOf) {
-  std::string temporary = file.string() + ".XXXXXX";
-  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) throw FalhaDeGravacao(file, errno);
-  // A new file is made 0600 by mkostemp; it takes the permissions of the file it replaces.
   struct stat original {};
-  bool ok = WriteAll(descriptor, content);
-  int error = errno;
-  if (ok && stat(permissionsOf.c_str(), &original) == 0) ok = fchmod(descriptor, original.st_mode & 07777) == 0;
-  if (!ok) error = errno;
-  if (close(descriptor) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && rename(temporary.c_str(), file.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(temporary.c_str());
-    throw FalhaDeGravacao(file, error);
-  }
+  std::optional<mode_t> mode;
+  if (stat(permissionsOf.c_str(), &original) == 0) mode = original.st_mode & 07777;
+  ReplaceWithMode(file, content, mode);
+}
+
+void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
+                        std::filesystem::perms permissions) {
+  ReplaceWithMode(file, content, ModeOf(permissions));
+}
+
+CreateOutcome CreateNewFile(const std::filesystem::path& file, std::string_view content,
+                            std::filesystem::perms permissions) {
+  // O_EXCL fails on anything with the name, a link included, and never follows one.
+  const int descriptor = OpenRetryingInterrupts(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, ModeOf(permissions));
+  if (descriptor < 0) return errno == EEXIST ? CreateOutcome::AlreadyThere : CreateOutcome::Failed;
+  const bool written = WriteAll(descriptor, content);
+  if (close(descriptor) == 0 && written) return CreateOutcome::Created;
+  unlink(file.c_str());
+  return CreateOutcome::Failed;
 }
 
 std::optional<ExclusiveFileLock> ExclusiveFileLock::Take(const std::filesystem::path& file, bool create) {
   for (;;) {
-    const int descriptor = OpenRetryingInterrupts(file.c_str(), O_RDONLY | (create ? O_CREAT : 0), 0666);
+    const int descriptor = OpenRetryingInterrupts(file.c_str(), O_RDONLY | O_NOFOLLOW | (create ? O_CREAT : 0), 0666);
     if (descriptor < 0) {
       if (errno == ENOENT && !create) return std::nullopt;
+      if (errno == ELOOP && IsLink(file)) throw LinkRefused(file);
       throw FalhaDeGravacao(file, errno);
     }
     int locked;

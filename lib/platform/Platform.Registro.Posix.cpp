@@ -1,14 +1,22 @@
 #include "platform/Platform.Registro.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/Platform.Files.h"
+#include "platform/Platform.SystemLog.h"
 
 namespace platform {
 
@@ -28,6 +36,52 @@ std::optional<std::string> NormalizaChave(std::string_view key) {
   while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
   if (key.find("\\\\") != std::string_view::npos) return std::nullopt;
   return std::string(key);
+}
+
+// The store holds scrambled secrets: its folder, the file and SQLite's "-wal" and "-shm" (made
+// with the file's permissions) are for their owner and group only, never for others.
+constexpr mode_t kModoPasta = 0770;
+constexpr mode_t kModoArquivo = 0660;
+constexpr const char* kAnexos[] = {"-wal", "-shm"};
+
+std::filesystem::path Anexo(const std::filesystem::path& file, const char* sufixo) { return file.string() + sufixo; }
+
+// A store readable by others is tightened when it is ours; otherwise it is said once, on standard
+// error and in the system log, for its owner to mend.
+void ProtegeDeOutros(const std::filesystem::path& file) {
+  static std::atomic<bool> avisado{false};
+  for (const std::filesystem::path& arquivo : {file, Anexo(file, kAnexos[0]), Anexo(file, kAnexos[1])}) {
+    struct stat estado {};
+    if (lstat(arquivo.c_str(), &estado) != 0 || !S_ISREG(estado.st_mode) || (estado.st_mode & S_IRWXO) == 0) continue;
+    if (estado.st_uid == geteuid() && chmod(arquivo.c_str(), estado.st_mode & 07770) == 0) continue;
+    if (avisado.exchange(true)) return;
+    const std::string aviso = "O armazenamento de configurações " + arquivo.string() +
+                              " pode ser lido por outros usuários e guarda senhas: retire-lhes o acesso (chmod o-rwx).";
+    std::fprintf(stderr, "%s\n", aviso.c_str());
+    WriteToSystemLog("veltra", aviso);
+  }
+}
+
+// The store's files are never reached through a link planted in their place.
+void RecusaLinks(const std::filesystem::path& file) {
+  for (const std::filesystem::path& arquivo : {file, Anexo(file, kAnexos[0]), Anexo(file, kAnexos[1])}) {
+    struct stat estado {};
+    if (lstat(arquivo.c_str(), &estado) == 0 && S_ISLNK(estado.st_mode))
+      throw RegistryError(LinkRefusedMessage(arquivo));
+  }
+}
+
+// The missing folders, each made for its owner and group only.
+void CriaPastas(const std::filesystem::path& pasta) {
+  if (pasta.empty() || std::filesystem::exists(pasta)) return;
+  CriaPastas(pasta.parent_path());
+  mkdir(pasta.c_str(), kModoPasta);
+}
+
+// The file made before SQLite opens it, so it is born with our permissions, not SQLite's 0644.
+void CriaArquivoProtegido(const std::filesystem::path& file) {
+  const int descritor = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kModoArquivo);
+  if (descritor >= 0) close(descritor);
 }
 
 std::string ChaveInvalida(std::string_view key) { return "Caminho de chave inválido: \"" + std::string(key) + "\""; }
@@ -58,16 +112,20 @@ class Sessao {
  private:
   void Inicia(Modo modo) {
     if (modo == Modo::Escrita) {
-      std::error_code ignored;
-      if (vFile.has_parent_path()) std::filesystem::create_directories(vFile.parent_path(), ignored);
+      if (vFile.has_parent_path()) CriaPastas(vFile.parent_path());
+      RecusaLinks(vFile);
+      CriaArquivoProtegido(vFile);
       Abre(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+      ProtegeDeOutros(vFile);
       PassaParaRegistroAntecipado();
       Executa("PRAGMA synchronous=NORMAL");
       Executa("BEGIN IMMEDIATE");
       Executa(kEsquema);
     } else {
+      RecusaLinks(vFile);
       // Readers that may not write the folder (a machine store read by a plain user) still read.
       if (!Abre(SQLITE_OPEN_READWRITE, false)) Abre(SQLITE_OPEN_READONLY);
+      ProtegeDeOutros(vFile);
       Executa("BEGIN");
     }
   }

@@ -37,25 +37,40 @@ class FormaChaveTest : public RegistroTest, public ::testing::WithParamInterface
 
 TEST_P(FormaChaveTest, CadaFormaGravaNaChaveQueElaForma) {
   GetParam().grava(vReg);
-  EXPECT_EQ(vReg.ReadString(HKEY_LOCAL_MACHINE, GetParam().chaveEsperada, "Nome"), "valor");
-  EXPECT_TRUE(vReg.ValueExists(HKEY_LOCAL_MACHINE, GetParam().chaveEsperada, "Nome"));
+  EXPECT_EQ(vReg.ReadString({HKEY_LOCAL_MACHINE, GetParam().chaveEsperada}, "Nome"), "valor");
+  EXPECT_TRUE(vReg.ValueExists({HKEY_LOCAL_MACHINE, GetParam().chaveEsperada}, "Nome"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formas, FormaChaveTest,
-    ::testing::Values(
-        CasoForma{"A", [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "Y", "Nome", "valor"); },
-                  "SOFTWARE\\X\\Y"},
-        CasoForma{"A_barra_final",
-                  [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\X\\", "Y", "Nome", "valor"); },
-                  "SOFTWARE\\X\\Y"},
-        CasoForma{"B", [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\B", "Nome", "valor"); },
-                  "SOFTWARE\\B"},
-        CasoForma{"C", [](auto& r) { r.WriteString("SOFTWARE\\C", "Z", "Nome", "valor"); }, "SOFTWARE\\C\\Z"},
-        CasoForma{"C_barra_final", [](auto& r) { r.WriteString("SOFTWARE\\C\\", "Z", "Nome", "valor"); },
-                  "SOFTWARE\\C\\Z"},
-        CasoForma{"D", [](auto& r) { r.WriteString("Veltra", "Nome", "valor"); }, kVeltra},
-        CasoForma{"E", [](auto& r) { r.WriteString("Nome", "valor"); }, "SOFTWARE\\Corvane Informatica"}),
+    ::testing::Values(CasoForma{"A",
+                                [](auto& r) {
+                                  r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "Y"}, "Nome", "valor");
+                                },
+                                "SOFTWARE\\X\\Y"},
+                      CasoForma{"A_barra_final",
+                                [](auto& r) {
+                                  r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\X\\", "Y"}, "Nome", "valor");
+                                },
+                                "SOFTWARE\\X\\Y"},
+                      CasoForma{"B",
+                                [](auto& r) {
+                                  r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\B"}, "Nome", "valor");
+                                },
+                                "SOFTWARE\\B"},
+                      CasoForma{"C",
+                                [](auto& r) {
+                                  r.WriteString({"SOFTWARE\\C", "Z"}, "Nome", "valor");
+                                },
+                                "SOFTWARE\\C\\Z"},
+                      CasoForma{"C_barra_final",
+                                [](auto& r) {
+                                  r.WriteString({"SOFTWARE\\C\\", "Z"}, "Nome", "valor");
+                                },
+                                "SOFTWARE\\C\\Z"},
+                      CasoForma{"D", [](auto& r) { r.WriteString("Veltra", "Nome", "valor"); }, kVeltra},
+                      CasoForma{"E", [](auto& r) { r.WriteString({}, "Nome", "valor"); },
+                                "SOFTWARE\\Corvane Informatica"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(FormaChave, BarraSoQuandoFalta) {
@@ -159,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(RegistroTest, ChavesENomesSemDistincaoDeCaixa) {
-  vReg.WriteString(HKEY_LOCAL_MACHINE, "Software\\CORVANE informatica\\veltra", "caminhobd", "/dados/base.fdb");
+  vReg.WriteString({HKEY_LOCAL_MACHINE, "Software\\CORVANE informatica\\veltra"}, "caminhobd", "/dados/base.fdb");
   EXPECT_EQ(vReg.ReadString("Veltra", "CaminhoBD"), "/dados/base.fdb");
   vReg.WriteString("VELTRA", "CAMINHOBD", "/outra.fdb");
   EXPECT_EQ(vReg.ReadString("veltra", "caminhoBD"), "/outra.fdb");
@@ -185,25 +200,26 @@ TEST_F(RegistroTest, DeleteKeyRemoveSubchavesENaoTocaIrmas) {
 }
 
 TEST_F(RegistroTest, GravacaoCriaOsPais) {
-  vReg.WriteInteger(HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B\\C", "N", 1);
-  EXPECT_TRUE(vReg.KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\A"));
-  EXPECT_TRUE(vReg.KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B"));
-  EXPECT_FALSE(vReg.KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B\\C\\D"));
+  vReg.WriteInteger({HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B\\C"}, "N", 1);
+  EXPECT_TRUE(vReg.KeyExists({HKEY_LOCAL_MACHINE, "SOFTWARE\\A"}));
+  EXPECT_TRUE(vReg.KeyExists({HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B"}));
+  EXPECT_FALSE(vReg.KeyExists({HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B\\C\\D"}));
 }
 
 TEST_F(RegistroTest, MaquinaEUsuarioSaoArvoresSeparadas) {
-  vReg.WriteString(HKEY_CURRENT_USER, "SOFTWARE\\Corvane Informatica", "Quem", "usuario");
-  vReg.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane Informatica", "Quem", "maquina");
-  EXPECT_EQ(vReg.ReadString(HKEY_CURRENT_USER, "SOFTWARE\\Corvane Informatica", "Quem"), "usuario");
-  EXPECT_EQ(vReg.ReadString("Quem"), "maquina");
-  EXPECT_TRUE(vReg.DeleteKey(HKEY_CURRENT_USER, "SOFTWARE"));
-  EXPECT_EQ(vReg.ReadString("Quem"), "maquina");
+  vReg.WriteString({HKEY_CURRENT_USER, "SOFTWARE\\Corvane Informatica"}, "Quem", "usuario");
+  vReg.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane Informatica"}, "Quem", "maquina");
+  EXPECT_EQ(vReg.ReadString({HKEY_CURRENT_USER, "SOFTWARE\\Corvane Informatica"}, "Quem"), "usuario");
+  EXPECT_EQ(vReg.ReadString({}, "Quem"), "maquina");
+  EXPECT_TRUE(vReg.DeleteKey({HKEY_CURRENT_USER, "SOFTWARE"}));
+  EXPECT_EQ(vReg.ReadString({}, "Quem"), "maquina");
 }
 
 TEST_F(RegistroTest, CaminhoComNomeVazioNaoEChave) {
-  EXPECT_FALSE(vReg.CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\\\X"));
-  EXPECT_NE(MensagemDe([&] { vReg.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\\\X", "N", "v"); })
-                .find("A chave \"SOFTWARE\\\\X\" não pôde ser criada/aberta."),
+  EXPECT_FALSE(vReg.CreateKey({HKEY_LOCAL_MACHINE, "SOFTWARE\\\\X"}));
+  EXPECT_NE(MensagemDe([&] {
+              vReg.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\\\X"}, "N", "v");
+            }).find("A chave \"SOFTWARE\\\\X\" não pôde ser criada/aberta."),
             std::string::npos);
 }
 

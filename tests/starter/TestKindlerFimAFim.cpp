@@ -3,7 +3,12 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <ctime>
+#include <functional>
+#include <pwd.h>
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "LinhasDoLog.h"
 #include "PortaLivre.h"
@@ -140,11 +145,97 @@ TEST_F(KindlerFimAFimTest, AFolderItCannotWriteIsReportedOnStandardErrorWithAFai
   WriteWholeFile(pasta_ / "arquivo", "");
   const Resultado resultado = Executa({"/INSTALL", "/SILENT", "/UNITDIR=" + (pasta_ / "arquivo").string()});
   EXPECT_NE(resultado.Codigo, 0);
-  EXPECT_NE(resultado.Erros.find("não foi possível gravar"), std::string::npos) << resultado.Erros;
+  EXPECT_NE(resultado.Erros.find("Não foi possível gravar"), std::string::npos) << resultado.Erros;
 
   const Resultado remocao = Executa({"-uninstall", "-unitdir=" + (pasta_ / "arquivo").string()});
   EXPECT_NE(remocao.Codigo, 0);
   EXPECT_NE(remocao.Erros.find("não está instalado"), std::string::npos) << remocao.Erros;
+}
+
+TEST_F(KindlerFimAFimTest, InstallRunsTheServiceAsTheUserNamedOrAsTheOwnerOfItsFolder) {
+  const std::filesystem::path pastaUnidades = pasta_ / "units";
+  std::filesystem::create_directory(pastaUnidades);
+  const std::filesystem::path unidade = pastaUnidades / "VeltraNFCeStarter.service";
+
+  ASSERT_EQ(Executa({"-install", "-user=root", "-unitdir=" + pastaUnidades.string()}).Codigo, 0);
+  EXPECT_NE(ReadWholeFile(unidade).find("User=root\nGroup=root\n"), std::string::npos) << ReadWholeFile(unidade);
+
+  const Resultado desconhecido =
+      Executa({"-install", "-user=ninguem-nesta-maquina", "-unitdir=" + pastaUnidades.string()});
+  EXPECT_EQ(desconhecido.Codigo, 2);
+  EXPECT_NE(desconhecido.Erros.find("ninguem-nesta-maquina"), std::string::npos) << desconhecido.Erros;
+
+  if (geteuid() != 0) GTEST_SKIP() << "giving the folder to another user needs root";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ASSERT_EQ(chown(pasta_.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(Executa({"-install", "-unitdir=" + pastaUnidades.string()}).Codigo, 0);
+  EXPECT_NE(ReadWholeFile(unidade).find("User=nobody\nGroup="), std::string::npos) << ReadWholeFile(unidade);
+}
+
+// Started as root, Kindler would run as root whatever others may put in its folder.
+struct CasoPastaAberta {
+  const char* nome;
+  std::function<void(const std::filesystem::path& pasta)> abre;
+  const char* motivo;
+};
+
+class KindlerComoRootTest : public KindlerFimAFimTest, public ::testing::WithParamInterface<CasoPastaAberta> {};
+
+TEST_P(KindlerComoRootTest, StartsNothingThatOthersMayReplaceAndSaysWhyInItsLog) {
+  if (geteuid() != 0) GTEST_SKIP() << "the refusal is root's: this test runs as another user";
+  CopiaEmissor();
+  GetParam().abre(pasta_.path());
+  const Resultado resultado = Executa({});
+  EXPECT_EQ(resultado.Codigo, 0);
+  const std::string log = LogKindler();
+  EXPECT_NE(log.find("Erro ao executar API: o emissor não foi iniciado como root porque"), std::string::npos) << log;
+  EXPECT_NE(log.find(GetParam().motivo), std::string::npos) << log;
+  EXPECT_EQ(log.find("ShellExecute"), std::string::npos) << log;
+  EXPECT_TRUE(ProgramasDaPasta(pasta_.path(), "fiscald.exe").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ataques, KindlerComoRootTest,
+    ::testing::Values(
+        CasoPastaAberta{"PastaQueTodosGravam", [](const std::filesystem::path& pasta) { chmod(pasta.c_str(), 0777); },
+                        "pode ser alterada por qualquer usuário"},
+        CasoPastaAberta{"PastaDeOutroUsuario",
+                        [](const std::filesystem::path& pasta) {
+                          const passwd* nobody = getpwnam("nobody");
+                          ASSERT_NE(nobody, nullptr);
+                          ASSERT_EQ(chown(pasta.c_str(), nobody->pw_uid, 0), 0);
+                        },
+                        "pode ser alterada por seu dono, nobody"},
+        CasoPastaAberta{"EmissorQueTodosGravam",
+                        [](const std::filesystem::path& pasta) { chmod((pasta / "fiscald.exe").c_str(), 0777); },
+                        "fiscald.exe pode ser alterado por qualquer usuário"},
+        CasoPastaAberta{"EmissorQueOGrupoGrava",
+                        [](const std::filesystem::path& pasta) { chmod((pasta / "fiscald.exe").c_str(), 0775); },
+                        "fiscald.exe pode ser alterado por usuários do seu grupo"}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
+// A link planted at the day's log would make Kindler append to any file of the system.
+TEST_F(KindlerFimAFimTest, ALinkPlantedAtItsLogIsRefusedOnStandardErrorAndItsTargetLeftAlone) {
+  TempDir outraPasta;
+  const std::filesystem::path alvo = outraPasta / "alvo";
+  WriteWholeFile(alvo, "de outro\n");
+  std::filesystem::create_directory(pasta_ / "log");
+  // Today's and the next day's name, so a run across midnight finds its link too.
+  const std::time_t agora = std::time(nullptr);
+  for (const std::time_t momento : {agora, agora + 24 * 60 * 60}) {
+    std::tm dia{};
+    localtime_r(&momento, &dia);
+    char nome[32];
+    std::strftime(nome, sizeof nome, "LogKindler%Y%m%d.txt", &dia);
+    std::filesystem::create_symlink(alvo, pasta_ / "log" / nome);
+  }
+
+  const Resultado resultado = Executa({});
+  EXPECT_EQ(resultado.Codigo, 0);
+  EXPECT_EQ(ReadWholeFile(alvo), "de outro\n");
+  EXPECT_NE(resultado.Erros.find("link simbólico"), std::string::npos) << resultado.Erros;
+  EXPECT_EQ(resultado.Erros.find('\n'), resultado.Erros.rfind('\n')) << "one line: " << resultado.Erros;
 }
 
 TEST_F(KindlerFimAFimTest, AnUnknownSwitchIsRefusedAndStartsNothing) {

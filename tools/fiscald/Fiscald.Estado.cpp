@@ -1,9 +1,8 @@
 #include "Fiscald.Estado.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/Platform.Files.h"
 
 namespace {
 
@@ -19,14 +18,6 @@ TFilial FilialDeJson(const Json& json) {
           json.value("tipoAmbiente", padrao.TipoAmbiente),
           json.value("vencimentoCertificado", padrao.VencimentoCertificado),
           json.value("quantidadeNotasContingencia", padrao.QuantidadeNotasContingencia)};
-}
-
-std::optional<std::string> LeArquivo(const std::filesystem::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada) return std::nullopt;
-  std::stringstream conteudo;
-  conteudo << entrada.rdbuf();
-  return conteudo.str();
 }
 
 }  // namespace
@@ -98,26 +89,25 @@ void TArquivoEstado::Inicia() {
 
 void TArquivoEstado::CriaSeAusente() {
   std::lock_guard lock(vMutex);
-  // "x": created only when missing, so an existing file (a technician's) is never overwritten.
-  std::FILE* novo = std::fopen(vArquivo.c_str(), "wbx");
-  if (novo == nullptr) {
-    if (!std::filesystem::exists(vArquivo)) vLog.Erro("Não foi possível criar o arquivo de estado " + vArquivo.string() + ".");
-    return;
-  }
-  const std::string conteudo = EstadoParaJson(EstadoDemonstracao());
-  const bool gravou = std::fwrite(conteudo.data(), 1, conteudo.size(), novo) == conteudo.size();
-  const bool fechou = std::fclose(novo) == 0;
-  if (gravou && fechou) {
-    vLog.Info("Arquivo de estado criado com dados de demonstração: " + vArquivo.string());
-  } else {
-    vLog.Erro("Falha ao gravar o arquivo de estado " + vArquivo.string() + ".");
+  // Created only when missing, so an existing file (a technician's) is never overwritten.
+  using std::filesystem::perms;
+  switch (platform::CreateNewFile(vArquivo, EstadoParaJson(EstadoDemonstracao()),
+                                  perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)) {
+    case platform::CreateOutcome::Created:
+      vLog.Info("Arquivo de estado criado com dados de demonstração: " + vArquivo.string());
+      break;
+    case platform::CreateOutcome::Failed:
+      vLog.Erro("Não foi possível criar o arquivo de estado " + vArquivo.string() + ".");
+      break;
+    case platform::CreateOutcome::AlreadyThere:
+      break;
   }
 }
 
 TEstadoEmissor TArquivoEstado::Atual() {
   std::lock_guard lock(vMutex);
   std::string problema;
-  if (const auto conteudo = LeArquivo(vArquivo)) {
+  if (const auto conteudo = platform::ReadFileContent(vArquivo)) {
     try {
       vUltimoLido = EstadoDeJson(*conteudo);
     } catch (const std::exception& erro) {

@@ -22,6 +22,9 @@ void TLogFiscald::Escreve(std::string_view nivel, std::string_view texto) {
       FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", vRelogio.Now()) + " " + nivelAlinhado + " " + std::string(texto) + "\n";
   std::lock_guard lock(vMutex);
   // Opened per line in append mode: the file may be moved or deleted by the operator meanwhile.
-  if (!platform::AppendToFile(vArquivo, linha))
+  const platform::AppendOutcome resultado = platform::AppendToFile(vArquivo, linha);
+  if (resultado == platform::AppendOutcome::LinkRefused)
+    std::cerr << "fiscald: " << platform::LinkRefusedMessage(vArquivo) << " " << linha;
+  else if (resultado == platform::AppendOutcome::Failed)
     std::cerr << "fiscald: log indisponível (" << vArquivo.string() << "): " << linha;
 }

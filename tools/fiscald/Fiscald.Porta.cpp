@@ -1,18 +1,25 @@
 #include "Fiscald.Porta.h"
 
-#include <fstream>
+#include <string>
+
+#include "platform/Platform.Files.h"
+
+namespace {
+
+// Anyone may read which port the stand-in took; only it writes the file.
+constexpr auto kPermissoesArquivoPublico = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+
+}  // namespace
 
 TArquivoPorta::TArquivoPorta(std::filesystem::path arquivo, int porta, TLogFiscald& log)
     : vArquivo(std::move(arquivo)), vLog(log) {
-  // Written beside and renamed, so a reader never sees a half-written number.
-  const std::filesystem::path temporario = vArquivo.string() + ".tmp";
-  {
-    std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
-    saida << porta << '\n';
+  // Replaced at once, so a reader never sees a half-written number.
+  try {
+    platform::ReplaceFileContent(vArquivo, std::to_string(porta) + "\n", kPermissoesArquivoPublico);
+  } catch (const std::exception& e) {
+    vLog.Erro(e.what());
   }
-  std::error_code erro;
-  std::filesystem::rename(temporario, vArquivo, erro);
-  if (erro) vLog.Erro("Não foi possível gravar " + vArquivo.string() + ": " + erro.message());
 }
 
 TArquivoPorta::~TArquivoPorta() {

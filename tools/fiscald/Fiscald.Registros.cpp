@@ -1,7 +1,6 @@
 #include "Fiscald.Registros.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/Platform.Files.h"
 
 namespace {
 
@@ -48,12 +47,10 @@ TRegistrosFiscald::TRegistrosFiscald(std::filesystem::path arquivo, TLogFiscald&
 
 void TRegistrosFiscald::Carrega() {
   std::lock_guard lock(vMutex);
-  std::ifstream entrada(vArquivo, std::ios::binary);
-  if (!entrada) return;
-  std::stringstream conteudo;
-  conteudo << entrada.rdbuf();
+  const std::optional<std::string> conteudo = platform::ReadFileContent(vArquivo);
+  if (!conteudo) return;
   try {
-    const Json json = Json::parse(conteudo.str());
+    const Json json = Json::parse(*conteudo);
     TDadosRegistros dados;
     for (const Json& nota : json.at("notas")) dados.Notas.push_back(NotaDeJson(nota));
     dados.Empresas = MapaDeJson(json.at("empresas"));
@@ -74,17 +71,10 @@ void TRegistrosFiscald::Salva() {
                   {"usuarios", vDados.Usuarios},
                   {"ultimoProtocolo", vDados.UltimoProtocolo},
                   {"ultimoId", vDados.UltimoId}};
-  // Written beside and renamed over, so a reader never sees half a file.
-  const std::filesystem::path provisorio = vArquivo.string() + ".tmp";
-  {
-    std::ofstream saida(provisorio, std::ios::binary | std::ios::trunc);
-    saida << json.dump(2) << "\n";
-    if (!saida) {
-      vLog.Erro("Não foi possível gravar " + provisorio.string() + ".");
-      return;
-    }
+  // Replaced at once, so a reader never sees half a file.
+  try {
+    platform::ReplaceFileContent(vArquivo, json.dump(2) + "\n", vArquivo);
+  } catch (const std::exception& e) {
+    vLog.Erro(e.what());
   }
-  std::error_code erro;
-  std::filesystem::rename(provisorio, vArquivo, erro);
-  if (erro) vLog.Erro("Não foi possível gravar " + vArquivo.string() + ": " + erro.message());
 }

@@ -9,10 +9,11 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
+#include <optional>
+
+#include "platform/Platform.Files.h"
 
 namespace {
 
@@ -113,25 +114,22 @@ bool EhEnderecoIp(const std::string& nome) {
 }
 
 std::string LeArquivo(const std::filesystem::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada) throw ECertificado("não foi possível ler " + arquivo.string());
-  std::ostringstream conteudo;
-  conteudo << entrada.rdbuf();
-  return conteudo.str();
+  std::optional<std::string> conteudo = platform::ReadFileContent(arquivo);
+  if (!conteudo) throw ECertificado("não foi possível ler " + arquivo.string());
+  return std::move(*conteudo);
 }
 
+// The key is owner-only from its first byte: the platform writes it to a new file made so.
 void GravaArquivo(const std::filesystem::path& arquivo, const std::string& conteudo, bool somenteDono) {
-  std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
-  if (!saida) throw ECertificado("não foi possível gravar " + arquivo.string());
-  if (somenteDono) {
-    // Restricted before the key is written, so it is never readable by others.
-    std::error_code erro;
-    std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 erro);
-    if (erro) throw ECertificado("não foi possível proteger " + arquivo.string() + ": " + erro.message());
+  using std::filesystem::perms;
+  const perms permissoes = somenteDono
+                               ? perms::owner_read | perms::owner_write
+                               : perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+  try {
+    platform::ReplaceFileContent(arquivo, conteudo, permissoes);
+  } catch (const std::exception& erro) {
+    throw ECertificado(erro.what());
   }
-  saida << conteudo;
-  if (!saida.flush()) throw ECertificado("não foi possível gravar " + arquivo.string());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "Versoesd.Publicacoes.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
+
+#include "platform/Platform.Files.h"
 
 namespace {
 
@@ -62,14 +63,12 @@ TArquivoPublicacoes::TArquivoPublicacoes(std::filesystem::path arquivo, TLogArqu
 std::vector<TPublicacao> TArquivoPublicacoes::Le() {
   std::string problema;
   std::vector<TPublicacao> publicacoes;
-  std::ifstream entrada(vArquivo, std::ios::binary);
-  if (!entrada) {
+  const std::optional<std::string> texto = platform::ReadFileContent(vArquivo);
+  if (!texto) {
     problema = vArquivo.string() + " não existe ou não pode ser lido: nenhuma versão publicada.";
   } else {
-    std::ostringstream texto;
-    texto << entrada.rdbuf();
     try {
-      publicacoes = PublicacoesDeJson(texto.str());
+      publicacoes = PublicacoesDeJson(*texto);
     } catch (const std::exception& erro) {
       problema = vArquivo.string() + " não pôde ser interpretado (" + erro.what() + "): nenhuma versão publicada.";
     }

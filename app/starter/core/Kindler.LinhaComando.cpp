@@ -43,6 +43,8 @@ std::optional<TLinhaComandoKindler> TLinhaComandoKindler::Interpreta(const std::
       linha.PastaUnidades = chave->Valor;
     } else if (chave->TemValor && chave->Nome == "DATABASE" && !chave->Valor.empty()) {
       linha.ServicoBanco = chave->Valor;
+    } else if (chave->TemValor && chave->Nome == "USER" && !chave->Valor.empty()) {
+      linha.Usuario = chave->Valor;
     } else {
       return recusa("argumento desconhecido");
     }

@@ -12,9 +12,10 @@ struct TLinhaComandoKindler {
   bool Silencioso = false;
   std::string PastaUnidades;  // where the unit file goes; empty: systemd's system folder
   std::string ServicoBanco;   // the database unit the service waits for; empty: the default
+  std::string Usuario;        // the user the service runs as; empty: the owner of Kindler's folder
 
   // Switches after "/" or "-", any case: INSTALL, UNINSTALL, SILENT, UNITDIR=<folder>,
-  // DATABASE=<unit>. An unknown argument gives the reason in `pErro` and no result.
+  // DATABASE=<unit>, USER=<name>. An unknown argument gives the reason in `pErro` and no result.
   static std::optional<TLinhaComandoKindler> Interpreta(const std::vector<std::string>& pArgumentos,
                                                         std::string& pErro);
 };

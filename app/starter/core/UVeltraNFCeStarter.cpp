@@ -1,10 +1,40 @@
 #include "UVeltraNFCeStarter.h"
 
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.FileOwners.h"
 #include "platform/Platform.Shell.h"
+
+namespace {
+
+// Who besides root may change the path; empty when nobody.
+std::optional<std::string> QuemMaisAltera(const std::filesystem::path& pCaminho) {
+  const std::optional<platform::FileControl> controle = platform::ControlOf(pCaminho);
+  if (!controle || controle->OnlyAdministratorMayChange()) return std::nullopt;
+  if (controle->othersMayWrite) return "qualquer usuário";
+  if (!controle->ownerIsAdministrator) return "seu dono, " + controle->owner;
+  return "usuários do seu grupo";
+}
+
+// As root, whatever others may replace would run as root: the folder and the issuer must be
+// root's alone. A missing issuer is left to the start, which reports it.
+std::optional<std::string> MotivoParaNaoIniciarComoRoot(const std::string& pPasta, const std::string& pEmissor) {
+  if (!platform::RunningAsAdministrator()) return std::nullopt;
+  std::optional<std::string> motivo;
+  if (const auto quem = QuemMaisAltera(pPasta))
+    motivo = "a pasta " + pPasta + " pode ser alterada por " + *quem;
+  else if (const auto quemEmissor = QuemMaisAltera(pEmissor))
+    motivo = "o executável " + pEmissor + " pode ser alterado por " + *quemEmissor;
+  if (!motivo) return std::nullopt;
+  return "o emissor não foi iniciado como root porque " + *motivo +
+         ". Instale o serviço com -user=<usuário do emissor> ou deixe a pasta e o emissor só com o root.";
+}
+
+}  // namespace
 
 TVeltraNFCeStarter::TVeltraNFCeStarter(TLogArquivo& pLog, std::string pPastaAplicacao)
     : vLog(pLog), vPastaAplicacao(std::move(pPastaAplicacao)) {}
@@ -13,6 +43,10 @@ void TVeltraNFCeStarter::ServiceExecute(const TVeltraNFCeStarter*) {
   try {
     const std::string caminho = vPastaAplicacao + kNomeEmissor;
     vLog.Info(this, "Executando API: " + caminho);
+    if (const auto motivo = MotivoParaNaoIniciarComoRoot(vPastaAplicacao, caminho)) {
+      vLog.Info(this, "Erro ao executar API: " + *motivo);
+      return;
+    }
     const platform::StartResult retorno = platform::StartProgramDetached(caminho);
     vLog.Info(this, "Enviado comando ShellExecute para o Windows. Retorno: " + std::to_string(retorno.shellResult));
   } catch (const std::exception& e) {

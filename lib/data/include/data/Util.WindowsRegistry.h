@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Util.DateTime.h"
@@ -38,79 +39,75 @@ class ERegistryException : public Exception {
   explicit ERegistryException(const std::string& message) : Exception("ERegistryException", message) {}
 };
 
-// Every operation comes in up to five shapes that differ only in how the key is named:
-//   A (root, sub-key, key name, ...)  B (root, key, ...)  C (sub-key, key name, ...)
-//   D (key name, ...) under "SOFTWARE\Corvane Informatica"  E (...) that key itself.
-// A, C, D and E form the key and call B, which does the work.
-#define ORIEL_REGISTRO_FORMAS_COM_VALOR(Resultado, Operacao, ...)                                           \
-  Resultado Operacao(HKEY pRootKey, const std::string& pSubKey, const std::string& pKeyName,               \
-                     const std::string& pValueName __VA_OPT__(, ) __VA_ARGS__) const;                         \
-  Resultado Operacao(HKEY pRootKey, const std::string& pSubKey,                                              \
-                     const std::string& pValueName __VA_OPT__(, ) __VA_ARGS__) const;                         \
-  Resultado Operacao(const std::string& pSubKey, const std::string& pKeyName,                               \
-                     const std::string& pValueName __VA_OPT__(, ) __VA_ARGS__) const;                         \
-  Resultado Operacao(const std::string& pKeyName, const std::string& pValueName __VA_OPT__(, ) __VA_ARGS__) \
-      const;                                                                                                  \
-  Resultado Operacao(const std::string& pValueName __VA_OPT__(, ) __VA_ARGS__) const;
+// A key of the store: its tree and its path. Callers name keys in five shapes, each a
+// constructor: {root, sub-key, key name}, {root, key}, {sub-key, key name}, a key name under
+// "SOFTWARE\Corvane Informatica" of the machine's tree, and {} for that key itself. A key name
+// joins its sub-key with a backslash unless the sub-key already ends with one.
+struct TChaveRegistro {
+  static constexpr HKEY RootKeyPadrao = HKEY_LOCAL_MACHINE;
+  static constexpr const char* KeyPathPadrao = "SOFTWARE\\Corvane Informatica";
+
+  HKEY Raiz = RootKeyPadrao;
+  std::string Caminho = KeyPathPadrao;
+
+  TChaveRegistro() = default;
+  TChaveRegistro(HKEY pRootKey, const std::string& pSubKey, const std::string& pKeyName);
+  TChaveRegistro(HKEY pRootKey, std::string pKey) : Raiz(pRootKey), Caminho(std::move(pKey)) {}
+  TChaveRegistro(const std::string& pSubKey, const std::string& pKeyName);
+  // Implicit: a key name alone stands for its key, as in ReadString("Veltra", "CaminhoBD").
+  TChaveRegistro(const std::string& pKeyName);
+  TChaveRegistro(const char* pKeyName) : TChaveRegistro(std::string(pKeyName)) {}
+};
 
 // The settings store (the registry of the system): typed reads and writes of single values,
 // existence checks, creation and removal of keys. Each call opens the store, does one thing and
 // closes it; no state is kept between calls.
 class TWindowsRegistryUtil {
  public:
-  static constexpr HKEY RootKeyPadrao = HKEY_LOCAL_MACHINE;
-  static constexpr const char* KeyPathPadrao = "SOFTWARE\\Corvane Informatica";
+  static constexpr HKEY RootKeyPadrao = TChaveRegistro::RootKeyPadrao;
+  static constexpr const char* KeyPathPadrao = TChaveRegistro::KeyPathPadrao;
 
   static TWindowsRegistryUtil& get();
 
   // `pSubKey`, a backslash unless it already ends with one, and `pKeyName`.
   static std::string FormaChave(const std::string& pSubKey, const std::string& pKeyName);
 
-  bool KeyExists(HKEY pRootKey, const std::string& pSubKey) const;
-  bool KeyExists(const std::string& pSubKey, const std::string& pKeyName) const;
-  bool KeyExists(const std::string& pKeyName) const;
+  bool KeyExists(const TChaveRegistro& pKey) const;
+  // The key can be opened for reading and holds the value.
+  bool ValueExists(const TChaveRegistro& pKey, const std::string& pValueName) const;
 
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(bool, ValueExists)
+  std::string ReadString(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  std::int32_t ReadInteger(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  bool ReadBool(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  double ReadFloat(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  Currency ReadCurrency(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  TDateTime ReadDate(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  TDateTime ReadDateTime(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  TDateTime ReadTime(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  std::vector<std::uint8_t> ReadBinaryData(const TChaveRegistro& pKey, const std::string& pValueName) const;
 
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(std::string, ReadString)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(std::int32_t, ReadInteger)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(bool, ReadBool)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(double, ReadFloat)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(Currency, ReadCurrency)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(TDateTime, ReadDate)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(TDateTime, ReadDateTime)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(TDateTime, ReadTime)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(std::vector<std::uint8_t>, ReadBinaryData)
+  void WriteString(const TChaveRegistro& pKey, const std::string& pValueName, const std::string& pValue) const;
+  void WriteExpandString(const TChaveRegistro& pKey, const std::string& pValueName, const std::string& pValue) const;
+  void WriteInteger(const TChaveRegistro& pKey, const std::string& pValueName, std::int32_t pValue) const;
+  void WriteBool(const TChaveRegistro& pKey, const std::string& pValueName, bool pValue) const;
+  void WriteFloat(const TChaveRegistro& pKey, const std::string& pValueName, double pValue) const;
+  void WriteCurrency(const TChaveRegistro& pKey, const std::string& pValueName, Currency pValue) const;
+  void WriteDate(const TChaveRegistro& pKey, const std::string& pValueName, TDateTime pValue) const;
+  void WriteDateTime(const TChaveRegistro& pKey, const std::string& pValueName, TDateTime pValue) const;
+  void WriteTime(const TChaveRegistro& pKey, const std::string& pValueName, TDateTime pValue) const;
+  void WriteBinaryData(const TChaveRegistro& pKey, const std::string& pValueName,
+                       const std::vector<std::uint8_t>& pBuffer) const;
 
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteString, const std::string& pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteExpandString, const std::string& pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteInteger, std::int32_t pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteBool, bool pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteFloat, double pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteCurrency, Currency pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteDate, TDateTime pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteDateTime, TDateTime pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteTime, TDateTime pValue)
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(void, WriteBinaryData, const std::vector<std::uint8_t>& pBuffer)
-
-  ORIEL_REGISTRO_FORMAS_COM_VALOR(bool, DeleteValue)
-
-  bool DeleteKey(HKEY pRootKey, const std::string& pSubKey, const std::string& pKeyName) const;
-  bool DeleteKey(HKEY pRootKey, const std::string& pSubKey) const;
-  bool DeleteKey(const std::string& pSubKey, const std::string& pKeyName) const;
-  bool DeleteKey(const std::string& pKeyName) const;
-
-  bool CreateKey(HKEY pRootKey, const std::string& pSubKey, const std::string& pKeyName) const;
-  bool CreateKey(HKEY pRootKey, const std::string& pSubKey) const;
-  bool CreateKey(const std::string& pSubKey, const std::string& pKeyName) const;
-  bool CreateKey(const std::string& pKeyName) const;
+  // True when the key could be opened (it is created when missing), whether or not the value was there.
+  bool DeleteValue(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  // Removes the key with its sub-keys and values.
+  bool DeleteKey(const TChaveRegistro& pKey) const;
+  // True when the key exists or was created, with its missing parents.
+  bool CreateKey(const TChaveRegistro& pKey) const;
 
  private:
-  platform::RegistryValue Le(HKEY pRootKey, const std::string& pKey, const std::string& pValueName,
-                             platform::RegistryType pTipo, bool pAceitaExpandido = false) const;
-  double LeDouble(HKEY pRootKey, const std::string& pKey, const std::string& pValueName) const;
-  void Grava(HKEY pRootKey, const std::string& pKey, const std::string& pValueName,
-             platform::RegistryValue pValor) const;
+  platform::RegistryValue Le(const TChaveRegistro& pKey, const std::string& pValueName, platform::RegistryType pTipo,
+                             bool pAceitaExpandido = false) const;
+  double LeDouble(const TChaveRegistro& pKey, const std::string& pValueName) const;
+  void Grava(const TChaveRegistro& pKey, const std::string& pValueName, platform::RegistryValue pValor) const;
 };
-
-#undef ORIEL_REGISTRO_FORMAS_COM_VALOR

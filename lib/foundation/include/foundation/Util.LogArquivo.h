@@ -120,6 +120,7 @@ class TLogArquivo {
   void Escritor();
   std::string NomeArquivoDoDia(TDateTime dia);
   void GravaLote(const FilaDeLinhas& lote);
+  void AvisaArquivoRecusado(const std::string& pArquivo);
 
   std::filesystem::path vPasta;
   std::string vPrefixoLog;
@@ -138,6 +139,7 @@ class TLogArquivo {
   bool vEscritorAguardando = false;
   std::uint64_t vEnfileiradas = 0;
   std::uint64_t vGravadas = 0;
+  std::string vArquivoRecusado;  // the writer thread's own: the last file refused as a link
   bool vFinalizado = false;
   std::mutex vJoinMutex;
   std::thread vThreadEscritora;

@@ -2,24 +2,51 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// Every file opened here is closed on exec, so a program we start never inherits it.
+// Every file opened here is closed on exec, so a program we start never inherits it. A file is
+// never created or written through a symbolic link in its place: whoever may plant one must not
+// be able to make us write to another file. Such a link is refused, whatever it points to.
+
+// A file refused because a symbolic link stands where it should be.
+class LinkRefused : public std::runtime_error {
+ public:
+  explicit LinkRefused(const std::filesystem::path& file);
+};
+
+// The one line that says why the file was refused.
+std::string LinkRefusedMessage(const std::filesystem::path& file);
 
 // The whole content of a file; empty optional when it cannot be opened or read.
 std::optional<std::string> ReadFileContent(const std::filesystem::path& file);
 
-// Appends `data` to the file, creating it when missing; false when it cannot be opened or written.
-bool AppendToFile(const std::filesystem::path& file, std::string_view data);
+enum class AppendOutcome { Appended, LinkRefused, Failed };
+
+// Appends `data` to the file, creating it when missing (with the permissions the process gives
+// new files).
+AppendOutcome AppendToFile(const std::filesystem::path& file, std::string_view data);
 
 // Replaces the file's content all at once: written to a temporary file of a unique name beside it,
-// given the permissions of `permissionsOf` when that file exists, then renamed over it, so a reader
-// sees the old or the new file, never half of one. Throws std::runtime_error naming the file.
+// created readable by its owner only, then renamed over it, so a reader sees the old or the new
+// file, never half of one. Throws LinkRefused for a link, std::runtime_error naming the file for
+// any other failure.
+// This one gives the new file the permissions of `permissionsOf` when that file exists.
 void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
                         const std::filesystem::path& permissionsOf);
+// This one gives it exactly `permissions`, whatever the process's default for new files.
+void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
+                        std::filesystem::perms permissions);
+
+enum class CreateOutcome { Created, AlreadyThere, Failed };
+
+// Creates the file with `content` only when nothing (not even a link) has its name, so a file
+// someone keeps there is never overwritten. A content that cannot be written whole leaves no file.
+CreateOutcome CreateNewFile(const std::filesystem::path& file, std::string_view content,
+                            std::filesystem::perms permissions);
 
 // An exclusive advisory lock on a file, held until destruction. Other processes and other threads
 // of this one that take it wait; it survives the file being replaced by ReplaceFileContent, since

@@ -1,0 +1,56 @@
+#include "Kindler.Servico.h"
+
+#include <ostream>
+#include <stdexcept>
+
+#include "Kindler.LinhaComando.h"
+#include "UVeltraNFCeStarter.h"
+#include "platform/Platform.FileOwners.h"
+#include "platform/Platform.ServiceInstall.h"
+
+namespace {
+
+constexpr const char* kServicoBancoPadrao = "postgresql.service";
+
+// The issuer's folder belongs to the issuer's user: the service runs as that user, never as
+// root by default, so what the operators may update never runs with root's rights.
+std::string UsuarioDoServico(const TLinhaComandoKindler& pLinha, const std::filesystem::path& pExecutavel) {
+  if (!pLinha.Usuario.empty()) return pLinha.Usuario;
+  const auto dono = platform::ControlOf(pExecutavel.parent_path());
+  return dono && !dono->ownerIsAdministrator ? dono->owner : std::string();
+}
+
+}  // namespace
+
+int InstalaServicoKindler(const TLinhaComandoKindler& pLinha, const std::filesystem::path& pExecutavel,
+                          std::ostream& pSaida, std::ostream& pErros) {
+  const platform::ServiceDefinition servico{
+      TVeltraNFCeStarter::kNomeServico, TVeltraNFCeStarter::kNomeExibicao, pExecutavel,
+      pLinha.ServicoBanco.empty() ? kServicoBancoPadrao : pLinha.ServicoBanco, UsuarioDoServico(pLinha, pExecutavel)};
+  try {
+    const std::filesystem::path definicao = platform::InstallService(servico, pLinha.PastaUnidades);
+    if (!pLinha.Silencioso)
+      pSaida << "Serviço " << TVeltraNFCeStarter::kNomeServico << " instalado: " << definicao.string()
+             << (servico.account.empty() ? "" : " (usuário " + servico.account + ")") << "\n";
+    return 0;
+  } catch (const std::invalid_argument& e) {
+    pErros << "Kindler: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    pErros << "Kindler: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int DesinstalaServicoKindler(const TLinhaComandoKindler& pLinha, std::ostream& pSaida, std::ostream& pErros) {
+  try {
+    const std::filesystem::path definicao =
+        platform::UninstallService(TVeltraNFCeStarter::kNomeServico, pLinha.PastaUnidades);
+    if (!pLinha.Silencioso)
+      pSaida << "Serviço " << TVeltraNFCeStarter::kNomeServico << " removido: " << definicao.string() << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    pErros << "Kindler: " << e.what() << "\n";
+    return 1;
+  }
+}
