@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "Rodadas.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 
 extern char** environ;
 

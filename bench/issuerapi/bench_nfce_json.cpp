@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "NFCeCompleta.h"
-#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Reflexao.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const TNfce& Documento() {
     auto documento = NFCeCompleta();
     const TItens& modelo = *documento->itens().front();
     for (int i = 2; i <= kItens; ++i) {
-      std::unique_ptr<TObjetoJson> copia = TFuncoes::get().CopiaObjeto(&modelo);
+      std::unique_ptr<TObjetoJson> copia = TFuncoesReflexao().CopiaObjeto(&modelo);
       auto item = std::unique_ptr<TItens>(static_cast<TItens*>(copia.release()));
       item->SetnumeroItem(i);
       item->SetvalorTotal(i * 1.25);

@@ -2,7 +2,7 @@
 
 const TClasseJson& TEmpresa::Classe() {
   using T = TEmpresa;
-  static const TClasseJson classe = TRegistroJson<T>("TEmpresa")
+  static const TClasseJson classe = TDescricaoJson<T>("TEmpresa")
                                         .Campo("FId", "id", &T::FId)
                                         .Campo("FAtivo", "ativo", &T::FAtivo)
                                         .Campo("FBairro", "bairro", &T::FBairro)
@@ -28,7 +28,7 @@ TBaseEmpresaResponse::TBaseEmpresaResponse() : FRetornoObjeto(std::make_unique<T
 
 const TClasseJson& TBaseEmpresaResponse::Classe() {
   using T = TBaseEmpresaResponse;
-  static const TClasseJson classe = TRegistroJson<T>("TBaseEmpresaResponse")
+  static const TClasseJson classe = TDescricaoJson<T>("TBaseEmpresaResponse")
                                         .Herda(TBaseResponse::Classe())
                                         .Campo("FRetornoObjeto", "retornoObjeto", &T::FRetornoObjeto)
                                         .Campo("FRequerConfiguracao", "requerConfiguracao", &T::FRequerConfiguracao)
@@ -38,7 +38,7 @@ const TClasseJson& TBaseEmpresaResponse::Classe() {
 
 const TClasseJson& TPermissoes::Classe() {
   using T = TPermissoes;
-  static const TClasseJson classe = TRegistroJson<T>("TPermissoes")
+  static const TClasseJson classe = TDescricaoJson<T>("TPermissoes")
                                         .Campo("FAcessoTotal", "acessoTotal", &T::FAcessoTotal)
                                         .Campo("FFuncionalidade", "funcionalidade", &T::FFuncionalidade)
                                         .Campo("FId", "id", &T::FId)
@@ -53,7 +53,7 @@ TUsuario::TUsuario() : FEmpresa(std::make_unique<TEmpresa>()) {}
 const TClasseJson& TUsuario::Classe() {
   using T = TUsuario;
   static const TClasseJson classe =
-      TRegistroJson<T>("TUsuario")
+      TDescricaoJson<T>("TUsuario")
           .Campo("FAtivo", "ativo", &T::FAtivo)
           .Campo("FConfirmacaoSenha", "confirmacaoSenha", &T::FConfirmacaoSenha)
           .Campo("FEmpresa", "empresa", &T::FEmpresa)

@@ -3,7 +3,7 @@
 const TClasseJson& TRetornoEnvioNfce::Classe() {
   using T = TRetornoEnvioNfce;
   static const TClasseJson classe =
-      TRegistroJson<T>("TRetornoEnvioNfce")
+      TDescricaoJson<T>("TRetornoEnvioNfce")
           .Campo("FChaveAcesso", "chaveAcesso", &T::FChaveAcesso)
           .Campo("FCodigoStatusSefaz", "codigoStatusSefaz", &T::FCodigoStatusSefaz)
           .DataTexto("FDataHoraProtocolo", "dataHoraProtocolo", &T::FDataHoraProtocolo)
@@ -21,7 +21,7 @@ TNFCEResponse::TNFCEResponse()
 
 const TClasseJson& TNFCEResponse::Classe() {
   using T = TNFCEResponse;
-  static const TClasseJson classe = TRegistroJson<T>("TNFCEResponse")
+  static const TClasseJson classe = TDescricaoJson<T>("TNFCEResponse")
                                         .Campo("FRetornoEnvioNfce", "retornoEnvioNfce", &T::FRetornoEnvioNfce)
                                         .Campo("FRetornoValidacao", "retornoValidacao", &T::FRetornoValidacao)
                                         .Monta();
@@ -31,7 +31,7 @@ const TClasseJson& TNFCEResponse::Classe() {
 const TClasseJson& TCancelamentoNFCE::Classe() {
   using T = TCancelamentoNFCE;
   static const TClasseJson classe =
-      TRegistroJson<T>("TCancelamentoNFCE")
+      TDescricaoJson<T>("TCancelamentoNFCE")
           .Campo("FChaveAcesso", "chaveAcesso", &T::FChaveAcesso)
           .Campo("FCnpj", "cnpj", &T::FCnpj)
           .Campo("FJustificativa", "Justificativa", &T::FJustificativa)
@@ -44,7 +44,7 @@ const TClasseJson& TCancelamentoNFCE::Classe() {
 const TClasseJson& TRetornoCancelamentoNfce::Classe() {
   using T = TRetornoCancelamentoNfce;
   static const TClasseJson classe =
-      TRegistroJson<T>("TRetornoCancelamentoNfce")
+      TDescricaoJson<T>("TRetornoCancelamentoNfce")
           .Campo("FCodigoStatusSefaz", "codigoStatusSefaz", &T::FCodigoStatusSefaz)
           .DataHora("FDataHoraProtocolo", "dataHoraProtocolo", &T::FDataHoraProtocolo)
           .Campo("FDescricaoStatusSefaz", "descricaoStatusSefaz", &T::FDescricaoStatusSefaz)
@@ -63,7 +63,7 @@ TCancelamentoNFCeResponse::TCancelamentoNFCeResponse()
 const TClasseJson& TCancelamentoNFCeResponse::Classe() {
   using T = TCancelamentoNFCeResponse;
   static const TClasseJson classe =
-      TRegistroJson<T>("TCancelamentoNFCeResponse")
+      TDescricaoJson<T>("TCancelamentoNFCeResponse")
           .Campo("FRetornoCancelamentoNfce", "retornoCancelamentoNfce", &T::FRetornoCancelamentoNfce)
           .Campo("FRetornoStatus", "retornoStatus", &T::FRetornoStatus)
           .Campo("FRetornoValidacao", "retornoValidacao", &T::FRetornoValidacao)
@@ -74,7 +74,7 @@ const TClasseJson& TCancelamentoNFCeResponse::Classe() {
 const TClasseJson& TConsultaNotasRequest::Classe() {
   using T = TConsultaNotasRequest;
   static const TClasseJson classe =
-      TRegistroJson<T>("TConsultaNotasRequest")
+      TDescricaoJson<T>("TConsultaNotasRequest")
           .Campo("FCnpj", "cnpj", &T::FCnpj)
           .Campo("FChaveAcesso", "chaveAcesso", &T::FChaveAcesso)
           .Campo("FNaoRetornaStatusSefaz", "naoRetornaStatusSefaz", &T::FNaoRetornaStatusSefaz)
@@ -86,7 +86,7 @@ const TClasseJson& TConsultaNotasRequest::Classe() {
 const TClasseJson& TConsultaNotaPeloNumeroRequest::Classe() {
   using T = TConsultaNotaPeloNumeroRequest;
   static const TClasseJson classe =
-      TRegistroJson<T>("TConsultaNotaPeloNumeroRequest")
+      TDescricaoJson<T>("TConsultaNotaPeloNumeroRequest")
           .Campo("FCnpj", "cnpj", &T::FCnpj)
           .Campo("FNumeroNfce", "numeroNfce", &T::FNumeroNfce)
           .Campo("FSerie", "serie", &T::FSerie)
@@ -99,7 +99,7 @@ const TClasseJson& TConsultaNotaPeloNumeroRequest::Classe() {
 const TClasseJson& TRetornoConsulta::Classe() {
   using T = TRetornoConsulta;
   static const TClasseJson classe =
-      TRegistroJson<T>("TRetornoConsulta")
+      TDescricaoJson<T>("TRetornoConsulta")
           .Campo("FStatusNota", "statusNota", &T::FStatusNota)
           .Campo("FChaveAcesso", "chaveAcesso", &T::FChaveAcesso)
           .Campo("FCodigoStatusSefaz", "codigoStatusSefaz", &T::FCodigoStatusSefaz)
@@ -118,7 +118,7 @@ const TClasseJson& TRetornoConsulta::Classe() {
 
 const TClasseJson& TConsultaNotasResponse::Classe() {
   using T = TConsultaNotasResponse;
-  static const TClasseJson classe = TRegistroJson<T>("TConsultaNotasResponse")
+  static const TClasseJson classe = TDescricaoJson<T>("TConsultaNotasResponse")
                                         .Herda(TBaseResponse::Classe())
                                         .Campo("FRetornoConsulta", "retornoConsulta", &T::FRetornoConsulta)
                                         .Monta();
@@ -127,7 +127,7 @@ const TClasseJson& TConsultaNotasResponse::Classe() {
 
 const TClasseJson& TConsultaContingenciaRequest::Classe() {
   using T = TConsultaContingenciaRequest;
-  static const TClasseJson classe = TRegistroJson<T>("TConsultaContingenciaRequest")
+  static const TClasseJson classe = TDescricaoJson<T>("TConsultaContingenciaRequest")
                                         .Campo("fCnpj", "cnpj", &T::fCnpj)
                                         .Campo("fSerie", "serie", &T::fSerie)
                                         .DataTexto("fVersion", "version", &T::fVersion)
@@ -138,7 +138,7 @@ const TClasseJson& TConsultaContingenciaRequest::Classe() {
 const TClasseJson& TRetornoStatusNota::Classe() {
   using T = TRetornoStatusNota;
   static const TClasseJson classe =
-      TRegistroJson<T>("TRetornoStatusNota")
+      TDescricaoJson<T>("TRetornoStatusNota")
           .Campo("FStatusNota", "statusNota", &T::FStatusNota)
           .Campo("FChaveAcesso", "chaveAcesso", &T::FChaveAcesso)
           .Campo("FCodigoStatusSefaz", "codigoStatusSefaz", &T::FCodigoStatusSefaz)
@@ -158,7 +158,7 @@ const TClasseJson& TRetornoStatusNota::Classe() {
 const TClasseJson& TRetornoInutilizacoes::Classe() {
   using T = TRetornoInutilizacoes;
   static const TClasseJson classe =
-      TRegistroJson<T>("TRetornoInutilizacoes")
+      TDescricaoJson<T>("TRetornoInutilizacoes")
           .Campo("FStatusNota", "statusNota", &T::FStatusNota)
           .Campo("FCodigoStatusSefaz", "codigoStatusSefaz", &T::FCodigoStatusSefaz)
           .Campo("FNumeroInicial", "numeroInicial", &T::FNumeroInicial)
@@ -175,7 +175,7 @@ const TClasseJson& TRetornoInutilizacoes::Classe() {
 const TClasseJson& TConsultaContingenciaResponse::Classe() {
   using T = TConsultaContingenciaResponse;
   static const TClasseJson classe =
-      TRegistroJson<T>("TConsultaContingenciaResponse")
+      TDescricaoJson<T>("TConsultaContingenciaResponse")
           .Herda(TBaseResponse::Classe())
           .Campo("FRetornoStatusNota", "retornoStatusNota", &T::FRetornoStatusNota)
           .Campo("FRetornoInutilizacoes", "retornoInutilizacoes", &T::FRetornoInutilizacoes)
@@ -186,7 +186,7 @@ const TClasseJson& TConsultaContingenciaResponse::Classe() {
 
 const TClasseJson& TAlteracaoNotasRequest::Classe() {
   using T = TAlteracaoNotasRequest;
-  static const TClasseJson classe = TRegistroJson<T>("TAlteracaoNotasRequest")
+  static const TClasseJson classe = TDescricaoJson<T>("TAlteracaoNotasRequest")
                                         .Campo("FCnpj", "cnpj", &T::FCnpj)
                                         .Campo("FChaveAcessoOld", "chaveAcessoOld", &T::FChaveAcessoOld)
                                         .Campo("FChaveAcessoNew", "chaveAcessoNew", &T::FChaveAcessoNew)
@@ -198,13 +198,13 @@ const TClasseJson& TAlteracaoNotasRequest::Classe() {
 
 const TClasseJson& TAlteracaoNotasResponse::Classe() {
   using T = TAlteracaoNotasResponse;
-  static const TClasseJson classe = TRegistroJson<T>("TAlteracaoNotasResponse").Herda(TBaseResponse::Classe()).Monta();
+  static const TClasseJson classe = TDescricaoJson<T>("TAlteracaoNotasResponse").Herda(TBaseResponse::Classe()).Monta();
   return classe;
 }
 
 const TClasseJson& TExclusaoNotasRequest::Classe() {
   using T = TExclusaoNotasRequest;
-  static const TClasseJson classe = TRegistroJson<T>("TExclusaoNotasRequest")
+  static const TClasseJson classe = TDescricaoJson<T>("TExclusaoNotasRequest")
                                         .Campo("FCnpj", "cnpj", &T::FCnpj)
                                         .Campo("FChaveAcesso", "chaveAcesso", &T::FChaveAcesso)
                                         .Campo("FInutilizarNumeracao", "inutilizarNumeracao", &T::FInutilizarNumeracao)
@@ -215,7 +215,7 @@ const TClasseJson& TExclusaoNotasRequest::Classe() {
 const TClasseJson& TRetornoInutilizacao::Classe() {
   using T = TRetornoInutilizacao;
   static const TClasseJson classe =
-      TRegistroJson<T>("TRetornoInutilizacao")
+      TDescricaoJson<T>("TRetornoInutilizacao")
           .Campo("FStatusNota", "statusNota", &T::FStatusNota)
           .Campo("FCodigoStatusSefaz", "codigoStatusSefaz", &T::FCodigoStatusSefaz)
           .Campo("FDescricaoStatusSefaz", "descricaoStatusSefaz", &T::FDescricaoStatusSefaz)
@@ -229,7 +229,7 @@ const TClasseJson& TRetornoInutilizacao::Classe() {
 
 const TClasseJson& TExclusaoNotasResponse::Classe() {
   using T = TExclusaoNotasResponse;
-  static const TClasseJson classe = TRegistroJson<T>("TExclusaoNotasResponse")
+  static const TClasseJson classe = TDescricaoJson<T>("TExclusaoNotasResponse")
                                         .Herda(TBaseResponse::Classe())
                                         .Campo("FRetornoInutilizacao", "retornoInutilizacao", &T::FRetornoInutilizacao)
                                         .Monta();
@@ -238,7 +238,7 @@ const TClasseJson& TExclusaoNotasResponse::Classe() {
 
 const TClasseJson& TReenvioEmailSMSRequest::Classe() {
   using T = TReenvioEmailSMSRequest;
-  static const TClasseJson classe = TRegistroJson<T>("TReenvioEmailSMSRequest")
+  static const TClasseJson classe = TDescricaoJson<T>("TReenvioEmailSMSRequest")
                                         .Campo("FCnpj", "cnpj", &T::FCnpj)
                                         .Campo("FChavesAcesso", "chavesAcesso", &T::FChavesAcesso)
                                         .Campo("FListaEmails", "listaEmails", &T::FListaEmails)
@@ -248,7 +248,7 @@ const TClasseJson& TReenvioEmailSMSRequest::Classe() {
 
 const TClasseJson& TRetornoReenvioEmailSMS::Classe() {
   using T = TRetornoReenvioEmailSMS;
-  static const TClasseJson classe = TRegistroJson<T>("TRetornoReenvioEmailSMS")
+  static const TClasseJson classe = TDescricaoJson<T>("TRetornoReenvioEmailSMS")
                                         .Campo("FDadosValidos", "dadosValidos", &T::FDadosValidos)
                                         .Campo("FChaveAcesso", "chaveAcesso", &T::FChaveAcesso)
                                         .Campo("FDestinatario", "destinatario", &T::FDestinatario)
@@ -260,7 +260,7 @@ const TClasseJson& TRetornoReenvioEmailSMS::Classe() {
 const TClasseJson& TReenvioEmailSMSResponse::Classe() {
   using T = TReenvioEmailSMSResponse;
   static const TClasseJson classe =
-      TRegistroJson<T>("TReenvioEmailSMSResponse")
+      TDescricaoJson<T>("TReenvioEmailSMSResponse")
           .Campo("FRetornoReenvioEmailSms", "retornoReenvioEmailSms", &T::FRetornoReenvioEmailSms)
           .Monta();
   return classe;

@@ -1,7 +1,7 @@
 #include "issuerapi/Model.NFCEApi.h"
 
 const TClasseJson& TToken::Classe() {
-  static const TClasseJson classe = TRegistroJson<TToken>("TToken")
+  static const TClasseJson classe = TDescricaoJson<TToken>("TToken")
                                         .Campo("FAccess_token", "access_token", &TToken::FAccess_token)
                                         .Campo("FExpires_in", "expires_in", &TToken::FExpires_in)
                                         .Campo("Fjti", "jti", &TToken::Fjti)
@@ -12,7 +12,7 @@ const TClasseJson& TToken::Classe() {
 
 const TClasseJson& TErrorResponse::Classe() {
   static const TClasseJson classe =
-      TRegistroJson<TErrorResponse>("TErrorResponse")
+      TDescricaoJson<TErrorResponse>("TErrorResponse")
           .Campo("FError", "error", &TErrorResponse::FError)
           .Campo("FError_description", "error_description", &TErrorResponse::FError_description)
           .Monta();
@@ -20,7 +20,7 @@ const TClasseJson& TErrorResponse::Classe() {
 }
 
 const TClasseJson& TValidacaoResponse::Classe() {
-  static const TClasseJson classe = TRegistroJson<TValidacaoResponse>("TValidacaoResponse")
+  static const TClasseJson classe = TDescricaoJson<TValidacaoResponse>("TValidacaoResponse")
                                         .Campo("FDadosValidos", "dadosValidos", &TValidacaoResponse::FDadosValidos)
                                         .Campo("FMensagens", "mensagens", &TValidacaoResponse::FMensagens)
                                         .Campo("FSucesso", "sucesso", &TValidacaoResponse::FSucesso)
@@ -31,7 +31,7 @@ const TClasseJson& TValidacaoResponse::Classe() {
 const TClasseJson& TStatusResponse::Classe() {
   using T = TStatusResponse;
   static const TClasseJson classe =
-      TRegistroJson<T>("TStatusResponse")
+      TDescricaoJson<T>("TStatusResponse")
           .Campo("FDiasVencimentoCertificado", "diasVencimentoCertificado", &T::FDiasVencimentoCertificado)
           .Campo("FStatusEmissao", "statusEmissao", &T::FStatusEmissao)
           .Campo("FStatusNotasContingencia", "statusNotasContingencia", &T::FStatusNotasContingencia)
@@ -46,16 +46,17 @@ TBaseResponse::TBaseResponse()
     : FRetornoStatus(std::make_unique<TStatusResponse>()), FRetornoValidacao(std::make_unique<TValidacaoResponse>()) {}
 
 const TClasseJson& TBaseResponse::Classe() {
-  static const TClasseJson classe = TRegistroJson<TBaseResponse>("TBaseResponse")
-                                        .Campo("FRetornoStatus", "retornoStatus", &TBaseResponse::FRetornoStatus)
-                                        .Campo("FRetornoValidacao", "retornoValidacao", &TBaseResponse::FRetornoValidacao)
-                                        .Campo("FVersaoAPI", "versaoAPI", &TBaseResponse::FVersaoAPI)
-                                        .Monta();
+  static const TClasseJson classe =
+      TDescricaoJson<TBaseResponse>("TBaseResponse")
+          .Campo("FRetornoStatus", "retornoStatus", &TBaseResponse::FRetornoStatus)
+          .Campo("FRetornoValidacao", "retornoValidacao", &TBaseResponse::FRetornoValidacao)
+          .Campo("FVersaoAPI", "versaoAPI", &TBaseResponse::FVersaoAPI)
+          .Monta();
   return classe;
 }
 
 const TClasseJson& TConsultaStatusRequest::Classe() {
-  static const TClasseJson classe = TRegistroJson<TConsultaStatusRequest>("TConsultaStatusRequest")
+  static const TClasseJson classe = TDescricaoJson<TConsultaStatusRequest>("TConsultaStatusRequest")
                                         .Campo("fCnpj", "cnpj", &TConsultaStatusRequest::fCnpj)
                                         .Monta();
   return classe;
@@ -64,7 +65,7 @@ const TClasseJson& TConsultaStatusRequest::Classe() {
 const TClasseJson& TRetornoStatusEmissao::Classe() {
   using T = TRetornoStatusEmissao;
   static const TClasseJson classe =
-      TRegistroJson<T>("TRetornoStatusEmissao")
+      TDescricaoJson<T>("TRetornoStatusEmissao")
           .Campo("FCnpj", "cnpj", &T::FCnpj)
           .Campo("FEmpresa", "empresa", &T::FEmpresa)
           .Campo("FStatusEmissao", "statusEmissao", &T::FStatusEmissao)
@@ -80,16 +81,17 @@ TStatusEmissaoEmpresasResponse::TStatusEmissaoEmpresasResponse()
 
 const TClasseJson& TStatusEmissaoEmpresasResponse::Classe() {
   using T = TStatusEmissaoEmpresasResponse;
-  static const TClasseJson classe = TRegistroJson<T>("TStatusEmissaoEmpresasResponse")
-                                        .Campo("FRetornoValidacao", "retornoValidacao", &T::FRetornoValidacao)
-                                        .Campo("FRetornoStatusEmissao", "retornoStatusEmissao", &T::FRetornoStatusEmissao)
-                                        .Monta();
+  static const TClasseJson classe =
+      TDescricaoJson<T>("TStatusEmissaoEmpresasResponse")
+          .Campo("FRetornoValidacao", "retornoValidacao", &T::FRetornoValidacao)
+          .Campo("FRetornoStatusEmissao", "retornoStatusEmissao", &T::FRetornoStatusEmissao)
+          .Monta();
   return classe;
 }
 
 const TClasseJson& TProcessosEmExecucaoResponse::Classe() {
   using T = TProcessosEmExecucaoResponse;
-  static const TClasseJson classe = TRegistroJson<T>("TProcessosEmExecucaoResponse")
+  static const TClasseJson classe = TDescricaoJson<T>("TProcessosEmExecucaoResponse")
                                         .Campo("FProcessosEmExecucao", "processosEmExecucao", &T::FProcessosEmExecucao)
                                         .Campo("FProcessos", "processos", &T::FProcessos)
                                         .Monta();
@@ -98,20 +100,19 @@ const TClasseJson& TProcessosEmExecucaoResponse::Classe() {
 
 const TClasseJson& TInformacoesSistemaResponse::Classe() {
   using T = TInformacoesSistemaResponse;
-  static const TClasseJson classe =
-      TRegistroJson<T>("TInformacoesSistemaResponse")
-          .Campo("FRetornoValidacao", "retornoValidacao", &T::FRetornoValidacao)
-          .Campo("FVersao", "versao", &T::FVersao)
-          .Campo("FMelhorHorarioAtualizacaoSistema", "melhorHorarioAtualizacaoSistema",
-                 &T::FMelhorHorarioAtualizacaoSistema)
-          .Monta();
+  static const TClasseJson classe = TDescricaoJson<T>("TInformacoesSistemaResponse")
+                                        .Campo("FRetornoValidacao", "retornoValidacao", &T::FRetornoValidacao)
+                                        .Campo("FVersao", "versao", &T::FVersao)
+                                        .Campo("FMelhorHorarioAtualizacaoSistema", "melhorHorarioAtualizacaoSistema",
+                                               &T::FMelhorHorarioAtualizacaoSistema)
+                                        .Monta();
   return classe;
 }
 
 const TClasseJson& TConsultarArmazenamentoDisco::Classe() {
   using T = TConsultarArmazenamentoDisco;
   static const TClasseJson classe =
-      TRegistroJson<T>("TConsultarArmazenamentoDisco")
+      TDescricaoJson<T>("TConsultarArmazenamentoDisco")
           .Campo("FArmazenamentoLocal", "ArmazenamentoLocal", &T::FArmazenamentoLocal)
           .Campo("FNomeMaquinaAPI", "NomeArmazenamentoAPI", &T::FNomeMaquinaAPI)
           .Campo("FQuantidadeArmazenamento", "QuantidadeArmazenamento", &T::FQuantidadeArmazenamento)

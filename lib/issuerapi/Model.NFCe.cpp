@@ -3,7 +3,7 @@
 const TClasseJson& TCabecalho::Classe() {
   using T = TCabecalho;
   static const TClasseJson classe =
-      TRegistroJson<T>("TCabecalho")
+      TDescricaoJson<T>("TCabecalho")
           .Campo("FCodigoMunicipioFatoGerador", "codigoMunicipioFatoGerador", &T::FCodigoMunicipioFatoGerador)
           .Campo("FCodigoUfEmitente", "codigoUfEmitente", &T::FCodigoUfEmitente)
           .DataTexto("FDataEmissao", "dataEmissao", &T::FDataEmissao)
@@ -27,7 +27,7 @@ const TClasseJson& TCabecalho::Classe() {
 
 const TClasseJson& TEndereco::Classe() {
   using T = TEndereco;
-  static const TClasseJson classe = TRegistroJson<T>("TEndereco")
+  static const TClasseJson classe = TDescricaoJson<T>("TEndereco")
                                         .Campo("FBairro", "bairro", &T::FBairro)
                                         .Campo("FCep", "cep", &T::FCep)
                                         .Campo("FCodigoMunicipio", "codigoMunicipio", &T::FCodigoMunicipio)
@@ -47,7 +47,7 @@ TEmitente::TEmitente() : FEndereco(std::make_unique<TEndereco>()) {}
 
 const TClasseJson& TEmitente::Classe() {
   using T = TEmitente;
-  static const TClasseJson classe = TRegistroJson<T>("TEmitente")
+  static const TClasseJson classe = TDescricaoJson<T>("TEmitente")
                                         .Campo("FCnae", "cnae", &T::FCnae)
                                         .Campo("FEndereco", "endereco", &T::FEndereco)
                                         .Campo("FInscricaoEstadual", "inscricaoEstadual", &T::FInscricaoEstadual)
@@ -63,7 +63,7 @@ TDestinatario::TDestinatario() : FEndereco(std::make_unique<TEndereco>()) {}
 
 const TClasseJson& TDestinatario::Classe() {
   using T = TDestinatario;
-  static const TClasseJson classe = TRegistroJson<T>("TDestinatario")
+  static const TClasseJson classe = TDescricaoJson<T>("TDestinatario")
                                         .Campo("FCpf", "cpf", &T::FCpf)
                                         .Campo("FCnpj", "cnpj", &T::FCnpj)
                                         .Campo("FEmail", "email", &T::FEmail)
@@ -76,7 +76,7 @@ const TClasseJson& TDestinatario::Classe() {
 const TClasseJson& TIcms::Classe() {
   using T = TIcms;
   static const TClasseJson classe =
-      TRegistroJson<T>("TIcms")
+      TDescricaoJson<T>("TIcms")
           .Campo("FAliquota", "aliquota", &T::FAliquota)
           .Campo("FCst", "cst", &T::FCst)
           .Campo("FModalidade", "modalidade", &T::FModalidade)
@@ -115,7 +115,7 @@ const TClasseJson& TCofins::Classe() {
 const TClasseJson& TIssqn::Classe() {
   using T = TIssqn;
   static const TClasseJson classe =
-      TRegistroJson<T>("TIssqn")
+      TDescricaoJson<T>("TIssqn")
           .Campo("FValorBase", "valorBase", &T::FValorBase)
           .Campo("FAliquota", "aliquota", &T::FAliquota)
           .Campo("FValor", "valor", &T::FValor)
@@ -131,7 +131,7 @@ const TClasseJson& TIssqn::Classe() {
 const TClasseJson& TAnp::Classe() {
   using T = TAnp;
   static const TClasseJson classe =
-      TRegistroJson<T>("TAnp")
+      TDescricaoJson<T>("TAnp")
           .Campo("FCodigoProdutoAnp", "codigoProdutoAnp", &T::FCodigoProdutoAnp)
           .Campo("FDescricaoProdutoAnp", "descricaoProdutoAnp", &T::FDescricaoProdutoAnp)
           .Campo("FPercentualGlpDerivado", "percentualGlpDerivado", &T::FPercentualGlpDerivado)
@@ -154,7 +154,7 @@ TItens::TItens()
 const TClasseJson& TItens::Classe() {
   using T = TItens;
   static const TClasseJson classe =
-      TRegistroJson<T>("TItens")
+      TDescricaoJson<T>("TItens")
           .Campo("FCfop", "cfop", &T::FCfop)
           .Campo("FCodigoEan", "codigoEan", &T::FCodigoEan)
           .Campo("FCodigoEanTributavel", "codigoEanTributavel", &T::FCodigoEanTributavel)
@@ -188,7 +188,7 @@ const TClasseJson& TItens::Classe() {
 const TClasseJson& TValoresTotais::Classe() {
   using T = TValoresTotais;
   static const TClasseJson classe =
-      TRegistroJson<T>("TValoresTotais")
+      TDescricaoJson<T>("TValoresTotais")
           .Campo("FValorBaseIcms", "valorBaseIcms", &T::FValorBaseIcms)
           .Campo("FValorCofins", "valorCofins", &T::FValorCofins)
           .Campo("FValorDesconto", "valorDesconto", &T::FValorDesconto)
@@ -209,7 +209,7 @@ const TClasseJson& TValoresTotais::Classe() {
 const TClasseJson& TValoresTotaisISS::Classe() {
   using T = TValoresTotaisISS;
   static const TClasseJson classe =
-      TRegistroJson<T>("TValoresTotaisISS")
+      TDescricaoJson<T>("TValoresTotaisISS")
           .Campo("FValorServicos", "valorServicos", &T::FValorServicos)
           .Campo("FValorBaseIss", "valorBaseIss", &T::FValorBaseIss)
           .Campo("FValorIss", "valorIss", &T::FValorIss)
@@ -224,7 +224,7 @@ const TClasseJson& TValoresTotaisISS::Classe() {
 const TClasseJson& TFormaPagamentoCartao::Classe() {
   using T = TFormaPagamentoCartao;
   static const TClasseJson classe =
-      TRegistroJson<T>("TFormaPagamentoCartao")
+      TDescricaoJson<T>("TFormaPagamentoCartao")
           .Campo("FCnpj", "cnpj", &T::FCnpj)
           .Campo("FBandeiraCartao", "bandeiraCartao", &T::FBandeiraCartao)
           .Campo("FNumeroAutorizacao", "numeroAutorizacao", &T::FNumeroAutorizacao)
@@ -238,7 +238,7 @@ TFormaPagamento::TFormaPagamento() : FCartao(std::make_unique<TFormaPagamentoCar
 const TClasseJson& TFormaPagamento::Classe() {
   using T = TFormaPagamento;
   static const TClasseJson classe =
-      TRegistroJson<T>("TFormaPagamento")
+      TDescricaoJson<T>("TFormaPagamento")
           .Campo("FIndicadorFormaPagamento", "indicadorFormaPagamento", &T::FIndicadorFormaPagamento)
           .Campo("FTipoPagamento", "tipoPagamento", &T::FTipoPagamento)
           .Moeda("FValorPagamento", "valorPagamento", &T::FValorPagamento)
@@ -249,7 +249,7 @@ const TClasseJson& TFormaPagamento::Classe() {
 
 const TClasseJson& TPagamento::Classe() {
   using T = TPagamento;
-  static const TClasseJson classe = TRegistroJson<T>("TPagamento")
+  static const TClasseJson classe = TDescricaoJson<T>("TPagamento")
                                         .Campo("FFormasPagamento", "formasPagamento", &T::FFormasPagamento)
                                         .Campo("FValorTroco", "valorTroco", &T::FValorTroco)
                                         .Monta();
@@ -258,7 +258,7 @@ const TClasseJson& TPagamento::Classe() {
 
 const TClasseJson& TTransporte::Classe() {
   using T = TTransporte;
-  static const TClasseJson classe = TRegistroJson<T>("TTransporte")
+  static const TClasseJson classe = TDescricaoJson<T>("TTransporte")
                                         .Campo("FModalidadeFrete", "modalidadeFrete", &T::FModalidadeFrete)
                                         .Campo("FCpf", "cpf", &T::FCpf)
                                         .Campo("FCnpj", "cnpj", &T::FCnpj)
@@ -273,7 +273,7 @@ const TClasseJson& TTransporte::Classe() {
 
 const TClasseJson& TInformacoesAdicionais::Classe() {
   using T = TInformacoesAdicionais;
-  static const TClasseJson classe = TRegistroJson<T>("TInformacoesAdicionais")
+  static const TClasseJson classe = TDescricaoJson<T>("TInformacoesAdicionais")
                                         .Campo("FInfAdFisco", "infAdFisco", &T::FInfAdFisco)
                                         .Campo("FInfCpl", "infCpl", &T::FInfCpl)
                                         .Monta();
@@ -282,7 +282,7 @@ const TClasseJson& TInformacoesAdicionais::Classe() {
 
 const TClasseJson& TObservacoesContribuinte::Classe() {
   using T = TObservacoesContribuinte;
-  static const TClasseJson classe = TRegistroJson<T>("TObservacoesContribuinte")
+  static const TClasseJson classe = TDescricaoJson<T>("TObservacoesContribuinte")
                                         .Campo("FConteudoCampo", "ConteudoCampo", &T::FConteudoCampo)
                                         .Campo("FIdentificacaoCampo", "IdentificacaoCampo", &T::FIdentificacaoCampo)
                                         .Monta();
@@ -292,7 +292,7 @@ const TClasseJson& TObservacoesContribuinte::Classe() {
 const TClasseJson& TAutorizacoesXML::Classe() {
   using T = TAutorizacoesXML;
   static const TClasseJson classe =
-      TRegistroJson<T>("TAutorizacoesXML").Campo("FCnpj", "cnpj", &T::FCnpj).Campo("FCpf", "cpf", &T::FCpf).Monta();
+      TDescricaoJson<T>("TAutorizacoesXML").Campo("FCnpj", "cnpj", &T::FCnpj).Campo("FCpf", "cpf", &T::FCpf).Monta();
   return classe;
 }
 
@@ -309,7 +309,7 @@ TNfce::TNfce()
 const TClasseJson& TNfce::Classe() {
   using T = TNfce;
   static const TClasseJson classe =
-      TRegistroJson<T>("TNfce")
+      TDescricaoJson<T>("TNfce")
           .Campo("FAutorizacoesXML", "autorizacoesXML", &T::FAutorizacoesXML)
           .Campo("FCabecalho", "cabecalho", &T::FCabecalho)
           .Campo("FCnpjEmitente", "cnpjEmitente", &T::FCnpjEmitente)

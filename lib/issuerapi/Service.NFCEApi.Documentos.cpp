@@ -1,7 +1,7 @@
 #include "Json.Segredos.h"
 #include "Service.NFCEApi.Operacao.h"
 #include "foundation/Util.Conversao.h"
-#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Texto.h"
 #include "foundation/Util.Utf8.h"
 
 // The operations on fiscal documents other than the send: cancel, look up by key or by number
@@ -130,7 +130,7 @@ std::unique_ptr<TAlteracaoNotasResponse> TNFCEApi::AlterarNotaRejeitada(const st
   pedido.SetchaveAcessoOld(pChaveAcessoOld);
   pedido.SetchaveAcessoNew(pChaveAcessoNew);
   pedido.SetnumeroNFCe(Copy(pChaveAcessoOld, kInicioNumero, kTamanhoNumero));
-  pedido.Setserie(TFuncoes::get().RetiraZeroAEsquerda(Copy(pChaveAcessoOld, kInicioSerie, kTamanhoSerie)));
+  pedido.Setserie(TFuncoesTexto().RetiraZeroAEsquerda(Copy(pChaveAcessoOld, kInicioSerie, kTamanhoSerie)));
   return ExecutaLeitura<TAlteracaoNotasResponse>(kAlterarNotaRejeitada, {.Corpo = &pedido});
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.LogArquivo.h"
 #include "foundation/Util.MarcaEnquanto.h"
 #include "platform/Platform.Ascii.h"

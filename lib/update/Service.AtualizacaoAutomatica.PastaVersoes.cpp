@@ -4,7 +4,7 @@
 
 #include "data/Util.CaminhoVersoes.h"
 #include "data/Util.Conexao.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Ini.h"
 #include "update/Service.AtualizacaoAutomatica.h"

@@ -1,6 +1,6 @@
 #include "update/Service.AtualizacaoAutomatica.h"
 
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.LogArquivo.h"
 #include "foundation/Util.MarcaEnquanto.h"
 #include "update/Service.Recursos.h"

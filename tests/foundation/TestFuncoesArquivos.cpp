@@ -12,7 +12,7 @@
 #include "platform/Platform.Paths.h"
 #include "TempDir.h"
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "PortaLivre.h"
 #include "ScriptedHttpServer.h"
 #include "TempDir.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.Implantacao.h"
 
 namespace {

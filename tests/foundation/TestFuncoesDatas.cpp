@@ -4,7 +4,7 @@
 
 #include "ManualClock.h"
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "EsperaAte.h"
 #include "ProcessoFilho.h"
 #include "TempDir.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 
 namespace {
 

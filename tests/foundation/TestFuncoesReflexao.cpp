@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 
 // Small registered classes of the test's own: any registered class can be compared and copied.
 namespace {
@@ -13,7 +13,7 @@ class TContato : public TObjetoJson {
   const TClasseJson& ClasseJson() const override { return Classe(); }
   static const TClasseJson& Classe() {
     static const TClasseJson classe =
-        TRegistroJson<TContato>("TContato").Campo("FEmail", "email", &TContato::FEmail).Monta();
+        TDescricaoJson<TContato>("TContato").Campo("FEmail", "email", &TContato::FEmail).Monta();
     return classe;
   }
   std::string FEmail;
@@ -26,7 +26,7 @@ class TPessoa : public TObjetoJson {
   const TClasseJson& ClasseJson() const override { return Classe(); }
   static const TClasseJson& Classe() {
     using T = TPessoa;
-    static const TClasseJson classe = TRegistroJson<T>("TPessoa")
+    static const TClasseJson classe = TDescricaoJson<T>("TPessoa")
                                           .Campo("FNome", "Nome", &T::FNome)
                                           .Campo("FIdade", "idade", &T::FIdade)
                                           .Campo("FAtivo", "ativo", &T::FAtivo)
@@ -54,7 +54,7 @@ class TVazia : public TObjetoJson {
  public:
   const TClasseJson& ClasseJson() const override { return Classe(); }
   static const TClasseJson& Classe() {
-    static const TClasseJson classe = TRegistroJson<TVazia>("TVazia").Monta();
+    static const TClasseJson classe = TDescricaoJson<TVazia>("TVazia").Monta();
     return classe;
   }
 };

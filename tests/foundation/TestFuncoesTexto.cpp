@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.Utf8.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.Utf8.h"
 
 namespace {

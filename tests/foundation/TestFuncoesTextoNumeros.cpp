@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 
 namespace {
 

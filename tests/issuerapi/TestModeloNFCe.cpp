@@ -8,7 +8,7 @@
 #include "NFCeCompleta.h"
 #include "TempDir.h"
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Reflexao.h"
 #include "issuerapi/Model.Cadastros.h"
 #include "issuerapi/Model.Documentos.h"
 
@@ -52,7 +52,7 @@ TEST(ModeloNFCe, DocumentoCompletoEscritoComoAFixture) {
 TEST(ModeloNFCe, DocumentoCompletoLidoDeVoltaIgual) {
   const auto nfce = NFCeCompleta();
   const auto lido = TNfce::FromJsonString(nfce->ToJsonString());
-  EXPECT_EQ(TFuncoes::get().ComparaObjetos(nfce.get(), lido.get(), mlLog), nullptr);
+  EXPECT_EQ(TFuncoesReflexao().ComparaObjetos(nfce.get(), lido.get(), mlLog), nullptr);
   ASSERT_EQ(lido->itens().size(), 1u);
   EXPECT_EQ(lido->itens()[0]->icms()->aliquotaadRem(), 1.2);
   EXPECT_EQ(lido->pagamento()->formasPagamento()[0]->cartao()->numeroAutorizacao(), "A1B2C3");
@@ -129,7 +129,7 @@ TEST_P(ValorPagamentoEmMoeda, ArredondadoAoGuardarAoLerEAoEscrever) {
   EXPECT_EQ(TFormaPagamento::FromJsonString(lida->ToJsonString())->valorPagamento(), caso.guardado);
 
   TFormaPagamento refletida;
-  TFuncoes::get().PreenchePropriedade(&refletida, "valorPagamento", recebido);
+  TFuncoesReflexao().PreenchePropriedade(&refletida, "valorPagamento", recebido);
   EXPECT_EQ(refletida.valorPagamento(), caso.guardado);
 }
 

@@ -2,7 +2,7 @@
 
 #include "Fiscald.Contrato.h"
 #include "Fiscald.Respostas.h"
-#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Texto.h"
 
 namespace {
 
@@ -44,8 +44,6 @@ const TContrato kUsuario{{"ativo", TTipoContrato::Booleano},
                          {"suporteTemporario", TTipoContrato::Booleano},
                          {"tipoAcesso", TTipoContrato::Texto}};
 
-std::string Digitos(const std::string& texto) { return TFuncoes::get().SoNumero(texto); }
-
 JsonOrdenado Ordenado(const Json& json) { return JsonOrdenado::parse(json.dump()); }
 
 // The company as stored and answered: without its CSC.
@@ -84,7 +82,7 @@ std::optional<std::string> SegmentoFinal(const httplib::Request& req, std::strin
 void RotaCadastrarEmpresa(TContextoFiscald& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto corpo = LeCorpoConforme(req, res, kEmpresa);
   if (!corpo) return;
-  const std::string cnpj = Digitos((*corpo)["cnpj"].get<std::string>());
+  const std::string cnpj = TFuncoesTexto().SoNumero((*corpo)["cnpj"].get<std::string>());
   const std::string versao = ctx.Estado.Atual().Versao;
   if (cnpj.size() != kDigitosCnpj) {
     RespondeJson(res, 200,
@@ -141,7 +139,7 @@ void RotaCadastrarUsuario(TContextoFiscald& ctx, const httplib::Request& req, ht
 void RotaBuscaEmpresaPorCnpj(TContextoFiscald& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto cnpj = SegmentoFinal(req, "/api/empresas/cnpj/");
   if (!cnpj) return RespondeErro(res, 404, "not_found", "Caminho desconhecido.");
-  RespondeBusca(ctx, res, &TDadosRegistros::Empresas, Digitos(*cnpj));
+  RespondeBusca(ctx, res, &TDadosRegistros::Empresas, TFuncoesTexto().SoNumero(*cnpj));
 }
 
 void RotaBuscaUsuarioPorLogin(TContextoFiscald& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -5,8 +5,9 @@
 
 #include "Fiscald.Contrato.h"
 #include "Fiscald.Respostas.h"
+#include "fiscal/Util.Funcoes.Fiscais.h"
 #include "foundation/Util.DataTexto.h"
-#include "foundation/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Texto.h"
 #include "foundation/Util.Utf8.h"
 
 namespace {
@@ -90,37 +91,24 @@ const TContrato kReenvio{{"cnpj", TTipoContrato::Texto},
 
 // ---- Helpers ----
 
-std::string Digitos(const std::string& texto) { return TFuncoes::get().SoNumero(texto); }
-
 std::string Agora(const TContextoFiscald& ctx) { return FormataDataTexto(ctx.Relogio.Now()); }
-
-// The check digit of an access key: modulus 11 with weights 2 to 9 from the right.
-char DigitoVerificador(const std::string& chave43) {
-  int soma = 0, peso = 2;
-  for (auto c = chave43.rbegin(); c != chave43.rend(); ++c) {
-    soma += (*c - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int resto = soma % 11;
-  return static_cast<char>('0' + (resto < 2 ? 0 : 11 - resto));
-}
 
 // State, year and month, CNPJ, model, series, number, emission type, numeric code, check digit.
 std::string GeraChave(int uf, const std::string& dataEmissao, const std::string& cnpj, const std::string& modelo,
                       int serie, int numero, const std::string& tipoEmissao) {
   const auto zeros = [](long long valor, int tamanho) {
-    return TFuncoes::get().StrZero(std::to_string(valor), tamanho);
+    return TFuncoesTexto().StrZero(std::to_string(valor), tamanho);
   };
   const std::string aamm = dataEmissao.size() >= 7 ? dataEmissao.substr(2, 2) + dataEmissao.substr(5, 2) : "0000";
-  const std::string chave = zeros(uf, 2) + aamm + TFuncoes::get().StrZero(cnpj, 14) +
-                            TFuncoes::get().StrZero(modelo.empty() ? "65" : modelo, 2) + zeros(serie, 3) +
+  const std::string chave = zeros(uf, 2) + aamm + TFuncoesTexto().StrZero(cnpj, 14) +
+                            TFuncoesTexto().StrZero(modelo.empty() ? "65" : modelo, 2) + zeros(serie, 3) +
                             zeros(numero, 9) + (tipoEmissao.empty() ? "1" : tipoEmissao.substr(0, 1)) +
                             zeros((static_cast<long long>(numero) * 7919 + serie) % 100000000, 8);
-  return chave + DigitoVerificador(chave);
+  return chave + TFuncoesFiscais().Mod11(chave);
 }
 
 std::string NovoProtocolo(TDadosRegistros& dados) {
-  return "135" + TFuncoes::get().StrZero(std::to_string(++dados.UltimoProtocolo), 12);
+  return "135" + TFuncoesTexto().StrZero(std::to_string(++dados.UltimoProtocolo), 12);
 }
 
 // A whole, positive number; none otherwise.
@@ -141,8 +129,9 @@ void RespondeRecusa(TContextoFiscald& ctx, httplib::Response& res, const std::st
 }
 
 const TNotaFiscald* ProcuraPorChave(const TDadosRegistros& dados, const std::string& cnpj, const std::string& chave) {
-  const auto nota = std::find_if(dados.Notas.begin(), dados.Notas.end(),
-                                 [&](const TNotaFiscald& n) { return n.Chave == chave && n.Cnpj == Digitos(cnpj); });
+  const auto nota = std::find_if(dados.Notas.begin(), dados.Notas.end(), [&](const TNotaFiscald& n) {
+    return n.Chave == chave && n.Cnpj == TFuncoesTexto().SoNumero(cnpj);
+  });
   return nota == dados.Notas.end() ? nullptr : &*nota;
 }
 
@@ -204,10 +193,11 @@ void RotaEnviarNFCe(TContextoFiscald& ctx, const httplib::Request& req, httplib:
   const auto corpo = LeCorpoConforme(req, res, kNFCe);
   if (!corpo) return;
   const Json& cabecalho = (*corpo)["cabecalho"];
-  const std::string cnpj = Digitos((*corpo)["cnpjEmitente"].get<std::string>());
+  const std::string cnpj = TFuncoesTexto().SoNumero((*corpo)["cnpjEmitente"].get<std::string>());
   const TEstadoEmissor estado = ctx.Estado.Atual();
-  const auto filial = std::find_if(estado.Filiais.begin(), estado.Filiais.end(),
-                                   [&](const TFilial& f) { return !cnpj.empty() && Digitos(f.Cnpj) == cnpj; });
+  const auto filial = std::find_if(estado.Filiais.begin(), estado.Filiais.end(), [&](const TFilial& f) {
+    return !cnpj.empty() && TFuncoesTexto().SoNumero(f.Cnpj) == cnpj;
+  });
   if (filial == estado.Filiais.end()) return RespondeRecusa(ctx, res, "CNPJ não atendido por este emissor.");
   const auto numero = NumeroInteiro(cabecalho["numeroDocumento"]);
   const auto serie = NumeroInteiro(cabecalho["serie"]);
@@ -292,7 +282,7 @@ void RotaConsultarNFCe(TContextoFiscald& ctx, const httplib::Request& req, httpl
   const bool porChave = objeto->contains("chaveAcesso");
   const auto corpo = LeCorpoConforme(req, res, porChave ? kConsultaPorChave : kConsultaPorNumero);
   if (!corpo) return;
-  const std::string cnpj = Digitos((*corpo)["cnpj"].get<std::string>());
+  const std::string cnpj = TFuncoesTexto().SoNumero((*corpo)["cnpj"].get<std::string>());
   const auto nota = ctx.Registros.Le([&](const TDadosRegistros& dados) -> std::optional<TNotaFiscald> {
     const auto achada = std::find_if(dados.Notas.begin(), dados.Notas.end(), [&](const TNotaFiscald& n) {
       if (n.Cnpj != cnpj) return false;
@@ -312,7 +302,7 @@ void RotaConsultarNFCe(TContextoFiscald& ctx, const httplib::Request& req, httpl
 void RotaConsultarNotasContingencia(TContextoFiscald& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto corpo = LeCorpoConforme(req, res, kContingencia);
   if (!corpo) return;
-  const std::string cnpj = Digitos((*corpo)["cnpj"].get<std::string>());
+  const std::string cnpj = TFuncoesTexto().SoNumero((*corpo)["cnpj"].get<std::string>());
   const int serie = (*corpo)["serie"].get<int>();
   const std::string desde = (*corpo)["version"].get<std::string>();
   JsonOrdenado notas = JsonOrdenado::array(), inutilizacoes = JsonOrdenado::array();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Fiscald.Respostas.h"
+#include "foundation/Util.Funcoes.Texto.h"
 #include "platform/Platform.Machine.h"
 
 namespace {
@@ -12,12 +13,6 @@ constexpr double kBytesPorGB = 1024.0 * 1024.0 * 1024.0;
 constexpr int kEmissaoNormal = 1;
 constexpr int kSefazDisponivel = 1;
 constexpr int kSefazIndisponivel = 2;
-
-std::string SoDigitos(const std::string& texto) {
-  std::string digitos;
-  std::copy_if(texto.begin(), texto.end(), std::back_inserter(digitos), [](char c) { return c >= '0' && c <= '9'; });
-  return digitos;
-}
 
 // A branch's status part; SEFAZ counts as reachable while the branch emits normally.
 JsonOrdenado RetornoStatus(const TFilial& filial, TDateTime hoje) {
@@ -49,9 +44,10 @@ void RotaConsultarStatus(TContextoFiscald& ctx, const httplib::Request& req, htt
     return;
   }
   const TEstadoEmissor estado = ctx.Estado.Atual();
-  const std::string procurado = SoDigitos(cnpj->get<std::string>());
-  const auto filial = std::find_if(estado.Filiais.begin(), estado.Filiais.end(),
-                                   [&](const TFilial& f) { return !procurado.empty() && SoDigitos(f.Cnpj) == procurado; });
+  const std::string procurado = TFuncoesTexto().SoNumero(cnpj->get<std::string>());
+  const auto filial = std::find_if(estado.Filiais.begin(), estado.Filiais.end(), [&](const TFilial& f) {
+    return !procurado.empty() && TFuncoesTexto().SoNumero(f.Cnpj) == procurado;
+  });
   if (filial == estado.Filiais.end()) {
     RespondeJson(res, 200,
                  JsonOrdenado{{"retornoStatus", nullptr},

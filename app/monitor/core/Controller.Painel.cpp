@@ -6,7 +6,7 @@
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.SystemLog.h"
 #include "issuerapi/Service.NFCEApi.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/Platform.Paths.h"
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 

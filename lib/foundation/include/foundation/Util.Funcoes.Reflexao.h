@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "foundation/Util.ListaTextos.h"
-#include "foundation/Util.Registro.h"
+#include "foundation/Util.DescricaoJson.h"
 #include "foundation/Util.Variante.h"
 
 // Shape of a comparison's result: one text line per difference, or one entry per property with

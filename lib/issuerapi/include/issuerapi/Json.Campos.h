@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/Util.Registro.h"
+#include "foundation/Util.DescricaoJson.h"
 
 // The JSON text of a data object: one key per registered field in declaration order, nothing
 // omitted (empty texts, zeros, [] and null are all written).
@@ -14,8 +14,8 @@ std::string EscreveObjetoJson(const TObjetoJson& objeto);
 // on a value of the wrong kind.
 std::unique_ptr<TObjetoJson> LeObjetoJson(const TClasseJson& classe, std::string_view texto);
 
-// Gives a data class its registration lookup, ToJsonString and FromJsonString; T declares
-// `static const TClasseJson& Classe();` built with TRegistroJson<T>.
+// Gives a data class its class description, ToJsonString and FromJsonString; T declares
+// `static const TClasseJson& Classe();` built with TDescricaoJson<T>.
 template <class T, class Base = TObjetoJson>
 class TDadosJson : public Base {
  public:

@@ -262,7 +262,7 @@ class TContribuicaoItem : public TDadosJson<T> {
  protected:
   static TClasseJson Registro(std::string nomeClasse) {
     using B = TContribuicaoItem<T>;
-    return TRegistroJson<T>(std::move(nomeClasse))
+    return TDescricaoJson<T>(std::move(nomeClasse))
         .Campo("FAliquota", "aliquota", static_cast<double T::*>(&B::FAliquota))
         .Campo("FCst", "cst", static_cast<std::string T::*>(&B::FCst))
         .Campo("FValor", "valor", static_cast<double T::*>(&B::FValor))

@@ -1,4 +1,4 @@
-#include "foundation/Util.ChaveAcesso.h"
+#include "fiscal/Util.ChaveAcesso.h"
 
 #include "foundation/Util.Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/Util.Funcoes.h"
+#include "helpers/Util.Funcoes.h"
 
 TFuncoes& TFuncoes::get() {
   static TFuncoes instancia;

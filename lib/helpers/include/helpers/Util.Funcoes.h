@@ -1,11 +1,11 @@
 #pragma once
 
+#include "fiscal/Util.Funcoes.Extenso.h"
+#include "fiscal/Util.Funcoes.Fiscais.h"
 #include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.Funcoes.Comandos.h"
 #include "foundation/Util.Funcoes.Conectividade.h"
 #include "foundation/Util.Funcoes.Datas.h"
-#include "foundation/Util.Funcoes.Extenso.h"
-#include "foundation/Util.Funcoes.Fiscais.h"
 #include "foundation/Util.Funcoes.Maquina.h"
 #include "foundation/Util.Funcoes.Processos.h"
 #include "foundation/Util.Funcoes.Reflexao.h"
@@ -13,8 +13,9 @@
 #include "foundation/Util.Funcoes.Texto.h"
 
 // The general helper class: one shared instance whose operations are grouped by theme in the
-// bases above (processes, commands, services, machine facts, connectivity, files and versions, text and numbers, dates, fiscal identifiers,
-// amounts in words, property reflection).
+// bases above (processes, commands, services, machine facts, connectivity, files and versions, text
+// and numbers, dates, fiscal identifiers, amounts in words, property reflection). It sits above the
+// libraries of those themes so that each of them stays usable on its own.
 class TFuncoes : public TFuncoesProcessos,
                  public TFuncoesComandos,
                  public TFuncoesServicos,

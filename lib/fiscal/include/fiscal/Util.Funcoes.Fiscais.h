@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/Util.ChaveAcesso.h"
+#include "fiscal/Util.ChaveAcesso.h"
 
 // Fiscal identifiers: access keys, CNPJ/CPF, GTIN, states.
 class TFuncoesFiscais {

@@ -1,4 +1,4 @@
-#include "foundation/Util.Funcoes.Extenso.h"
+#include "fiscal/Util.Funcoes.Extenso.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "foundation/Util.Registro.h"
+#include "foundation/Util.DescricaoJson.h"
 
 #include "platform/Platform.Ascii.h"
 

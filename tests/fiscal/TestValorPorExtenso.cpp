@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/Util.Funcoes.Extenso.h"
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
 
 namespace {
+
+const TFuncoesExtenso& Extenso() {
+  static const TFuncoesExtenso funcoes;
+  return funcoes;
+}
 
 struct Caso {
   double valor;
@@ -19,7 +24,7 @@ struct Caso {
 
 void VerificaTodos(const std::vector<Caso>& casos) {
   for (const auto& caso : casos) {
-    EXPECT_EQ(TFuncoes::get().ValorPorExtenso(caso.valor, caso.moeda, caso.tipo), caso.esperado)
+    EXPECT_EQ(Extenso().ValorPorExtenso(caso.valor, caso.moeda, caso.tipo), caso.esperado)
         << caso.valor << " moeda=" << caso.moeda << " tipo=" << caso.tipo;
   }
 }
@@ -93,7 +98,7 @@ TEST(ValorPorExtenso, WordsOfEveryGroupShape) {
 }
 
 TEST(ValorPorExtenso, RoundsToTheCentBeforeWriting) {
-  auto& f = TFuncoes::get();
+  auto& f = Extenso();
   EXPECT_EQ(f.ValorPorExtenso(0.999, true, 0), "um real");
   EXPECT_EQ(f.ValorPorExtenso(1.999, true, 0), "dois reais");
   EXPECT_EQ(f.ValorPorExtenso(0.004, true, 0), "");
@@ -113,15 +118,15 @@ TEST(ValorPorExtenso, HalfCentsRoundAwayFromZero) {
   VerificaTodos(casos);
 }
 
-TEST(ValorPorExtenso, DefaultsToReais) { EXPECT_EQ(TFuncoes::get().ValorPorExtenso(2), "dois reais"); }
+TEST(ValorPorExtenso, DefaultsToReais) { EXPECT_EQ(Extenso().ValorPorExtenso(2), "dois reais"); }
 
 TEST(ValorPorExtenso, NegativeAmountsAreWrittenWithMenos) {
-  EXPECT_EQ(TFuncoes::get().ValorPorExtenso(-1.5, true, 0), "menos um real e cinqüenta centavos");
-  EXPECT_EQ(TFuncoes::get().ValorPorExtenso(-0.001, false, 0), "zero");
+  EXPECT_EQ(Extenso().ValorPorExtenso(-1.5, true, 0), "menos um real e cinqüenta centavos");
+  EXPECT_EQ(Extenso().ValorPorExtenso(-0.001, false, 0), "zero");
 }
 
 TEST(ValorPorExtenso, RefusesWhatDoesNotFitTwelveDigits) {
-  auto& f = TFuncoes::get();
+  auto& f = Extenso();
   for (double valor : {1e12, 999999999999.996, -1e12, std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_THROW(f.ValorPorExtenso(valor, true, 0), EConvertError) << valor;

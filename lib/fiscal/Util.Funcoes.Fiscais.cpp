@@ -1,4 +1,4 @@
-#include "foundation/Util.Funcoes.Fiscais.h"
+#include "fiscal/Util.Funcoes.Fiscais.h"
 
 #include <algorithm>
 #include <array>

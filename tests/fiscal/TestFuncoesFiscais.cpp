@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Util.Exception.h"
-#include "foundation/Util.Funcoes.h"
 #include "Util.TabelaGS1.h"
 #include "Util.TabelaUF.h"
+#include "fiscal/Util.Funcoes.Fiscais.h"
+#include "foundation/Util.Exception.h"
 
 namespace {
 
-TFuncoes& F() { return TFuncoes::get(); }
+const TFuncoesFiscais& F() {
+  static const TFuncoesFiscais funcoes;
+  return funcoes;
+}
 
 // Reference check digits written from the published layouts (weights from the left), independent
 // of the code under test.

@@ -13,11 +13,12 @@
 
 class TClasseJson;
 
-// The registration of the data classes: each class lists its fields once, in declaration order,
-// with the property that exposes each one. The issuer API's JSON writer and reader and the
-// property helpers of TFuncoes all work from it.
+// The description of the data classes, our stand-in for run-time type information: each class
+// lists its fields once, in declaration order, with the property that exposes each one. The issuer
+// API's JSON writer and reader and the property helpers of TFuncoes all work from it, so it stays
+// below both.
 
-// Base of every registered data class: it knows the registration of its own class.
+// Base of every described data class: it knows the description of its own class.
 class TObjetoJson {
  public:
   virtual ~TObjetoJson() = default;
@@ -50,7 +51,7 @@ class TCampoJson {
   // A Texto field holding "YYYY-MM-DD HH:NN:SS" (or empty) behind a date-time property.
   bool DataTexto = false;
 
-  // The JSON key, made once at registration (the writer and the reader ask for it constantly).
+  // The JSON key, made once when the class is described (the writer and the reader ask for it constantly).
   const std::string& Chave() const { return vChave; }
 
   // Texto: std::string, Inteiro: std::int32_t, Booleano: bool, Real, Moeda and DataHora: double,
@@ -76,7 +77,7 @@ class TCampoJson {
 
  private:
   template <class T>
-  friend class TRegistroJson;
+  friend class TDescricaoJson;
 
   std::string vChave;
   std::function<void*(TObjetoJson&)> vEndereco;
@@ -86,7 +87,7 @@ class TCampoJson {
   std::function<void(TObjetoJson&)> vLimpa;
 };
 
-// The registration of one data class: its name, how to make an instance with its own
+// The description of one data class: its name, how to make an instance with its own
 // constructor, and its fields in declaration order (inherited fields first).
 class TClasseJson {
  public:
@@ -100,52 +101,52 @@ class TClasseJson {
   const TCampoJson* CampoDaPropriedade(std::string_view propriedade) const;
 };
 
-// Builds a registration with typed member pointers; the kind follows the member's type, except
+// Builds a description with typed member pointers; the kind follows the member's type, except
 // currency and date-time, which are doubles named with Moeda and DataHora.
 template <class T>
-class TRegistroJson {
+class TDescricaoJson {
  public:
-  explicit TRegistroJson(std::string nomeClasse) {
+  explicit TDescricaoJson(std::string nomeClasse) {
     vClasse.Nome = std::move(nomeClasse);
     vClasse.Cria = [] { return std::unique_ptr<TObjetoJson>(new T()); };
   }
 
   // The fields of a base class, in its order.
-  TRegistroJson& Herda(const TClasseJson& base) {
+  TDescricaoJson& Herda(const TClasseJson& base) {
     vClasse.Campos.insert(vClasse.Campos.end(), base.Campos.begin(), base.Campos.end());
     return *this;
   }
 
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::string T::*membro) {
+  TDescricaoJson& Campo(std::string nome, std::string propriedade, std::string T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Texto, membro);
   }
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::int32_t T::*membro) {
+  TDescricaoJson& Campo(std::string nome, std::string propriedade, std::int32_t T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Inteiro, membro);
   }
-  TRegistroJson& Campo(std::string nome, std::string propriedade, bool T::*membro) {
+  TDescricaoJson& Campo(std::string nome, std::string propriedade, bool T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Booleano, membro);
   }
-  TRegistroJson& Campo(std::string nome, std::string propriedade, double T::*membro) {
+  TDescricaoJson& Campo(std::string nome, std::string propriedade, double T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Real, membro);
   }
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::vector<std::string> T::*membro) {
+  TDescricaoJson& Campo(std::string nome, std::string propriedade, std::vector<std::string> T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::ListaTextos, membro);
   }
-  TRegistroJson& Moeda(std::string nome, std::string propriedade, double T::*membro) {
+  TDescricaoJson& Moeda(std::string nome, std::string propriedade, double T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Moeda, membro);
   }
-  TRegistroJson& DataHora(std::string nome, std::string propriedade, TDateTime T::*membro) {
+  TDescricaoJson& DataHora(std::string nome, std::string propriedade, TDateTime T::*membro) {
     return Escalar(std::move(nome), std::move(propriedade), TTipoCampo::DataHora, membro);
   }
   // A date kept as text, exposed as a date-time property.
-  TRegistroJson& DataTexto(std::string nome, std::string propriedade, std::string T::*membro) {
+  TDescricaoJson& DataTexto(std::string nome, std::string propriedade, std::string T::*membro) {
     Escalar(std::move(nome), std::move(propriedade), TTipoCampo::Texto, membro);
     vClasse.Campos.back().DataTexto = true;
     return *this;
   }
 
   template <class C>
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::unique_ptr<C> T::*membro) {
+  TDescricaoJson& Campo(std::string nome, std::string propriedade, std::unique_ptr<C> T::*membro) {
     static_assert(std::is_base_of_v<TObjetoJson, C>);
     TCampoJson campo = Base(std::move(nome), std::move(propriedade), TTipoCampo::Objeto, &C::Classe);
     campo.vQuantidade = [membro](const TObjetoJson& o) -> std::size_t { return Dono(o).*membro ? 1 : 0; };
@@ -161,7 +162,7 @@ class TRegistroJson {
   }
 
   template <class C>
-  TRegistroJson& Campo(std::string nome, std::string propriedade, std::vector<std::unique_ptr<C>> T::*membro) {
+  TDescricaoJson& Campo(std::string nome, std::string propriedade, std::vector<std::unique_ptr<C>> T::*membro) {
     static_assert(std::is_base_of_v<TObjetoJson, C>);
     TCampoJson campo = Base(std::move(nome), std::move(propriedade), TTipoCampo::ListaObjetos, &C::Classe);
     campo.vQuantidade = [membro](const TObjetoJson& o) { return (Dono(o).*membro).size(); };
@@ -193,7 +194,7 @@ class TRegistroJson {
   }
 
   template <class M>
-  TRegistroJson& Escalar(std::string nome, std::string propriedade, TTipoCampo tipo, M T::*membro) {
+  TDescricaoJson& Escalar(std::string nome, std::string propriedade, TTipoCampo tipo, M T::*membro) {
     TCampoJson campo = Base(std::move(nome), std::move(propriedade), tipo, nullptr);
     campo.vEndereco = [membro](TObjetoJson& o) -> void* { return &(Dono(o).*membro); };
     campo.vLimpa = [membro](TObjetoJson& o) { Dono(o).*membro = M{}; };
