@@ -1,3 +1,13 @@
+# A source written for one system is named so: *.Win32.cpp for Windows, *.Posix.cpp for the others.
+# The list keeps the target system's own and every portable one.
+macro(oriel_keep_own_system list)
+  if(WIN32)
+    list(FILTER ${list} EXCLUDE REGEX "\\.Posix\\.cpp$")
+  else()
+    list(FILTER ${list} EXCLUDE REGEX "\\.Win32\\.cpp$")
+  endif()
+endmacro()
+
 # A library of ours: every .cpp of its folder. Its public headers live in include/<layer>/ and are
 # included as "<layer>/Header.h"; headers beside the sources stay private to the library.
 # Sources are globbed so that adding a unit never means editing a shared list; a main.cpp beside
@@ -6,6 +16,7 @@ function(oriel_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  oriel_keep_own_system(sources)
   set(public_headers ${CMAKE_CURRENT_SOURCE_DIR}/include)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -35,6 +46,7 @@ endfunction()
 function(oriel_test_suite name)
   cmake_parse_arguments(ARG "ISOLATED" "RESOURCE_LOCK" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  oriel_keep_own_system(sources)
   if(NOT sources)
     return()
   endif()

@@ -8,24 +8,45 @@
 #include "Kindler.Servico.h"
 #include "UVeltraNFCeStarter.h"
 #include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LinhaComando.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.ServiceHost.h"
 
 namespace {
 
 constexpr const char* kUso =
     "Uso: Kindler                      inicia o emissor (como o systemd faz no boot)\n"
     "     Kindler -install [-silent] [-unitdir=PASTA] [-database=UNIDADE] [-user=USUARIO]\n"
-    "     Kindler -uninstall [-silent] [-unitdir=PASTA]\n";
+    "     Kindler -uninstall [-silent] [-unitdir=PASTA]\n"
+    "     Kindler --help | --version\n";
+
+const TProgramaLinhaComando kKindler{
+    "Kindler",
+    kUso,
+    std::string("Kindler - inicia o emissor NFC-e (fiscald.exe) da sua pasta no boot\n\n") + kUso +
+        "\n"
+        "Sem argumentos, inicia o fiscald.exe da pasta do Kindler, oculto, escreve duas linhas em\n"
+        "log/LogKindlerAAAAMMDD.txt e termina; o emissor continua rodando.\n"
+        "\n"
+        "  -install            grava a unidade VeltraNFCeStarter.service e a habilita no systemd.\n"
+        "  -uninstall          desabilita e remove a unidade.\n"
+        "  -silent             nada é mostrado quando dá certo.\n"
+        "  -unitdir=PASTA      grava ou remove a unidade nessa pasta, sem chamar o systemctl.\n"
+        "  -database=UNIDADE   a unidade do banco de dados que vem antes (padrão postgresql.service).\n"
+        "  -user=USUARIO       o usuário que roda o serviço (padrão: o dono da pasta do Kindler).\n"
+        "  -h, --help          mostra este texto.\n"
+        "  --version           mostra a versão.\n"
+        "As chaves valem depois de \"-\" ou \"/\", em qualquer caixa (/INSTALL).\n",
+    {}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> argumentos(argv + 1, argv + argc);
+  if (const auto saida = AtendePedidoPadrao(argumentos, kKindler, std::cout)) return *saida;
   std::string erro;
-  const auto linha = TLinhaComandoKindler::Interpreta(std::vector<std::string>(argv + 1, argv + argc), erro);
-  if (!linha) {
-    std::cerr << "Kindler: " << erro << "\n" << kUso;
-    return 2;
-  }
+  const auto linha = TLinhaComandoKindler::Interpreta(argumentos, erro);
+  if (!linha) return RecusaLinhaComando(kKindler, erro, std::cerr);
   switch (linha->Acao) {
     case TLinhaComandoKindler::TAcao::Instalar:
       return InstalaServicoKindler(*linha, platform::ExecutablePath(), std::cout, std::cerr);
@@ -34,6 +55,10 @@ int main(int argc, char** argv) {
     case TLinhaComandoKindler::TAcao::Executar:
       break;
   }
-  TVeltraNFCeStarter(LogSistema(), platform::ExecutableFolder()).ServiceExecute();
+  TVeltraNFCeStarter servico(LogSistema(), platform::ExecutableFolder());
+  // Under the Windows service manager the handler runs on the service's thread; started by systemd
+  // or by hand, here and now.
+  if (!platform::RunAsService(TVeltraNFCeStarter::kNomeServico, [&servico] { servico.ServiceExecute(servico); }))
+    servico.ServiceExecute(servico);
   return 0;
 }

@@ -9,7 +9,7 @@ using platform::RegistryValue;
 
 namespace {
 
-RegistryStore Store(HKEY pRootKey) { return RegistryStore(RegistryStore::DefaultFile(pRootKey)); }
+RegistryStore Store(HKEY pRootKey) { return RegistryStore(pRootKey); }
 
 std::string ComMotivo(std::string mensagem, const std::exception& erro) {
   return mensagem + " Motivo: " + erro.what();

@@ -29,7 +29,7 @@ bool TFuncoesComandos::Inicia(const std::string& pComando, std::optional<platfor
     opcoes.output = platform::ChildOutput::ToDescriptor;
     opcoes.descriptor = (*pTubo)->WriteDescriptor();
   }
-  const platform::SpawnResult filho = platform::SpawnChild({"/bin/sh", "-c", pComando}, opcoes);
+  const platform::SpawnResult filho = platform::SpawnCommandLine(pComando, opcoes);
   if (filho.pid <= 0) return false;
   pInfo = {filho.pid, filho.pid};
   vInfoProcessos_ExecComando.push_back({platform::ProcessExecutablePath(filho.pid), pInfo});

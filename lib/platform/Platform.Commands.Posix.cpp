@@ -45,8 +45,9 @@ SpawnResult SpawnChild(const std::vector<std::string>& argv, const SpawnOptions&
     posix_spawn_file_actions_addopen(&setup.actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions_, STDOUT_FILENO, STDERR_FILENO);
   } else if (options.output == ChildOutput::ToDescriptor) {
-    posix_spawn_file_actions_adddup2(&setup.actions_, options.descriptor, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.actions_, options.descriptor, STDERR_FILENO);
+    const int descriptor = static_cast<int>(options.descriptor);
+    posix_spawn_file_actions_adddup2(&setup.actions_, descriptor, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions_, descriptor, STDERR_FILENO);
   }
   posix_spawn_file_actions_addclosefrom_np(&setup.actions_, STDERR_FILENO + 1);
   posix_spawnattr_setpgroup(&setup.attributes_, 0);
@@ -56,14 +57,17 @@ SpawnResult SpawnChild(const std::vector<std::string>& argv, const SpawnOptions&
   sigfillset(&all);
   posix_spawnattr_setsigmask(&setup.attributes_, &none);
   posix_spawnattr_setsigdefault(&setup.attributes_, &all);
-  posix_spawnattr_setflags(&setup.attributes_,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = -1;
   const int error =
       posix_spawnp(&pid, arguments.front(), &setup.actions_, &setup.attributes_, arguments.data(), environ);
   if (error != 0) return {-1, error};
   return {pid, 0};
+}
+
+SpawnResult SpawnCommandLine(const std::string& commandLine, const SpawnOptions& options) {
+  return SpawnChild({"/bin/sh", "-c", commandLine}, options);
 }
 
 bool ChildEnded(std::int64_t pid, bool block) {
@@ -85,13 +89,8 @@ int ReapChild(std::int64_t pid) {
 
 void KillChildGroup(std::int64_t pid) {
   if (pid <= 0) return;
-  if (kill(static_cast<pid_t>(-pid), SIGKILL) != 0) kill(static_cast<pid_t>(pid), SIGKILL);  // the child may have left its group
-}
-
-std::optional<int> RunAndWait(const std::vector<std::string>& argv, const SpawnOptions& options) {
-  const SpawnResult child = SpawnChild(argv, options);
-  if (child.pid <= 0) return std::nullopt;
-  return ReapChild(child.pid);
+  if (kill(static_cast<pid_t>(-pid), SIGKILL) != 0)
+    kill(static_cast<pid_t>(pid), SIGKILL);  // the child may have left its group
 }
 
 OutputPipe::OutputPipe() {
@@ -102,17 +101,17 @@ OutputPipe::OutputPipe() {
 }
 
 OutputPipe::~OutputPipe() {
-  if (read_ >= 0) close(read_);
+  if (read_ >= 0) close(static_cast<int>(read_));
   CloseWriteEnd();
 }
 
 void OutputPipe::CloseWriteEnd() {
-  if (write_ >= 0) close(write_);
+  if (write_ >= 0) close(static_cast<int>(write_));
   write_ = -1;
 }
 
 std::string OutputPipe::Read(std::size_t maximum, int waitMilliseconds, bool& closed) {
-  pollfd waiting{read_, POLLIN, 0};
+  pollfd waiting{static_cast<int>(read_), POLLIN, 0};
   int ready;
   do {
     ready = poll(&waiting, 1, waitMilliseconds);
@@ -121,7 +120,7 @@ std::string OutputPipe::Read(std::size_t maximum, int waitMilliseconds, bool& cl
   std::string data(maximum, '\0');
   ssize_t got;
   do {
-    got = read(read_, data.data(), maximum);
+    got = read(static_cast<int>(read_), data.data(), maximum);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
     closed = true;

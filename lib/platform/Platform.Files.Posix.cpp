@@ -68,12 +68,6 @@ void ReplaceWithMode(const std::filesystem::path& file, std::string_view content
 
 }  // namespace
 
-std::string LinkRefusedMessage(const std::filesystem::path& file) {
-  return "O arquivo " + file.string() + " é um link simbólico: recusado, nada foi gravado nele.";
-}
-
-LinkRefused::LinkRefused(const std::filesystem::path& file) : std::runtime_error(LinkRefusedMessage(file)) {}
-
 std::optional<std::string> ReadFileContent(const std::filesystem::path& file) {
   const int descriptor = OpenRetryingInterrupts(file.c_str(), O_RDONLY);
   if (descriptor < 0) return std::nullopt;
@@ -142,7 +136,8 @@ std::optional<ExclusiveFileLock> ExclusiveFileLock::Take(const std::filesystem::
       throw FalhaDeGravacao(file, error);
     }
     // The holder before us may have renamed a new file over the one we locked: lock that one.
-    struct stat held {}, current {};
+    struct stat held {
+    }, current{};
     if (fstat(descriptor, &held) == 0 && stat(file.c_str(), &current) == 0 && held.st_dev == current.st_dev &&
         held.st_ino == current.st_ino)
       return ExclusiveFileLock(descriptor);
@@ -155,7 +150,7 @@ ExclusiveFileLock::ExclusiveFileLock(ExclusiveFileLock&& other) noexcept : vDesc
 }
 
 ExclusiveFileLock::~ExclusiveFileLock() {
-  if (vDescritor >= 0) close(vDescritor);  // closing the last descriptor releases the lock
+  if (vDescritor >= 0) close(static_cast<int>(vDescritor));  // closing the last descriptor releases the lock
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Platform.Machine.h"
+#include "platform/Platform.Machine.Posix.h"
 
 namespace platform {
 namespace {
@@ -62,7 +62,8 @@ std::optional<MemoryStatus> ReadMemoryStatus() {
   MemoryStatus status;
   status.totalBytes = static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
   try {
-    status.availableBytes = MeminfoBytes("MemAvailable").value_or(static_cast<std::uint64_t>(info.freeram) * info.mem_unit);
+    status.availableBytes =
+        MeminfoBytes("MemAvailable").value_or(static_cast<std::uint64_t>(info.freeram) * info.mem_unit);
   } catch (const std::exception&) {
     status.availableBytes = static_cast<std::uint64_t>(info.freeram) * info.mem_unit;
   }
@@ -74,7 +75,8 @@ std::string CpuModelName(const std::filesystem::path& cpuinfo) {
   std::string line;
   while (std::getline(in, line)) {
     const auto colon = line.find(':');
-    if (colon != std::string::npos && Trimmed(line.substr(0, colon)) == "model name") return Trimmed(line.substr(colon + 1));
+    if (colon != std::string::npos && Trimmed(line.substr(0, colon)) == "model name")
+      return Trimmed(line.substr(colon + 1));
   }
   return {};
 }
@@ -107,13 +109,6 @@ CpuTimes ReadCpuTimes(const std::filesystem::path& stat) {
     return times;
   }
   throw std::runtime_error(stat.string() + " não tem a linha de totais dos processadores");
-}
-
-int CpuUsagePercent(const CpuTimes& earlier, const CpuTimes& later) {
-  if (later.total <= earlier.total || later.busy < earlier.busy) return 0;
-  const double share = static_cast<double>(later.busy - earlier.busy) / static_cast<double>(later.total - earlier.total);
-  const int percent = static_cast<int>(share * 100.0 + 0.5);
-  return percent > 100 ? 100 : percent;
 }
 
 std::string HostAddress() {
@@ -181,5 +176,15 @@ std::string VolumeSerial(const std::filesystem::path& path) {
   std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(info.f_fsid & 0xFFFFFFFFu));
   return text;
 }
+
+std::string CpuModelName() { return CpuModelName("/proc/cpuinfo"); }
+
+std::string OperatingSystemName() { return OperatingSystemName("/etc/os-release"); }
+
+CpuTimes ReadCpuTimes() { return ReadCpuTimes("/proc/stat"); }
+
+std::string FirstDiskSerial() { return FirstDiskSerial("/sys/block"); }
+
+std::string VolumeSerial() { return VolumeSerial("/"); }
 
 }  // namespace platform

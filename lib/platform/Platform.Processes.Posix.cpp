@@ -1,4 +1,4 @@
-#include "platform/Platform.Processes.h"
+#include "platform/Platform.Processes.Posix.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -51,7 +51,8 @@ std::string FullName(int procFolder, const std::string& pidText, std::string com
     std::string_view path(target, static_cast<std::size_t>(length));
     constexpr std::string_view deleted = " (deleted)";
     if (path.ends_with(deleted)) path.remove_suffix(deleted.size());
-    if (const auto name = FileNameOf(path); name.size() > kCommLength && name.starts_with(comm)) return std::string(name);
+    if (const auto name = FileNameOf(path); name.size() > kCommLength && name.starts_with(comm))
+      return std::string(name);
   }
   const std::string commandLine = ReadProcFile(procFolder, pidText + "/cmdline");
   const auto firstArgument = FileNameOf(std::string_view(commandLine.c_str()));
@@ -114,5 +115,9 @@ int CountProcessesNamed(std::string_view name, const std::filesystem::path& proc
   });
   return count;
 }
+
+std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot() { return TakeProcessSnapshot("/proc"); }
+
+int CountProcessesNamed(std::string_view name) { return CountProcessesNamed(name, "/proc"); }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/Platform.Registro.h"
 
+#include "Platform.Registro.Chave.h"
+
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,15 +30,6 @@ constexpr const char* kEsquema =
     "CREATE TABLE IF NOT EXISTS chaves(caminho TEXT PRIMARY KEY COLLATE NOCASE) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS valores(chave TEXT NOT NULL COLLATE NOCASE, nome TEXT NOT NULL COLLATE NOCASE,"
     " tipo INTEGER NOT NULL, dados BLOB NOT NULL, PRIMARY KEY(chave, nome)) WITHOUT ROWID;";
-
-// A key path without its leading and trailing backslashes; empty for the root of the tree and
-// nothing at all when a name inside the path is empty ("A\\B"), which no key can have.
-std::optional<std::string> NormalizaChave(std::string_view key) {
-  while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
-  while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
-  if (key.find("\\\\") != std::string_view::npos) return std::nullopt;
-  return std::string(key);
-}
 
 // The store holds scrambled secrets: its folder, the file and SQLite's "-wal" and "-shm" (made
 // with the file's permissions) are for their owner and group only, never for others.
@@ -83,8 +76,6 @@ void CriaArquivoProtegido(const std::filesystem::path& file) {
   const int descritor = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kModoArquivo);
   if (descritor >= 0) close(descritor);
 }
-
-std::string ChaveInvalida(std::string_view key) { return "Caminho de chave inválido: \"" + std::string(key) + "\""; }
 
 // One open store file for the length of one call.
 class Sessao {
@@ -230,6 +221,8 @@ void CriaChave(Sessao& sessao, const std::string& chave) {
 }
 
 }  // namespace
+
+RegistryStore::RegistryStore(RegistryRoot root) : vRoot(root), vFile(DefaultFile(root)) {}
 
 RegistryStore::RegistryStore(std::filesystem::path file) : vFile(std::move(file)) {}
 

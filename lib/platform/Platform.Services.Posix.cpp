@@ -1,4 +1,4 @@
-#include "platform/Platform.Services.h"
+#include "platform/Platform.Services.Posix.h"
 
 #include <cstdlib>
 #include <memory>
@@ -34,9 +34,7 @@ Bus OpenSystemBus() {
 }
 
 // A name without a unit type is a service.
-std::string UnitName(const std::string& name) {
-  return name.find('.') == std::string::npos ? name + ".service" : name;
-}
+std::string UnitName(const std::string& name) { return name.find('.') == std::string::npos ? name + ".service" : name; }
 
 std::string UnitProperty(sd_bus* bus, const std::string& path, const char* property, bool& ok) {
   char* value = nullptr;
@@ -67,10 +65,10 @@ ServiceState ServiceStateOfUnit(std::string_view loadState, std::string_view act
   };
   // systemd has no paused state: a unit is never reported as Paused.
   static constexpr Mapping kMappings[] = {
-      {"active", ServiceState::Running},         {"reloading", ServiceState::Running},
-      {"inactive", ServiceState::Stopped},       {"failed", ServiceState::Stopped},
-      {"activating", ServiceState::Unknown},     {"deactivating", ServiceState::Unknown},
-      {"maintenance", ServiceState::Unknown},    {"refreshing", ServiceState::Unknown},
+      {"active", ServiceState::Running},      {"reloading", ServiceState::Running},
+      {"inactive", ServiceState::Stopped},    {"failed", ServiceState::Stopped},
+      {"activating", ServiceState::Unknown},  {"deactivating", ServiceState::Unknown},
+      {"maintenance", ServiceState::Unknown}, {"refreshing", ServiceState::Unknown},
   };
   for (const Mapping& mapping : kMappings)
     if (mapping.active == activeState) return mapping.state;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,11 @@ struct TRespostaHttp {
   std::string Corpo;
 };
 
-// The HTTP transport of the version service's client (libcurl). A transfer that cannot be made
+// The HTTP transport of the version service's client (lib/net). A transfer that cannot be made
 // (name, connection, time limit) raises EFalhaServicoVersao naming the address and the reason.
 // A connection is refused after 30 s and an answer that stalls below 1 byte/s for 60 s is
 // abandoned, so a silent server never blocks the update cycles for ever.
-TRespostaHttp HttpGet(const std::string& endereco);
+// An answer above `tamanhoMaximo` bytes raises too.
+TRespostaHttp HttpGet(const std::string& endereco, std::uint64_t tamanhoMaximo);
 TRespostaHttp HttpPost(const std::string& endereco, const std::string& corpo,
-                       const std::vector<std::string>& cabecalhos);
+                       const std::vector<std::string>& cabecalhos, std::uint64_t tamanhoMaximo);

@@ -20,8 +20,9 @@ class TProxyWebServiceIntegrador : public WebServiceIntegrador {
     const TDescricaoServico descricao =
         vUsaWsdl ? LeDescricaoWsdl(vEndereco, vOpcoes) : DescricaoPadrao(vEndereco, vOpcoes);
     // Document/literal with an empty SOAP action.
-    const TRespostaHttp resposta = HttpPost(descricao.Endpoint, MontaPedidoRetornaVersao(descricao, grupo, complemento),
-                                            {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"\""});
+    const TRespostaHttp resposta =
+        HttpPost(descricao.Endpoint, MontaPedidoRetornaVersao(descricao, grupo, complemento),
+                 {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"\""}, vOpcoes.TamanhoMaximoResposta);
     return LeRespostaRetornaVersao(descricao, resposta.Status, resposta.Corpo);
   }
 

@@ -84,7 +84,10 @@ struct TCampoDeclarado {
 
 class TLeitorWsdl {
  public:
-  explicit TLeitorWsdl(std::string endereco) : vEndereco(std::move(endereco)) { vVisitados.insert(vEndereco); }
+  TLeitorWsdl(std::string endereco, std::uint64_t tamanhoMaximo)
+      : vEndereco(std::move(endereco)), vTamanhoMaximo(tamanhoMaximo) {
+    vVisitados.insert(vEndereco);
+  }
 
   TDescricaoServico Le(const TOpcoesServicoVersao& opcoes) {
     const pugi::xml_node definicoes = Carrega(vEndereco, "o WSDL");
@@ -149,7 +152,7 @@ class TLeitorWsdl {
 
   // Fetches and parses one document; its root element.
   pugi::xml_node Carrega(const std::string& endereco, const std::string& oQue) {
-    const TRespostaHttp resposta = HttpGet(endereco);
+    const TRespostaHttp resposta = HttpGet(endereco, vTamanhoMaximo);
     if (resposta.Status != 200) {
       Falha("não foi possível ler " + oQue + " em " + endereco + ": HTTP " + std::to_string(resposta.Status));
     }
@@ -297,6 +300,7 @@ class TLeitorWsdl {
   }
 
   std::string vEndereco;
+  std::uint64_t vTamanhoMaximo;
   std::vector<std::unique_ptr<pugi::xml_document>> vDocumentos;
   std::deque<TEsquema> vEsquemas;  // a deque: the pointers handed out stay valid
   std::set<std::string> vVisitados;
@@ -321,5 +325,5 @@ TDescricaoServico DescricaoPadrao(const std::string& endpoint, const TOpcoesServ
 }
 
 TDescricaoServico LeDescricaoWsdl(const std::string& enderecoWsdl, const TOpcoesServicoVersao& opcoes) {
-  return TLeitorWsdl(enderecoWsdl).Le(opcoes);
+  return TLeitorWsdl(enderecoWsdl, opcoes.TamanhoMaximoResposta).Le(opcoes);
 }

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/Platform.Machine.h"
-#include "platform/Platform.Services.h"
+#include "platform/Platform.Machine.Posix.h"
+#include "platform/Platform.Services.Posix.h"
 #include "TempDir.h"
 
 namespace {
@@ -13,11 +13,11 @@ TEST(OperatingSystemNameTest, ReadsThePrettyNameElseTheName) {
   const struct {
     std::string Conteudo;
     std::string Esperado;
-  } casos[] = {{"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
-                "Debian GNU/Linux 12 (bookworm)"},
-               {"NAME=Alpine\n", "Alpine"},
-               {"PRETTY_NAME='Um \\\"sistema\\\"'\n", "Um \"sistema\""},
-               {"ID=debian\n", ""}};
+  } casos[] = {
+      {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+      {"NAME=Alpine\n", "Alpine"},
+      {"PRETTY_NAME='Um \\\"sistema\\\"'\n", "Um \"sistema\""},
+      {"ID=debian\n", ""}};
   for (const auto& caso : casos) {
     WriteWholeFile(pasta / "os-release", caso.Conteudo);
     EXPECT_EQ(platform::OperatingSystemName(pasta / "os-release"), caso.Esperado) << caso.Conteudo;
@@ -49,12 +49,8 @@ TEST(CpuUsagePercentTest, IsTheBusyShareBetweenTwoSamples) {
   const struct {
     platform::CpuTimes Antes, Depois;
     int Esperado;
-  } casos[] = {{{100, 1000}, {150, 1100}, 50},
-               {{100, 1000}, {100, 1100}, 0},
-               {{100, 1000}, {200, 1100}, 100},
-               {{100, 1000}, {101, 1003}, 33},
-               {{100, 1000}, {100, 1000}, 0},
-               {{100, 1000}, {90, 900}, 0}};
+  } casos[] = {{{100, 1000}, {150, 1100}, 50}, {{100, 1000}, {100, 1100}, 0}, {{100, 1000}, {200, 1100}, 100},
+               {{100, 1000}, {101, 1003}, 33}, {{100, 1000}, {100, 1000}, 0}, {{100, 1000}, {90, 900}, 0}};
   for (const auto& caso : casos)
     EXPECT_EQ(platform::CpuUsagePercent(caso.Antes, caso.Depois), caso.Esperado)
         << caso.Depois.busy << "/" << caso.Depois.total;

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Platform.Processes.h"
+#include "platform/Platform.Processes.Posix.h"
 #include "platform/Platform.Shell.h"
 #include "EsperaAte.h"
 #include "TempDir.h"
@@ -122,7 +122,7 @@ TEST(CountProcessesNamedTest, ACutNameIsCompletedFromTheExecutableElseFromTheCom
   proc.Add(100, "fiscaldservidor", 'S', "/opt/emissor/fiscaldservidor.exe\0-p\08080\0"s);  // another user's
   proc.Add(101, "fiscaldservidor", 'S', "apelido\0"s, "/opt/emissor/fiscaldservidor.exe");
   proc.Add(102, "fiscaldservidor", 'Z', "/opt/emissor/fiscaldservidor.exe\0"s);  // ended
-  proc.Add(103, "fiscaldservidor", 'S', "fiscaldservidor\0"s);                    // exactly 15 characters
+  proc.Add(103, "fiscaldservidor", 'S', "fiscaldservidor\0"s);                   // exactly 15 characters
   proc.Add(104, "fiscald.exe", 'R', "C:\\pdv\\fiscald.exe\0"s);
   proc.Add(105, "fiscaldservidor", 'S', "outro-programa\0"s);  // a command line that names something else
   std::filesystem::create_directories(proc.path() / "self");
@@ -146,10 +146,10 @@ TEST(CountProcessesNamedTest, ACutNameIsCompletedFromTheExecutableElseFromTheCom
   std::map<std::int64_t, std::string> names;
   for (const auto& entry : *snapshot) names[entry.pid] = entry.name;
   EXPECT_EQ(names, (std::map<std::int64_t, std::string>{{100, "fiscaldservidor.exe"},
-                                                 {101, "fiscaldservidor.exe"},
-                                                 {103, "fiscaldservidor"},
-                                                 {104, "fiscald.exe"},
-                                                 {105, "fiscaldservidor"}}));
+                                                        {101, "fiscaldservidor.exe"},
+                                                        {103, "fiscaldservidor"},
+                                                        {104, "fiscald.exe"},
+                                                        {105, "fiscaldservidor"}}));
   EXPECT_FALSE(platform::TakeProcessSnapshot(proc.path() / "ausente").has_value());
   EXPECT_EQ(platform::CountProcessesNamed("fiscald.exe", proc.path() / "ausente"), 0);
 }

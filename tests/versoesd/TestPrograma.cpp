@@ -61,7 +61,7 @@ TEST(VersoesdPrograma, ServesBothPortsAnnouncedInOrderRefusesASecondCopyWithCode
 
   const ResultadoHttps resultado =
       BaixaHttps("https://localhost:" + *portaDownload + "/documentos/fiscald/fiscald.zip", pasta / kArquivoCertificadoCa);
-  EXPECT_EQ(resultado.Codigo, CURLE_OK) << resultado.Erro;
+  EXPECT_TRUE(resultado.Concluida) << resultado.Erro;
   EXPECT_EQ(resultado.Corpo, "pacote");
 
   for (const auto& [opcao, valor] : {std::pair{"--port", *porta}, {"--download-port", *portaDownload}}) {

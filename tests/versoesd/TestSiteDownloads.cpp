@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "ClienteHttps.h"
 #include "TempDir.h"
@@ -49,7 +50,7 @@ TEST_F(SiteDownloadsTest, AFileIsDownloadedWholeOverVerifiedTlsByNameAndByAddres
   Inicia();
   for (const std::string host : {"localhost", "127.0.0.1"}) {
     const ResultadoHttps resultado = BaixaHttps(Endereco(host, "/documentos/fiscald/fiscald.zip"), CaDaPasta());
-    ASSERT_EQ(resultado.Codigo, CURLE_OK) << host << ": " << resultado.Erro;
+    ASSERT_TRUE(resultado.Concluida) << host << ": " << resultado.Erro;
     EXPECT_EQ(resultado.Status, 200);
     EXPECT_TRUE(resultado.Corpo == conteudo) << host << ": " << resultado.Corpo.size() << " bytes";
   }
@@ -63,7 +64,7 @@ TEST_F(SiteDownloadsTest, WhatIsNotAPublishedFileIsNotFound) {
                                     "/documentos/fiscald/..%2F..%2Fsegredo.txt", "/segredo.txt",
                                     "/documentos/../segredo.txt"}) {
     const ResultadoHttps resultado = BaixaHttps(Endereco("localhost", caminho), CaDaPasta());
-    EXPECT_EQ(resultado.Codigo, CURLE_OK) << caminho << ": " << resultado.Erro;
+    EXPECT_TRUE(resultado.Concluida) << caminho << ": " << resultado.Erro;
     EXPECT_EQ(resultado.Status, 404) << caminho;
     EXPECT_EQ(resultado.Corpo.find("fora da pasta"), std::string::npos) << caminho;
   }
@@ -89,7 +90,7 @@ struct CasoCertificado {
   const char* nome;
   bool confiavel;              // issued by the CA the client trusts
   std::vector<std::string> nomes;
-  CURLcode esperado;
+  const char* erroEsperado;  // part of the refusal's words; empty: accepted
 };
 
 class CertificadoDadoTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoCertificado> {};
@@ -103,14 +104,16 @@ TEST_P(CertificadoDadoTest, TheClientAcceptsOnlyAVerifiedSite) {
   Publica("p/x.zip", "x");
   Inicia(&site);
   const ResultadoHttps resultado = BaixaHttps(Endereco("localhost", "/documentos/p/x.zip"), pasta_ / "confiavel.pem");
-  EXPECT_EQ(resultado.Codigo, caso.esperado) << resultado.Erro;
-  EXPECT_EQ(resultado.Corpo, caso.esperado == CURLE_OK ? "x" : "");
+  const bool aceito = std::string(caso.erroEsperado).empty();
+  EXPECT_EQ(resultado.Concluida, aceito) << resultado.Erro;
+  EXPECT_THAT(resultado.Erro, ::testing::HasSubstr(caso.erroEsperado));
+  EXPECT_EQ(resultado.Corpo, aceito ? "x" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CertificadoDadoTest,
-                         ::testing::Values(CasoCertificado{"untrusted", false, {"localhost"}, CURLE_PEER_FAILED_VERIFICATION},
-                                           CasoCertificado{"wronghost", true, {"outro.example"}, CURLE_PEER_FAILED_VERIFICATION},
-                                           CasoCertificado{"trusted", true, {"localhost"}, CURLE_OK}),
+                         ::testing::Values(CasoCertificado{"untrusted", false, {"localhost"}, "certificate"},
+                                           CasoCertificado{"wronghost", true, {"outro.example"}, "certificate"},
+                                           CasoCertificado{"trusted", true, {"localhost"}, ""}),
                          [](const auto& parametro) { return std::string(parametro.param.nome); });
 
 TEST(DocumentoDoCaminho, KeepsRequestsInsideTheDocumentsFolder) {

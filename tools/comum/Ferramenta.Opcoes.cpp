@@ -15,10 +15,6 @@ TLinhaDeComando LeLinhaDeComando(const std::vector<std::string>& argumentos,
   TLinhaDeComando lida;
   for (std::size_t i = 0; i < argumentos.size(); ++i) {
     const std::string& argumento = argumentos[i];
-    if (argumento == "--help" || argumento == "-h") {
-      lida.Ajuda = true;
-      continue;
-    }
     const std::size_t igual = argumento.find('=');
     const std::string nome = argumento.substr(0, igual);
     if (std::find(opcoesComValor.begin(), opcoesComValor.end(), nome) == opcoesComValor.end()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/Util.Exception.h"
+#include "foundation/Util.LinhaComando.h"
 
 // An option or setting that cannot be used; the message names it and says why.
 class EOpcaoInvalida : public Exception {
@@ -14,11 +15,10 @@ class EOpcaoInvalida : public Exception {
   explicit EOpcaoInvalida(const std::string& message) : Exception("EOpcaoInvalida", message) {}
 };
 
-// A stand-in's command line: "--name value" or "--name=value" for each option that takes a value,
-// "--help"/"-h" alone.
+// A stand-in's command line: "--name value" or "--name=value" for each option that takes a value
+// ("--help" and "--version" are answered before, see foundation/Util.LinhaComando.h).
 struct TLinhaDeComando {
   std::map<std::string, std::string> Valores;  // option name ("--port") → value as given
-  bool Ajuda = false;
 
   std::optional<std::string> Valor(const std::string& nome) const;
 };
@@ -38,5 +38,5 @@ constexpr int kPortaMaxima = 65535;
 
 // Exit codes shared by the stand-ins, so a script tells the causes apart the same way for each.
 constexpr int kSaidaFalha = 1;          // an unexpected failure while serving
-constexpr int kSaidaOpcaoInvalida = 2;  // an option or setting that cannot be used
+constexpr int kSaidaOpcaoInvalida = kSaidaUsoIncorreto;  // an option or setting that cannot be used
 constexpr int kSaidaSemPorta = 3;       // the port could not be opened; nothing was changed

@@ -3,11 +3,15 @@
 #include "ConfiguraBanco.Comandos.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
+#include "foundation/Util.LinhaComando.h"
 #include "platform/Platform.Paths.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> argumentos(argv + 1, argv + argc);
+  // Answered before the connection starts the log and reads the settings.
+  if (const auto saida = AtendePedidoPadrao(argumentos, ProgramaConfiguraBanco(), std::cout)) return *saida;
+  if (const auto recusa = RecusaUsoConfiguraBanco(argumentos, std::cerr)) return *recusa;
   // Beside the programs, so it reads the same parameter files they do.
   TConexao conexao(LogSistema(), platform::ExecutableFolder(), TImplantacao::get().BANCO);
-  return ExecutaConfiguraBanco(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr,
-                               conexao);
+  return ExecutaConfiguraBanco(argumentos, std::cin, std::cout, std::cerr, conexao);
 }

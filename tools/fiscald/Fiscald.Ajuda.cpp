@@ -1,5 +1,14 @@
 #include "Fiscald.Ajuda.h"
 
+#include "foundation/Util.LinhaComando.h"
+
+namespace {
+
+constexpr const char* kUso =
+    "Uso:\n"
+    "  fiscald.exe [--port N] [--base-path CAMINHO] [--folder PASTA] [--token-lifetime SEGUNDOS]\n"
+    "  fiscald.exe --help | --version\n";
+
 std::string TextoAjuda() {
   return R"(fiscald.exe - emissor substituto da API NFC-e (HTTP/JSON com OAuth 2)
 
@@ -7,10 +16,8 @@ Serve em 127.0.0.1 a API de monitoramento do emissor NFC-e, protegida por OAuth 
 grant), com os dados lidos de um arquivo de estado editável. Termina sozinho, de forma limpa,
 ao receber /api/finalizarApi, SIGTERM ou SIGINT.
 
-Uso:
-  fiscald.exe [--port N] [--base-path CAMINHO] [--folder PASTA] [--token-lifetime SEGUNDOS]
-  fiscald.exe --help
-
+)" + std::string(kUso) +
+         R"(
 Opções (também na forma --opcao=valor):
   --port N                 porta TCP em 127.0.0.1 (padrão 8080). 0 escolhe uma porta livre.
   --base-path CAMINHO      caminho base da API (padrão /nfceapi; "/" serve na raiz).
@@ -18,6 +25,7 @@ Opções (também na forma --opcao=valor):
                            executável).
   --token-lifetime SEG     validade dos tokens de acesso em segundos (padrão 3600).
   -h, --help               mostra este texto.
+  --version                mostra a versão.
 
 Ao abrir a porta, escreve em stdout a linha
   listening on 127.0.0.1:PORTA
@@ -74,4 +82,11 @@ Exemplo com curl (valores do Implantacao.ini):
        http://127.0.0.1:8080/nfceapi/api/statusEmissaoEmpresas
 (envie sempre um corpo, mesmo vazio, como faz o -d '': um POST sem Content-Length é recusado.)
 )";
+}
+
+}  // namespace
+
+const TProgramaLinhaComando& ProgramaFiscald() {
+  static const TProgramaLinhaComando programa{"fiscald.exe", kUso, TextoAjuda(), {}};
+  return programa;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include "foundation/Util.LinhaComando.h"
 
-// What `fiscald.exe --help` prints: options, files, endpoints and a token request with curl.
-std::string TextoAjuda();
+// fiscald.exe's name, usage and the text of --help: options, files, endpoints and a token request
+// with curl.
+const TProgramaLinhaComando& ProgramaFiscald();

@@ -14,7 +14,6 @@ TArgumentosFiscald LeArgumentos(const std::vector<std::string>& argumentos) {
   const TLinhaDeComando linha =
       LeLinhaDeComando(argumentos, {"--port", "--base-path", "--folder", "--token-lifetime"});
   TArgumentosFiscald lidos;
-  lidos.Ajuda = linha.Ajuda;
   lidos.Porta = linha.Valor("--port");
   lidos.CaminhoBase = linha.Valor("--base-path");
   lidos.Pasta = linha.Valor("--folder");

@@ -22,7 +22,6 @@ struct TArgumentosFiscald {
   std::optional<std::string> CaminhoBase;
   std::optional<std::string> Pasta;
   std::optional<std::string> ValidadeToken;
-  bool Ajuda = false;
 };
 
 constexpr const char* kArquivoConfiguracaoFiscald = "fiscald.ini";

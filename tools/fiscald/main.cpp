@@ -86,16 +86,13 @@ int main(int argc, char** argv) {
   // bodies at once left the server 35 MB larger for good, and with this 2 MB.
   platform::ReturnBlocksFromSizeToSystem(128 * 1024);
 
+  const std::vector<std::string> linha(argv + 1, argv + argc);
+  if (const auto saida = AtendePedidoPadrao(linha, ProgramaFiscald(), std::cout)) return *saida;
   TArgumentosFiscald argumentos;
   try {
-    argumentos = LeArgumentos(std::vector<std::string>(argv + 1, argv + argc));
+    argumentos = LeArgumentos(linha);
   } catch (const EOpcaoInvalida& erro) {
-    std::cerr << "fiscald: " << erro.what() << '\n';
-    return kSaidaOpcaoInvalida;
-  }
-  if (argumentos.Ajuda) {
-    std::cout << TextoAjuda();
-    return 0;
+    return RecusaLinhaComando(ProgramaFiscald(), erro.what(), std::cerr);
   }
 
   const std::filesystem::path pastaPadrao = platform::ExecutableFolder();

@@ -1,5 +1,14 @@
 #include "Versoesd.Ajuda.h"
 
+#include "foundation/Util.LinhaComando.h"
+
+namespace {
+
+constexpr const char* kUso =
+    "Uso:\n"
+    "  versoesd [--port N] [--download-port N] [--folder PASTA] [--cert ARQUIVO --key ARQUIVO]\n"
+    "  versoesd --help | --version\n";
+
 std::string TextoAjudaVersoesd() {
   return R"(versoesd - site de atualização substituto: serviço de versões (SOAP) e downloads (HTTPS)
 
@@ -10,10 +19,8 @@ Serve em 127.0.0.1, para os testes e a demonstração da atualização automáti
     certificado emitido na partida por uma autoridade certificadora de teste que fica na pasta.
 O que é publicado vem do arquivo de publicações, relido a cada requisição.
 
-Uso:
-  versoesd [--port N] [--download-port N] [--folder PASTA] [--cert ARQUIVO --key ARQUIVO]
-  versoesd --help
-
+)" + std::string(kUso) +
+         R"(
 Opções (também na forma --opcao=valor):
   --port N               porta do serviço de versões (padrão 32100). 0 escolhe uma porta livre.
   --download-port N      porta do site de downloads (padrão 32443). 0 escolhe uma porta livre.
@@ -22,6 +29,7 @@ Opções (também na forma --opcao=valor):
   --cert ARQUIVO         certificado PEM do site de downloads, em vez do emitido na partida;
   --key ARQUIVO          e a sua chave privada PEM (os dois juntos).
   -h, --help             mostra este texto.
+  --version              mostra a versão.
 
 Ao abrir as portas, escreve em stdout as linhas
   listening on 127.0.0.1:PORTA            (serviço de versões)
@@ -72,4 +80,11 @@ Exemplo: publicar uma versão nova do emissor e configurar o cliente
     curl 'http://127.0.0.1:32100/tarvosync/services/WebServiceIntegrador?wsdl'
     curl --cacert versoesd-ca.pem -O https://localhost:32443/documentos/fiscald/fiscald.zip
 )";
+}
+
+}  // namespace
+
+const TProgramaLinhaComando& ProgramaVersoesd() {
+  static const TProgramaLinhaComando programa{"versoesd", kUso, TextoAjudaVersoesd(), {}};
+  return programa;
 }

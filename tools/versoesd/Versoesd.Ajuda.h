@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "foundation/Util.LinhaComando.h"
 
-// The text of --help.
-std::string TextoAjudaVersoesd();
+// versoesd's name, usage and the text of --help.
+const TProgramaLinhaComando& ProgramaVersoesd();

@@ -6,7 +6,6 @@ TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, con
   const TLinhaDeComando linha =
       LeLinhaDeComando(argumentos, {"--port", "--download-port", "--folder", "--cert", "--key"});
   TOpcoesVersoesd opcoes;
-  opcoes.Ajuda = linha.Ajuda;
   if (const auto pasta = linha.Valor("--folder")) ExigePastaExistente("--folder", *pasta);
   opcoes.Pasta = std::filesystem::absolute(linha.Valor("--folder").value_or(pastaPadrao.string()));
   if (const auto porta = linha.Valor("--port")) opcoes.Porta = LeInteiroOpcao("--port", *porta, 0, kPortaMaxima);

@@ -17,7 +17,6 @@ struct TOpcoesVersoesd {
   std::filesystem::path ArquivoChave;
   std::string NamespaceServico = "http://servicos.versoes.oriel.example/";
   std::string NamespaceModelo = "http://modelo.versoes.oriel.example/";
-  bool Ajuda = false;
 };
 
 // Reads the arguments (without the program name) over the defaults and the settings of the

@@ -41,17 +41,14 @@ int main(int argc, char** argv) {
   VersaoSistema = VERSOESD_VERSAO;
   platform::IgnoreBrokenPipes();  // a client that hangs up must not end the server
 
+  const std::vector<std::string> linha(argv + 1, argv + argc);
+  if (const auto saida = AtendePedidoPadrao(linha, ProgramaVersoesd(), std::cout)) return *saida;
   const std::filesystem::path pastaPadrao = platform::ExecutableFolder();
   TOpcoesVersoesd opcoes;
   try {
-    opcoes = LeOpcoesVersoesd(std::vector<std::string>(argv + 1, argv + argc), pastaPadrao);
+    opcoes = LeOpcoesVersoesd(linha, pastaPadrao);
   } catch (const EOpcaoInvalida& erro) {
-    std::cerr << "versoesd: " << erro.what() << '\n';
-    return kSaidaOpcaoInvalida;
-  }
-  if (opcoes.Ajuda) {
-    std::cout << TextoAjudaVersoesd();
-    return 0;
+    return RecusaLinhaComando(ProgramaVersoesd(), erro.what(), std::cerr);
   }
 
   TLogArquivo log("versoesd", opcoes.Pasta / "log", SystemClock());

@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Oriel.Inicializacao.h"
+#include "Oriel.LinhaComando.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "Runtime.Execucao.Qt.h"
@@ -39,11 +41,14 @@ void Executa(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the log or anything else starts: a request for help starts nothing.
+  if (const auto saida = AtendeLinhaComandoOriel(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
+    return *saida;
   try {
     Executa(argc, argv);
   } catch (const std::exception& e) {
     LogSistema().ErroExcecao(nullptr, e);
   }
-  // Every way out of Oriel ends with code 0, also the refusal of a second copy.
+  // Every way out of a started Oriel ends with code 0, also the refusal of a second copy.
   return 0;
 }

@@ -4,13 +4,13 @@
 #include "fiscal/Util.Funcoes.Fiscais.h"
 #include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.Funcoes.Comandos.h"
-#include "foundation/Util.Funcoes.Conectividade.h"
 #include "foundation/Util.Funcoes.Datas.h"
 #include "foundation/Util.Funcoes.Maquina.h"
 #include "foundation/Util.Funcoes.Processos.h"
 #include "foundation/Util.Funcoes.Reflexao.h"
 #include "foundation/Util.Funcoes.Servicos.h"
 #include "foundation/Util.Funcoes.Texto.h"
+#include "net/Util.Funcoes.Conectividade.h"
 
 // The general helper class: one shared instance whose operations are grouped by theme in the
 // bases above (processes, commands, services, machine facts, connectivity, files and versions, text

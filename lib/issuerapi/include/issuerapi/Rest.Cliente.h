@@ -4,12 +4,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-// The HTTP layer of the issuer's API client, over libcurl: one client (address, authenticator,
+#include "net/Net.Conexoes.h"
+
+// The HTTP layer of the issuer's API client, over lib/net: one client (address, authenticator,
 // content type), one request (method, time limit, headers, form fields, body) and one response.
 // A request goes to the client's address exactly as set; headers travel unencoded; form fields
 // are sent URL-encoded in the order added; an attached authenticator adds basic authentication.
@@ -22,14 +23,12 @@ class TRESTRequest;
 class TRESTResponse;
 
 // What the requests of one client share: connections kept open between requests, and a switch
-// that cancels every transfer in flight, for a program that is ending. The connections live in
-// libcurl handles that each transfer borrows for itself alone and gives back (libcurl lets one
-// thread at a time use a handle); they close when this object goes. Requests without it open and
-// close their own connection and cannot be cancelled.
+// that cancels every transfer in flight, for a program that is ending. The connections close when
+// this object goes. Requests without it open and close their own connection and cannot be
+// cancelled.
 class TConexoesHttp {
  public:
   explicit TConexoesHttp(bool pReutiliza = true) : vReutiliza(pReutiliza) {}
-  ~TConexoesHttp();
   TConexoesHttp(const TConexoesHttp&) = delete;
   TConexoesHttp& operator=(const TConexoesHttp&) = delete;
 
@@ -38,6 +37,7 @@ class TConexoesHttp {
   // fail at once.
   void Cancela() { vCancelada = true; }
   bool Cancelada() const { return vCancelada; }
+  const std::atomic<bool>& SinalCancelamento() const { return vCancelada; }
 
   // Sees every request just before it is sent; set before the first request (tests read the
   // time limits with it).
@@ -45,15 +45,12 @@ class TConexoesHttp {
   void SetObservador(TObservador pObservador) { vObservador = std::move(pObservador); }
   const TObservador& Observador() const { return vObservador; }
 
-  // A handle (CURL*) for one transfer, with the connections it keeps; null when none is idle.
-  void* EmprestaHandle();
-  // Takes the handle back after its transfer, or frees it when enough are idle.
-  void DevolveHandle(void* pHandle);
+  // Where transfers borrow a connection; null when connections are not kept.
+  TConjuntoConexoes* Conjunto() { return vReutiliza ? &vConjunto : nullptr; }
 
  private:
   const bool vReutiliza;
-  std::mutex vMutex;
-  std::vector<void*> vOciosos;  // guarded by vMutex
+  TConjuntoConexoes vConjunto;
   std::atomic<bool> vCancelada{false};
   TObservador vObservador;
 };

@@ -12,19 +12,24 @@ enum class ChildOutput { Inherit, Discard, ToDescriptor };
 
 struct SpawnOptions {
   ChildOutput output = ChildOutput::Inherit;
-  int descriptor = -1;  // with ToDescriptor: both streams onto it
+  std::intptr_t descriptor = -1;  // with ToDescriptor: both streams onto it (a descriptor, or a handle on Windows)
 };
 
 // A started child, or the system error that kept it from starting.
 struct SpawnResult {
   std::int64_t pid = -1;
-  int error = 0;
+  int error = 0;  // errno, or the Windows error number
 };
 
 // Starts argv[0] (a path, or a name looked up in PATH) with the rest as its arguments, in a
-// process group of its own so its descendants can be ended with it. No descriptor of ours but
-// the chosen output is inherited. Never through a shell: each argument reaches the child as is.
+// process group of its own (a job on Windows) so its descendants can be ended with it. No
+// descriptor or handle of ours but the chosen output is inherited. Never through a shell: each
+// argument reaches the child as is.
 SpawnResult SpawnChild(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+
+// Starts a command line the way the system runs one: through /bin/sh -c here; handed whole to the
+// system on Windows, where its first word names the program and the program splits the rest.
+SpawnResult SpawnCommandLine(const std::string& commandLine, const SpawnOptions& options = {});
 
 // Waits until the child has ended, without collecting it: while it is not collected, its id and
 // its group's cannot be reused, so another thread may still signal them safely. With
@@ -50,7 +55,7 @@ class OutputPipe {
 
   bool Valid() const { return read_ >= 0 && write_ >= 0; }
   // The child's end, for SpawnOptions::descriptor.
-  int WriteDescriptor() const { return write_; }
+  std::intptr_t WriteDescriptor() const { return write_; }
   // Closes our copy of the child's end once the child has it, so the end of its output shows.
   void CloseWriteEnd();
 
@@ -59,8 +64,8 @@ class OutputPipe {
   std::string Read(std::size_t maximum, int waitMilliseconds, bool& closed);
 
  private:
-  int read_ = -1;
-  int write_ = -1;
+  std::intptr_t read_ = -1;
+  std::intptr_t write_ = -1;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -8,9 +9,10 @@
 
 namespace platform {
 
-// Every file opened here is closed on exec, so a program we start never inherits it. A file is
-// never created or written through a symbolic link in its place: whoever may plant one must not
-// be able to make us write to another file. Such a link is refused, whatever it points to.
+// Every file opened here is closed on exec (not inheritable on Windows), so a program we start
+// never inherits it. A file is never created or written through a symbolic link in its place:
+// whoever may plant one must not be able to make us write to another file. Such a link is
+// refused, whatever it points to.
 
 // A file refused because a symbolic link stands where it should be.
 class LinkRefused : public std::runtime_error {
@@ -63,8 +65,8 @@ class ExclusiveFileLock {
   ~ExclusiveFileLock();
 
  private:
-  explicit ExclusiveFileLock(int descriptor) : vDescritor(descriptor) {}
-  int vDescritor;
+  explicit ExclusiveFileLock(std::intptr_t descriptor) : vDescritor(descriptor) {}
+  std::intptr_t vDescritor;  // a descriptor, or a handle on Windows
 };
 
 }  // namespace platform

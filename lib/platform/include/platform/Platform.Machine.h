@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,21 +16,21 @@ struct MemoryStatus {
 };
 std::optional<MemoryStatus> ReadMemoryStatus();
 
-// The processor's model name from the first processor listed in `cpuinfo`; empty when it names
-// none. Throws std::runtime_error when the file cannot be read.
-std::string CpuModelName(const std::filesystem::path& cpuinfo = "/proc/cpuinfo");
+// The processor's model name, of the first processor the system lists; empty when it names none.
+// Throws std::runtime_error when the system's description cannot be read.
+std::string CpuModelName();
 
-// The operating system's name and version for people (PRETTY_NAME, else NAME), from
-// `osRelease`; empty when it holds neither. Throws std::runtime_error when it cannot be read.
-std::string OperatingSystemName(const std::filesystem::path& osRelease = "/etc/os-release");
+// The operating system's name and version for people; empty when the system names itself
+// nowhere. Throws std::runtime_error when its description cannot be read.
+std::string OperatingSystemName();
 
 // Time the processors spent, all of them together, since boot.
 struct CpuTimes {
   std::uint64_t busy = 0;
   std::uint64_t total = 0;
 };
-// Throws std::runtime_error when `stat` cannot be read or has no total line.
-CpuTimes ReadCpuTimes(const std::filesystem::path& stat = "/proc/stat");
+// Throws std::runtime_error when the system does not tell them.
+CpuTimes ReadCpuTimes();
 // Percentage of time busy between two samples, 0 to 100.
 int CpuUsagePercent(const CpuTimes& earlier, const CpuTimes& later);
 
@@ -44,13 +43,14 @@ bool NetworkConfigured();
 // The user this process runs as, from the user database; empty when it has no entry.
 std::string EffectiveUserName();
 
-// The folder of the system libraries this process's architecture loads, with a trailing "/".
+// The folder of the system libraries this process's architecture loads, with a trailing separator.
 std::string SystemLibraryFolder();
 
-// Serial number of the first physical disk, as the kernel reports it; empty when none does.
-std::string FirstDiskSerial(const std::filesystem::path& blockDevices = "/sys/block");
+// Serial number of the first physical disk, as the system reports it; empty when none does.
+std::string FirstDiskSerial();
 
-// An 8-hex-digit number of the file system holding `path`; empty when it has none.
-std::string VolumeSerial(const std::filesystem::path& path = "/");
+// An 8-hex-digit number of the system's volume ("C:\" on Windows, "/" elsewhere); empty when
+// it has none.
+std::string VolumeSerial();
 
 }  // namespace platform

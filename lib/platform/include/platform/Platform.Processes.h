@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <cstdint>
@@ -14,15 +13,15 @@ namespace platform {
 // One running process as a snapshot sees it.
 struct ProcessEntry {
   std::int64_t pid = 0;  // wide enough for every platform's process ids
-  std::string name;  // the executable file name it was started under, without folder
+  std::string name;      // the executable file name it was started under, without folder
 };
 
-// The running processes of the machine (every user), zombies left out; empty optional when no
-// snapshot can be taken. `procFolder` is the kernel's process folder; tests give one of their own.
-std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot(const std::filesystem::path& procFolder = "/proc");
+// The running processes of the machine (every user), ended ones left out; empty optional when no
+// snapshot can be taken.
+std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot();
 
 // Number of running processes whose executable file name equals `name`, ignoring the case of
 // the letters a-z only. A name with a folder never matches; a failed snapshot counts 0.
-int CountProcessesNamed(std::string_view name, const std::filesystem::path& procFolder = "/proc");
+int CountProcessesNamed(std::string_view name);
 
 }  // namespace platform

@@ -35,11 +35,17 @@ class RegistryError : public std::runtime_error {
 // itself raise RegistryError; a missing key or value is an answer, not an error.
 class RegistryStore {
  public:
+  // The system's store of the tree: on Windows the registry itself, in its 64-bit view; elsewhere
+  // the file DefaultFile names.
+  explicit RegistryStore(RegistryRoot root);
+
+  // Where the system has no registry (not on Windows): a store in a file of our own.
   explicit RegistryStore(std::filesystem::path file);
 
-  // The file that holds a tree: "registro.db" for the machine and "registro-usuario.db" for the
-  // user, in the folder named by VELTRA_REGISTRO_DIR when it is set; otherwise
-  // /var/lib/veltra/registro.db and the user's $XDG_CONFIG_HOME/veltra (or ~/.config/veltra).
+  // The file that holds a tree where the system has no registry: "registro.db" for the machine
+  // and "registro-usuario.db" for the user, in the folder named by VELTRA_REGISTRO_DIR when it is
+  // set; otherwise /var/lib/veltra/registro.db and the user's $XDG_CONFIG_HOME/veltra (or
+  // ~/.config/veltra).
   static std::filesystem::path DefaultFile(RegistryRoot root);
 
   const std::filesystem::path& File() const { return vFile; }
@@ -61,6 +67,7 @@ class RegistryStore {
   bool DeleteKey(std::string_view key);
 
  private:
+  RegistryRoot vRoot = RegistryRoot::LocalMachine;
   std::filesystem::path vFile;
 };
 

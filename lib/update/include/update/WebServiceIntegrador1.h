@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,8 @@ class WebServiceIntegrador {
 struct TOpcoesServicoVersao {
   std::string NamespaceServico;
   std::string NamespaceModelo;
+  // A WSDL, schema or SOAP answer larger than this is not read to the end (a few KB is normal).
+  std::uint64_t TamanhoMaximoResposta = 4 * 1024 * 1024;
 };
 
 // With pUsaWSDL the address is the WSDL's, read again for every proxy, and the endpoint comes from

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Whether the machine reaches a network, the internet, or a given address.
+// Whether the machine reaches a network, the internet, or a given address (one theme of TFuncoes).
 class TFuncoesConectividade {
  public:
   // True when some network interface other than loopback is up and has an address.

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the Win32 bodies of the platform layer share: text conversion between our UTF-8 and the
+// system's UTF-16, the system's messages and owned handles.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::win32 {
+
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+
+// The system's own text for an error number, without the line end it adds.
+std::string SystemMessage(DWORD error);
+
+// One argument as the C run-time of the started program splits its command line back: quoted
+// when it holds blanks or quotes or is empty, with backslashes doubled where a quote follows them.
+std::wstring QuotedArgument(std::wstring_view argument);
+
+// The arguments quoted and joined by blanks.
+std::wstring CommandLine(const std::vector<std::string>& arguments);
+
+// A kernel handle closed once, when its owner goes; invalid handles are kept as null.
+class UniqueHandle {
+ public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(HANDLE handle) : vHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~UniqueHandle() { Reset(); }
+  UniqueHandle(UniqueHandle&& other) noexcept : vHandle(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+  HANDLE Get() const { return vHandle; }
+  explicit operator bool() const { return vHandle != nullptr; }
+  HANDLE Release() {
+    HANDLE handle = vHandle;
+    vHandle = nullptr;
+    return handle;
+  }
+  void Reset(HANDLE handle = nullptr) {
+    if (vHandle) CloseHandle(vHandle);
+    vHandle = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+  }
+
+ private:
+  HANDLE vHandle = nullptr;
+};
+
+// A handle of the service control manager or of one of its services, closed once.
+class ServiceHandle {
+ public:
+  explicit ServiceHandle(SC_HANDLE handle) : vHandle(handle) {}
+  ~ServiceHandle() {
+    if (vHandle) CloseServiceHandle(vHandle);
+  }
+  ServiceHandle(ServiceHandle&& other) noexcept : vHandle(other.vHandle) { other.vHandle = nullptr; }
+  ServiceHandle& operator=(ServiceHandle&&) = delete;
+  ServiceHandle(const ServiceHandle&) = delete;
+  ServiceHandle& operator=(const ServiceHandle&) = delete;
+
+  SC_HANDLE Get() const { return vHandle; }
+  explicit operator bool() const { return vHandle != nullptr; }
+
+ private:
+  SC_HANDLE vHandle;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "ServidorDeCorpos.h"
+#include "TempDir.h"
+#include "net/Net.Conexoes.h"
+#include "net/Net.Destino.h"
+#include "net/Net.Transferencia.h"
+#include "platform/Platform.Files.h"
+
+namespace {
+
+// The port at the far end of a socket, or 0 when it is not a connected IPv4 socket.
+int PortaRemota(int pDescritor) {
+  sockaddr_in endereco{};
+  socklen_t tamanho = sizeof(endereco);
+  if (getpeername(pDescritor, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0) return 0;
+  return endereco.sin_family == AF_INET ? ntohs(endereco.sin_port) : 0;
+}
+
+// While the body arrives, finds the transfer's own connection to the server among the process's
+// descriptors and notes whether it is closed on exec.
+class CorpoQueInspecionaSockets : public IDestinoCorpo {
+ public:
+  explicit CorpoQueInspecionaSockets(int pPortaServidor) : vPortaServidor(pPortaServidor) {}
+  bool Recebe(std::string_view) override {
+    for (const auto& entrada : std::filesystem::directory_iterator("/proc/self/fd")) {
+      const int descritor = std::stoi(entrada.path().filename().string());
+      if (PortaRemota(descritor) != vPortaServidor) continue;
+      ++ConexoesVistas;
+      if ((fcntl(descritor, F_GETFD) & FD_CLOEXEC) == 0) ++SemFecharNoExec;
+    }
+    return true;
+  }
+  int ConexoesVistas = 0;
+  int SemFecharNoExec = 0;
+
+ private:
+  int vPortaServidor;
+};
+
+// A program started while a connection is open, or kept for reuse, must not inherit it.
+TEST(TransferenciaHttpTest, ItsConnectionIsClosedOnExec) {
+  ServidorDeCorpos servidor;
+  for (const bool reutiliza : {false, true}) {
+    TConjuntoConexoes conexoes;
+    TTransferenciaHttp transferencia(reutiliza ? &conexoes : nullptr);
+    transferencia.DefineEndereco(servidor.Endereco("/status?codigo=200&corpo=ok"));
+    CorpoQueInspecionaSockets corpo(servidor.Porta());
+    ASSERT_TRUE(transferencia.Executa(corpo).Concluida());
+    EXPECT_EQ(corpo.ConexoesVistas, 1) << "reutiliza=" << reutiliza;
+    EXPECT_EQ(corpo.SemFecharNoExec, 0) << "reutiliza=" << reutiliza;
+  }
+}
+
+struct CasoCorpo {
+  const char* nome;
+  std::string alvo;
+  std::uint64_t limite;  // 0: none
+  TFimTransferencia fim;
+  std::uint64_t recebidosNoMaximo;
+};
+
+class CorpoDaTransferenciaTest : public ::testing::TestWithParam<CasoCorpo> {};
+
+// A body ends the transfer as complete only when it arrived whole and within the limit; a body
+// declared larger than the limit is refused before any byte reaches the sink.
+TEST_P(CorpoDaTransferenciaTest, EndsAsTheBodyArrived) {
+  const CasoCorpo& caso = GetParam();
+  ServidorDeCorpos servidor;
+  TTransferenciaHttp transferencia;
+  transferencia.DefineEndereco(servidor.Endereco(caso.alvo));
+  transferencia.DefineLimites({.Total = std::chrono::seconds(20), .TamanhoMaximoCorpo = caso.limite});
+  TCorpoEmMemoria corpo;
+  const TResultadoTransferencia resultado = transferencia.Executa(corpo);
+  EXPECT_EQ(resultado.Fim, caso.fim) << resultado.Erro;
+  EXPECT_LE(corpo.Texto().size(), caso.recebidosNoMaximo);
+  EXPECT_EQ(resultado.Recebidos, corpo.Texto().size());
+  if (caso.fim == TFimTransferencia::Falhou) {
+    EXPECT_FALSE(resultado.Erro.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CorpoDaTransferenciaTest,
+                         ::testing::Values(CasoCorpo{"whole", "/cortado?declarado=1000&enviado=1000", 0,
+                                                     TFimTransferencia::Concluida, 1000},
+                                           CasoCorpo{"cutShort", "/cortado?declarado=100000&enviado=5000", 0,
+                                                     TFimTransferencia::Falhou, 5000},
+                                           CasoCorpo{"declaredAboveLimit", "/cortado?declarado=100000&enviado=100000",
+                                                     99999, TFimTransferencia::ExcedeuLimite, 0},
+                                           CasoCorpo{"declaredAtLimit", "/cortado?declarado=100000&enviado=100000",
+                                                     100000, TFimTransferencia::Concluida, 100000},
+                                           CasoCorpo{"undeclaredAboveLimit", "/sem-tamanho?tamanho=300000", 100000,
+                                                     TFimTransferencia::ExcedeuLimite, 100000},
+                                           CasoCorpo{"undeclaredWithin", "/sem-tamanho?tamanho=300000", 300000,
+                                                     TFimTransferencia::Concluida, 300000}),
+                         [](const auto& parametro) { return std::string(parametro.param.nome); });
+
+TEST(TransferenciaHttpTest, OnlyASuccessBodyReachesTheSinkWhenAsked) {
+  ServidorDeCorpos servidor;
+  struct Caso {
+    int status;
+    TFimTransferencia fim;
+  };
+  for (const Caso caso : {Caso{200, TFimTransferencia::Concluida}, Caso{404, TFimTransferencia::StatusRecusado},
+                          Caso{302, TFimTransferencia::StatusRecusado}, Caso{500, TFimTransferencia::StatusRecusado}}) {
+    TTransferenciaHttp transferencia;
+    transferencia.DefineEndereco(servidor.Endereco("/status?codigo=" + std::to_string(caso.status) + "&corpo=pagina"));
+    transferencia.CorpoSomenteDeSucesso();
+    TCorpoEmMemoria corpo;
+    const TResultadoTransferencia resultado = transferencia.Executa(corpo);
+    EXPECT_EQ(resultado.Fim, caso.fim) << caso.status;
+    EXPECT_EQ(resultado.Status, caso.status);
+    EXPECT_EQ(corpo.Texto(), caso.status == 200 ? "pagina" : "") << caso.status;
+  }
+}
+
+TEST(TransferenciaHttpTest, ASinkThatRefusesEndsTheTransfer) {
+  struct Recusa : IDestinoCorpo {
+    bool Recebe(std::string_view) override { return false; }
+  } corpo;
+  ServidorDeCorpos servidor;
+  TTransferenciaHttp transferencia;
+  transferencia.DefineEndereco(servidor.Endereco("/sem-tamanho?tamanho=300000"));
+  const TResultadoTransferencia resultado = transferencia.Executa(corpo);
+  EXPECT_EQ(resultado.Fim, TFimTransferencia::DestinoRecusou);
+  EXPECT_EQ(resultado.Recebidos, 0u);
+}
+
+TEST(TransferenciaHttpTest, TheBodyGoesWholeIntoAFile) {
+  ServidorDeCorpos servidor;
+  TempDir pasta;
+  const std::filesystem::path caminho = pasta.path() / "corpo.bin";
+  std::FILE* arquivo = std::fopen(caminho.c_str(), "wb");
+  ASSERT_NE(arquivo, nullptr);
+  TTransferenciaHttp transferencia;
+  transferencia.DefineEndereco(servidor.Endereco("/sem-tamanho?tamanho=70000"));
+  TCorpoEmArquivo corpo(arquivo);
+  const TResultadoTransferencia resultado = transferencia.Executa(corpo);
+  std::fclose(arquivo);
+  EXPECT_TRUE(resultado.Concluida());
+  EXPECT_EQ(platform::ReadFileContent(caminho), std::string(70000, 's'));
+}
+
+// A cancel switch set before the transfer ends it at once; set while the answer stalls, within
+// about a second.
+TEST(TransferenciaHttpTest, TheCancelSwitchEndsTheTransfer) {
+  ServidorDeCorpos servidor;
+  for (const bool antes : {true, false}) {
+    std::atomic<bool> cancelada{antes};
+    TTransferenciaHttp transferencia;
+    transferencia.DefineEndereco(servidor.Endereco("/parado"));
+    transferencia.CancelaCom(cancelada);
+    struct CancelaNoPrimeiro : IDestinoCorpo {
+      std::atomic<bool>* sinal;
+      bool Recebe(std::string_view) override {
+        *sinal = true;
+        return true;
+      }
+    } corpo;
+    corpo.sinal = &cancelada;
+    EXPECT_EQ(transferencia.Executa(corpo).Fim, TFimTransferencia::Cancelada) << "antes=" << antes;
+  }
+}
+
+TEST(TransferenciaHttpTest, AStalledAnswerEndsAtTheTimeLimit) {
+  ServidorDeCorpos servidor;
+  TTransferenciaHttp transferencia;
+  transferencia.DefineEndereco(servidor.Endereco("/parado"));
+  transferencia.DefineLimites({.Total = std::chrono::milliseconds(300)});
+  TCorpoEmMemoria corpo;
+  const TResultadoTransferencia resultado = transferencia.Executa(corpo);
+  EXPECT_EQ(resultado.Fim, TFimTransferencia::Falhou);
+  EXPECT_EQ(corpo.Texto(), "p");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// The system's header makes StartService a name of its own.
+#undef StartService
+
+#include <stdexcept>
+
+#include "TempDir.h"
+#include "platform/Platform.Paths.h"
+#include "platform/Platform.ServiceHost.h"
+#include "platform/Platform.ServiceInstall.h"
+#include "platform/Platform.Services.h"
+#include "platform/Platform.SharedLibrary.h"
+
+TEST(ServicosWindowsTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
+  const std::string nome = "OrielTeste" + std::to_string(GetCurrentProcessId());
+  const platform::ServiceDefinition servico{nome, "Oriel Teste", platform::ExecutablePath(), "", ""};
+  EXPECT_EQ(platform::QueryServiceState(nome), platform::ServiceState::NotInstalled);
+  platform::InstallService(servico, {});
+  EXPECT_EQ(platform::QueryServiceState(nome), platform::ServiceState::Stopped);
+  EXPECT_THROW(platform::InstallService(servico, {}), platform::ServiceInstallError);
+  platform::UninstallService(nome, {});
+  EXPECT_EQ(platform::QueryServiceState(nome), platform::ServiceState::NotInstalled);
+  EXPECT_THROW(platform::UninstallService(nome, {}), platform::ServiceInstallError);
+  EXPECT_FALSE(platform::StartService(nome));
+  EXPECT_FALSE(platform::StopService(nome));
+}
+
+TEST(ServicosWindowsTest, NoDefinitionElsewhereThanInTheServiceManager) {
+  const TempDir pasta;
+  const platform::ServiceDefinition servico{"OrielTesteFora", "Oriel", platform::ExecutablePath(), "", ""};
+  EXPECT_THROW(platform::InstallService(servico, pasta.path()), platform::ServiceInstallError);
+  EXPECT_THROW(platform::InstallService({"OrielTesteFora", "Oriel", "relativo.exe", "", ""}, {}),
+               std::invalid_argument);
+}
+
+TEST(ServicosWindowsTest, AProgramNotStartedByTheServiceManagerRunsNothingAsAService) {
+  bool executado = false;
+  EXPECT_FALSE(platform::RunAsService("OrielTeste", [&] { executado = true; }));
+  EXPECT_FALSE(executado);
+}
+
+TEST(BibliotecaWindowsTest, LoadedWhenPresentAndNamedWhenMissing) {
+  const platform::SharedLibrary kernel("kernel32.dll");
+  EXPECT_NE(kernel.Symbol("GetCurrentProcessId"), nullptr);
+  EXPECT_EQ(kernel.Symbol("OrielFuncaoQueNaoExiste"), nullptr);
+  try {
+    platform::SharedLibrary ausente("oriel-biblioteca-ausente.dll");
+    ADD_FAILURE() << "a missing library loaded";
+  } catch (const std::runtime_error& erro) {
+    EXPECT_NE(std::string(erro.what()).find("oriel-biblioteca-ausente.dll"), std::string::npos) << erro.what();
+  }
+}
