@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need; does nothing when all are present.
+# Installs the Debian packages the build, the tests and the demo need, and any package named as an
+# argument; does nothing when all are present.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev
   libsystemd-dev libx11-dev
   xvfb xauth curl procps unzip
+  debhelper adduser
+  "$@"
 )
 
 missing=()

@@ -5,14 +5,37 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <vector>
+
 namespace platform {
 namespace {
 
 constexpr ACCESS_MASK kEscrita =
     FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | DELETE | GENERIC_WRITE | GENERIC_ALL;
 
+// The service that installs Windows itself owns the system's files.
+constexpr const wchar_t* kTrustedInstaller = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+
 bool EAdministracao(PSID sid) {
-  return IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid);
+  if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid)) return true;
+  wchar_t* texto = nullptr;
+  if (!ConvertSidToStringSidW(sid, &texto)) return false;
+  const bool instalador = std::wstring_view(texto) == kTrustedInstaller;
+  LocalFree(texto);
+  return instalador;
+}
+
+// The account this process runs as; a file it owns belongs to an administrator when the process
+// has the administrator's rights.
+bool EDesteProcesso(PSID sid) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  const win32::UniqueHandle tokenHandle(token);
+  DWORD tamanho = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &tamanho);
+  std::vector<std::uint8_t> usuario(tamanho);
+  return GetTokenInformation(token, TokenUser, usuario.data(), tamanho, &tamanho) &&
+         EqualSid(reinterpret_cast<TOKEN_USER*>(usuario.data())->User.Sid, sid);
 }
 
 // Everybody, every user who logged on, the machine's users: "others" in POSIX words.
@@ -47,7 +70,7 @@ std::optional<FileControl> ControlOf(const std::filesystem::path& path) {
     return std::nullopt;
   FileControl controle;
   controle.owner = NomeDaConta(dono);
-  controle.ownerIsAdministrator = EAdministracao(dono);
+  controle.ownerIsAdministrator = EAdministracao(dono) || (EDesteProcesso(dono) && RunningAsAdministrator());
   if (!acessos) {
     controle.othersMayWrite = true;  // no list at all: everybody may do everything
   } else {

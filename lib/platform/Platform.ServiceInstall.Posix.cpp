@@ -168,4 +168,6 @@ std::filesystem::path UninstallService(const std::string& name, const std::files
   return unit;
 }
 
+bool ServiceRunsAsUserWithoutPassword() { return true; }
+
 }  // namespace platform

@@ -71,4 +71,6 @@ std::filesystem::path UninstallService(const std::string& name, const std::files
   return std::string(kPastaServicos) + name;
 }
 
+bool ServiceRunsAsUserWithoutPassword() { return false; }
+
 }  // namespace platform

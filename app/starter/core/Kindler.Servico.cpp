@@ -16,6 +16,7 @@ constexpr const char* kServicoBancoPadrao = "postgresql.service";
 // root by default, so what the operators may update never runs with root's rights.
 std::string UsuarioDoServico(const TLinhaComandoKindler& pLinha, const std::filesystem::path& pExecutavel) {
   if (!pLinha.Usuario.empty()) return pLinha.Usuario;
+  if (!platform::ServiceRunsAsUserWithoutPassword()) return {};
   const auto dono = platform::ControlOf(pExecutavel.parent_path());
   return dono && !dono->ownerIsAdministrator ? dono->owner : std::string();
 }

@@ -23,6 +23,11 @@ class ServiceInstallError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Whether the service manager can run a service as a named user without that user's password:
+// systemd can; the Windows service manager needs the password, so a service there runs as the
+// manager's default account unless one is given.
+bool ServiceRunsAsUserWithoutPassword();
+
 // `place`: empty for the service manager's own place, which it is then told about; otherwise a
 // folder where only the definition is written (a packager's or a test's).
 
