@@ -28,14 +28,8 @@ bool EAdministracao(PSID sid) {
 // The account this process runs as; a file it owns belongs to an administrator when the process
 // has the administrator's rights.
 bool EDesteProcesso(PSID sid) {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  const win32::UniqueHandle tokenHandle(token);
-  DWORD tamanho = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &tamanho);
-  std::vector<std::uint8_t> usuario(tamanho);
-  return GetTokenInformation(token, TokenUser, usuario.data(), tamanho, &tamanho) &&
-         EqualSid(reinterpret_cast<TOKEN_USER*>(usuario.data())->User.Sid, sid);
+  std::vector<std::uint8_t> usuario = win32::CurrentUserSid();
+  return !usuario.empty() && EqualSid(usuario.data(), sid);
 }
 
 // Everybody, every user who logged on, the machine's users: "others" in POSIX words.

@@ -47,16 +47,9 @@ win32::UniqueHandle OpenNoFollow(const std::filesystem::path& file, DWORD access
 // Only the user the process runs as (with the system and the administrators, who may anyway)
 // when the permissions give nothing to group or others; otherwise the folder's inherited rights.
 bool GiveOnlyToOwner(HANDLE file) {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  const win32::UniqueHandle tokenHandle(token);
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::vector<std::uint8_t> user(size);
+  std::vector<std::uint8_t> user = win32::CurrentUserSid();
   wchar_t* sid = nullptr;
-  if (!GetTokenInformation(token, TokenUser, user.data(), size, &size) ||
-      !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid))
-    return false;
+  if (user.empty() || !ConvertSidToStringSidW(user.data(), &sid)) return false;
   const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")(A;;FA;;;SY)(A;;FA;;;BA)";
   LocalFree(sid);
   PSECURITY_DESCRIPTOR descriptor = nullptr;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ std::wstring QuotedArgument(std::wstring_view argument);
 
 // The arguments quoted and joined by blanks.
 std::wstring CommandLine(const std::vector<std::string>& arguments);
+
+// The account this process runs as, in the system's form (a security identifier); empty when it
+// cannot be asked.
+std::vector<std::uint8_t> CurrentUserSid();
 
 // A kernel handle closed once, when its owner goes; invalid handles are kept as null.
 class UniqueHandle {

@@ -20,7 +20,7 @@ TAtualizacaoAutomaticaService& TAtualizacaoAutomaticaService::get() {
     return TAtualizacaoAutomaticaService(
         {atualizacao.Wsdl, atualizacao.Download}, download,
         [](bool pUsaWSDL, const std::string& pEndereco) { return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco); },
-        TRecursosService::get(), platform::ExecutableFolder());
+        TRecursosService::get(), platform::ExecutableFolder(), LogSistema());
   }();
   return instancia;
 }

@@ -43,35 +43,56 @@ TEST_P(FormaChaveTest, CadaFormaGravaNaChaveQueElaForma) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formas, FormaChaveTest,
-    ::testing::Values(CasoForma{"A",
-                                [](auto& r) {
-                                  r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "Y"}, "Nome", "valor");
-                                },
-                                "SOFTWARE\\X\\Y"},
-                      CasoForma{"A_barra_final",
-                                [](auto& r) {
-                                  r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\X\\", "Y"}, "Nome", "valor");
-                                },
-                                "SOFTWARE\\X\\Y"},
-                      CasoForma{"B",
-                                [](auto& r) {
-                                  r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\B"}, "Nome", "valor");
-                                },
-                                "SOFTWARE\\B"},
-                      CasoForma{"C",
-                                [](auto& r) {
-                                  r.WriteString({"SOFTWARE\\C", "Z"}, "Nome", "valor");
-                                },
-                                "SOFTWARE\\C\\Z"},
-                      CasoForma{"C_barra_final",
-                                [](auto& r) {
-                                  r.WriteString({"SOFTWARE\\C\\", "Z"}, "Nome", "valor");
-                                },
-                                "SOFTWARE\\C\\Z"},
-                      CasoForma{"D", [](auto& r) { r.WriteString("Veltra", "Nome", "valor"); }, kVeltra},
-                      CasoForma{"E", [](auto& r) { r.WriteString({}, "Nome", "valor"); },
-                                "SOFTWARE\\Corvane Informatica"}),
+    ::testing::Values(
+        CasoForma{"A",
+                  [](auto& r) {
+                    r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "Y"}, "Nome", "valor");
+                  },
+                  "SOFTWARE\\X\\Y"},
+        CasoForma{"A_barra_final",
+                  [](auto& r) {
+                    r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\X\\", "Y"}, "Nome", "valor");
+                  },
+                  "SOFTWARE\\X\\Y"},
+        CasoForma{"B",
+                  [](auto& r) {
+                    r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\B"}, "Nome", "valor");
+                  },
+                  "SOFTWARE\\B"},
+        CasoForma{"C",
+                  [](auto& r) {
+                    r.WriteString({"SOFTWARE\\C", "Z"}, "Nome", "valor");
+                  },
+                  "SOFTWARE\\C\\Z"},
+        CasoForma{"C_barra_final",
+                  [](auto& r) {
+                    r.WriteString({"SOFTWARE\\C\\", "Z"}, "Nome", "valor");
+                  },
+                  "SOFTWARE\\C\\Z"},
+        CasoForma{"D", [](auto& r) { r.WriteString("Veltra", "Nome", "valor"); }, kVeltra},
+        CasoForma{"E", [](auto& r) { r.WriteString({}, "Nome", "valor"); }, "SOFTWARE\\Corvane Informatica"},
+        // The same shapes with the key's parts as loose arguments.
+        CasoForma{"A_solta", [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\X\\", "Y", "Nome", "valor"); },
+                  "SOFTWARE\\X\\Y"},
+        CasoForma{"B_solta", [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\B", "Nome", "valor"); },
+                  "SOFTWARE\\B"},
+        CasoForma{"C_solta", [](auto& r) { r.WriteString("SOFTWARE\\C", "Z", "Nome", "valor"); }, "SOFTWARE\\C\\Z"},
+        CasoForma{"E_solta", [](auto& r) { r.WriteString("Nome", "valor"); }, "SOFTWARE\\Corvane Informatica"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
+
+TEST_F(RegistroTest, AsPartesSoltasDaChaveLeemApagamECriamNaMesmaChave) {
+  vReg.WriteInteger(HKEY_CURRENT_USER, "SOFTWARE\\T", "K", "Numero", 7);
+  EXPECT_EQ(vReg.ReadInteger(HKEY_CURRENT_USER, "SOFTWARE\\T\\K", "Numero"), 7);
+  EXPECT_TRUE(vReg.ReadBool(HKEY_CURRENT_USER, "SOFTWARE\\T", "K", "Numero"));
+  EXPECT_TRUE(vReg.KeyExists(HKEY_CURRENT_USER, "SOFTWARE\\T", "K"));
+  EXPECT_FALSE(vReg.KeyExists("SOFTWARE\\T", "K")) << "shape C is the machine's tree";
+  EXPECT_TRUE(vReg.DeleteValue(HKEY_CURRENT_USER, "SOFTWARE\\T", "K", "Numero"));
+  EXPECT_FALSE(vReg.ValueExists(HKEY_CURRENT_USER, "SOFTWARE\\T\\K", "Numero"));
+  EXPECT_TRUE(vReg.CreateKey("Veltra"));
+  EXPECT_TRUE(vReg.KeyExists(HKEY_LOCAL_MACHINE, kVeltra));
+  EXPECT_TRUE(vReg.DeleteKey(HKEY_CURRENT_USER, "SOFTWARE\\T", "K"));
+  EXPECT_FALSE(vReg.KeyExists(HKEY_CURRENT_USER, "SOFTWARE\\T\\K"));
+}
 
 TEST(FormaChave, BarraSoQuandoFalta) {
   EXPECT_EQ(TWindowsRegistryUtil::FormaChave("A\\B", "C"), "A\\B\\C");

@@ -14,32 +14,21 @@
 #include "LogDoTeste.h"
 #include "ManualClock.h"
 #include "PainelFalso.h"
-#include "ScriptedHttpServer.h"
-#include "issuerapi/Service.NFCEApi.h"
+#include "ApiEmissorRoteirizada.h"
 #include "TempDir.h"
+#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 
-// The issuer's address on a loopback port where nothing listens.
-inline std::string EnderecoSemServidor() { return ScriptedHttpServer::UnusedBaseUrl("/nfceapi"); }
+// The issuer's address in Oriel's settings; the scripted issuer never connects to it.
+inline constexpr const char* kEnderecoEmissor = "http://127.0.0.1:8080/nfceapi";
 
-inline const TImplantacao::Api kCredenciais{"cliente", "segredo", "usuario", "senha"};
-
-inline std::string RespostaTokenDoTeste() {
-  return R"({"access_token":"tok-painel-51","token_type":"bearer","expires_in":3600,"scope":"read write"})";
-}
-
-// The panel's controller over fakes of its window, a loopback issuer, a manual clock, a scripted
+// The panel's controller over fakes of its window, a scripted issuer, a manual clock, a scripted
 // process count and a recorded program start. Oriel's folder is a fresh temporary folder.
 class PainelTeste : public ::testing::Test {
  protected:
-  PainelTeste()
-      : relogio(EncodeDateTime({2026, 3, 10, 10, 0, 30, 0})),
-        logApi("Api", pasta / "logapi", relogio),
-        api(kCredenciais, relogio, logApi) {
-    servidor.Answer("/nfceapi/oauth/token", 200, RespostaTokenDoTeste());
-    servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
-    servidor.Answer("/nfceapi/api/finalizarApi", 200, "");
-    EscreveConfiguracao(servidor.BaseUrl("/nfceapi"));
+  PainelTeste() : relogio(EncodeDateTime({2026, 3, 10, 10, 0, 30, 0})) {
+    api.AoFinalizar = [] { return true; };
+    EscreveConfiguracao(kEnderecoEmissor);
   }
 
   ~PainelTeste() override {
@@ -49,16 +38,16 @@ class PainelTeste : public ::testing::Test {
 
   TAmbientePainel Ambiente() {
     TAmbientePainel ambiente;
-    ambiente.PastaAplicacao = pasta.path();
-    ambiente.Relogio = &relogio;
-    ambiente.Api = &api;
-    ambiente.Log = &log.Arquivo();
-    ambiente.ContaProcessos = [this](std::string_view pNome) {
+    ambiente.Emissor.PastaAplicacao = pasta.path();
+    ambiente.Emissor.Relogio = &relogio;
+    ambiente.Emissor.Api = &api;
+    ambiente.Emissor.Log = &log.Arquivo();
+    ambiente.Emissor.ContaProcessos = [this](std::string_view pNome) {
       std::lock_guard lock(mutex);
       nomesContados.emplace_back(pNome);
       return processos.load();
     };
-    ambiente.IniciaPrograma = [this](const std::string& pPrograma) {
+    ambiente.Emissor.IniciaPrograma = [this](const std::string& pPrograma) {
       std::lock_guard lock(mutex);
       iniciados.push_back(pPrograma);
       return platform::StartResult{true, ""};
@@ -68,7 +57,7 @@ class PainelTeste : public ::testing::Test {
       abertos.push_back(pDocumento);
       return platform::StartResult{true, ""};
     };
-    ambiente.ArquivoFinalizaEmissor = pasta / "pdvroot" / "finalizaemissor.txt";
+    ambiente.Emissor.ArquivoFinalizaEmissor = pasta / "pdvroot" / "finalizaemissor.txt";
     return ambiente;
   }
 
@@ -88,11 +77,6 @@ class PainelTeste : public ::testing::Test {
     WriteWholeFile(pasta / "Oriel.ini", "[CONFIG]\nENDERECOAPI=" + pEndereco + "\nGERARLOG=1\n");
   }
 
-  void ApiOnLine(const std::string& pFiliais) {
-    servidor.Answer("/nfceapi/api/statusAPI", 200, "");
-    servidor.Answer("/nfceapi/api/statusEmissaoEmpresas", 200, pFiliais);
-  }
-
   std::vector<std::string> Iniciados() {
     std::lock_guard lock(mutex);
     return iniciados;
@@ -105,9 +89,7 @@ class PainelTeste : public ::testing::Test {
   LogDoTeste log;
   TempDir pasta;
   ManualClock relogio;
-  TLogArquivo logApi;
-  ScriptedHttpServer servidor;
-  TNFCEApi api;
+  ApiEmissorRoteirizada api;
   CaixasDeMensagem caixas;
   PainelFalso tela;
   DispatcherDoTeste ui;
@@ -123,17 +105,6 @@ class PainelTeste : public ::testing::Test {
   std::unique_ptr<TfrmPainel> painel;
 };
 
-// A branch list as the issuer sends it.
-inline std::string Filiais(const std::vector<std::string>& pItens, bool pSucesso = true,
-                           const std::string& pMensagens = "") {
-  std::string itens;
-  for (const auto& item : pItens) itens += (itens.empty() ? "" : ",") + item;
-  return R"({"retornoValidacao":{"sucesso":)" + std::string(pSucesso ? "true" : "false") + R"(,"mensagens":[)" +
-         pMensagens + R"(]},"retornoStatusEmissao":[)" + itens + "]}";
-}
-
-inline std::string Filial(const std::string& pCnpj, int pStatus, int pAmbiente) {
-  return R"({"cnpj":")" + pCnpj + R"(","empresa":"Loja )" + pCnpj + R"(","statusEmissao":)" +
-         std::to_string(pStatus) + R"(,"tipoAmbiente":)" + std::to_string(pAmbiente) +
-         R"(,"vencimentoCertificado":"31/12/2027","quantidadeNotasContingencia":3})";
+inline FilialRoteirizada Filial(const std::string& pCnpj, int pStatus, int pAmbiente) {
+  return {.Cnpj = pCnpj, .StatusEmissao = pStatus, .TipoAmbiente = pAmbiente};
 }

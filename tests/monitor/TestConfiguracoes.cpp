@@ -3,6 +3,7 @@
 
 #include "Controller.ConfigMonitor.h"
 #include "PainelTeste.h"
+#include "ScriptedHttpServer.h"
 
 namespace {
 
@@ -36,15 +37,15 @@ TEST_F(PainelTeste, SemArquivoOEnderecoFicaVazioOLogLigadoEODialogoAbreNaAtivaca
   EXPECT_TRUE(log.Arquivo().LogAtivo());
 
   // The operator writes the settings in the dialog; they are read and a check starts at once.
-  const std::string endereco = servidor.BaseUrl("/nfceapi");
+  const std::string endereco = "http://10.0.0.7:8080/nfceapi";
   dialogo.operador = [&] { EscreveConfiguracao(endereco); };
-  ApiOnLine(Filiais({}));
+  api.OnLine({});
   painel->FormActivate();
   painel->AguardaTarefas();
 
   EXPECT_EQ(dialogo.aberturas, 1);
   EXPECT_EQ(painel->Configuracoes().EnderecoAPI, endereco);
-  EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusAPI"), 1u);
+  EXPECT_EQ(api.Enderecos("StatusAPI"), std::vector<std::string>{endereco});
 
   painel->FormActivate();
   EXPECT_EQ(dialogo.aberturas, 1) << "with the file in place activation opens nothing";
@@ -77,15 +78,28 @@ TEST_F(PainelTeste, CriacaoMostraEstadoInicial) {
   EXPECT_EQ(painel->StatusAPI(), TStatusAPI::Indisponivel);
 }
 
-// The settings dialog's controller over fake controls.
+inline const TImplantacao::Api kCredenciais{"cliente", "segredo", "usuario", "senha"};
+
+std::string RespostaTokenDoTeste() {
+  return R"({"access_token":"tok-painel-51","token_type":"bearer","expires_in":3600,"scope":"read write"})";
+}
+
+// The issuer's address on a loopback port where nothing listens.
+std::string EnderecoSemServidor() { return ScriptedHttpServer::UnusedBaseUrl("/nfceapi"); }
+
+// The settings dialog's controller over fake controls. It tests the typed address with a client of
+// its own, so the issuer it talks to is a loopback server.
 class ConfigMonitorTeste : public PainelTeste {
  protected:
   ConfigMonitorTeste() : dialogoConfig(controles, pasta.path(), kCredenciais, relogio, log.Arquivo()) {
     controles.aoClicar = [this] { dialogoConfig.chkGerarLogClick(); };
+    servidor.Answer("/nfceapi/oauth/token", 200, RespostaTokenDoTeste());
+    servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
   }
 
   std::string Arquivo() { return ReadWholeFile(pasta / "Oriel.ini"); }
 
+  ScriptedHttpServer servidor;
   ConfigMonitorFalso controles;
   TfrmConfiguracoes dialogoConfig;
 };
@@ -260,7 +274,7 @@ TEST_F(ConfigMonitorTeste, TesteComEnderecoVazioSoAvisa) {
 // status check of the panel sets the panel's client to the configured issuer, which is on line:
 // the test must still report the typed address, and leave the panel's client alone.
 TEST_F(ConfigMonitorTeste, TesteUsaUmClienteProprioComOEnderecoDigitado) {
-  ApiOnLine(Filiais({}));
+  servidor.Answer("/nfceapi/api/statusAPI", 200, "");
   const std::string configurado = servidor.BaseUrl("/nfceapi");
   api.SetUrlBase(configurado);
   ScriptedHttpServer digitado;

@@ -1,30 +1,35 @@
 #include <chrono>
-#include <future>
+#include <condition_variable>
 
 #include "EsperaAte.h"
 #include "PainelTeste.h"
 
 namespace {
 
+// A branch query that waits until its transfer is cancelled, as the client's does at exit.
 TEST_F(PainelTeste, EncerrarCancelaAConsultaEmCursoSemEsperarSeuTempoLimite) {
-  servidor.Answer("/nfceapi/api/statusAPI", 200, "");
-  std::promise<void> libera;
-  std::shared_future<void> liberada = libera.get_future().share();
-  servidor.Handle("/nfceapi/api/statusEmissaoEmpresas", [liberada](const RecordedRequest&) {
-    liberada.wait_for(std::chrono::seconds(20));  // a branch query that takes its time
-    return ScriptedAnswer{200, R"({"retornoStatusEmissao":[]})", "application/json", {}};
-  });
+  std::mutex mutex;
+  std::condition_variable sinal;
+  bool cancelada = false;
+  api.OnLine({});
+  api.AoConsultarFiliais = [&]() -> std::unique_ptr<TStatusEmissaoEmpresasResponse> {
+    std::unique_lock trava(mutex);
+    sinal.wait(trava, [&] { return cancelada; });
+    return nullptr;
+  };
+  api.AoCancelar = [&] {
+    std::lock_guard trava(mutex);
+    cancelada = true;
+    sinal.notify_all();
+  };
   Cria();
   painel->tmrStatusTimer();
-  ASSERT_TRUE(
-      EsperaAte([&] { return servidor.CountTo("/nfceapi/api/statusEmissaoEmpresas") == 1; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(EsperaAte([&] { return api.Chamadas("ConsultaStatusEmissaoEmpresas") == 1; }, std::chrono::seconds(10)));
 
   painel->EncerraTarefas();
-  const bool cancelada = !painel->EmConsulta();
-  libera.set_value();
-  EXPECT_TRUE(cancelada);
-  logApi.Flush();
-  EXPECT_NE(ReadWholeFile(logApi.NomeLog()).find("Transferência cancelada"), std::string::npos);
+
+  EXPECT_FALSE(painel->EmConsulta());
+  EXPECT_EQ(api.Chamadas("CancelaTransferencias"), 1);
 }
 
 }  // namespace

@@ -68,7 +68,6 @@ TEST_F(PainelTeste, SemRegistroPermiteComUmaLinhaCurta) {
 }
 
 TEST_F(PainelTeste, PrimeiraChecagemIgnoraORegistroAsSeguintesNao) {
-  EscreveConfiguracao(EnderecoSemServidor());
   WriteWholeFile(pasta / "StatusAPI.txt", "[STATUS]\nSTATUSAPI=0\nDATASTATUS=10/03/2026\nHORASTATUS=10:00:00\n");
   Cria();
 

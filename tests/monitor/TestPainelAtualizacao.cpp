@@ -78,17 +78,12 @@ class PainelAtualizacaoTeste : public PainelTeste {
  protected:
   PainelAtualizacaoTeste() {
     processos = 1;
-    servidor.Handle("/nfceapi/api/finalizarApi", [this](const RecordedRequest&) {
+    api.AoFinalizar = [this] {
       processos = 0;
-      return ScriptedAnswer{200, "", "application/json", {}};
-    });
-    servidor.Answer("/nfceapi/api/processosEmExecucao", 200, R"({"processosEmExecucao":false,"processos":""})");
-    InformaVersao("3.1.0", "");
-  }
-
-  void InformaVersao(const std::string& pVersao, const std::string& pMelhorHorario) {
-    servidor.Answer("/nfceapi/api/informacoesSistema", 200,
-                    R"({"versao":")" + pVersao + R"(","melhorHorarioAtualizacaoSistema":")" + pMelhorHorario + R"("})");
+      return true;
+    };
+    api.ListaProcessos(false, "");
+    api.InformaVersao("3.1.0", "");
   }
 
   TfrmPainel& CriaComAtualizacao(int pHora, int pMinuto, int pSegundo = 0) {
@@ -97,7 +92,7 @@ class PainelAtualizacaoTeste : public PainelTeste {
     ambiente.Atualizacao = &atualizacao;
     ambiente.ExecutavelMonitor = pasta / "Oriel";
     if (iniciaThread) ambiente.IniciaThread = iniciaThread;
-    ambiente.IniciaPrograma = [this](const std::string& pPrograma) {
+    ambiente.Emissor.IniciaPrograma = [this](const std::string& pPrograma) {
       std::lock_guard lock(mutex);
       iniciados.push_back(pPrograma);
       processos = 1;
@@ -141,24 +136,21 @@ class DecisaoDoEmissor : public PainelAtualizacaoTeste, public ::testing::WithPa
 
 TEST_P(DecisaoDoEmissor, IssuerReplacedOnlyWhenTheRulesAllow) {
   const CasoDecisao& caso = GetParam();
-  InformaVersao("3.1.0", caso.MelhorHorario);
-  if (caso.Ocupado)
-    servidor.Answer("/nfceapi/api/processosEmExecucao", 200,
-                    R"({"processosEmExecucao":true,"processos":"Envio de lote 17"})");
+  api.InformaVersao("3.1.0", caso.MelhorHorario);
+  if (caso.Ocupado) api.ListaProcessos(true, "Envio de lote 17");
   atualizacao.emissorNovo = true;
   CriaComAtualizacao(caso.Hora, caso.Minuto, caso.Segundo);
   if (caso.ApiMuda) {
     // Silent and not running: the stop request fails, and the copy is installed all the same.
     processos = 0;
-    EscreveConfiguracao(EnderecoSemServidor());
-    painel->CarregaConfiguracoes(false);
+    api.Silenciosa();
   }
   if (caso.PrimeiroCiclo) painel->FormShow();
 
   CicloEAguarda();
 
   EXPECT_EQ(EmissorSubstituido(), caso.Substitui);
-  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi") > 0, caso.Substitui && !caso.ApiMuda);
+  EXPECT_EQ(api.Chamadas("FinalizaAPI") > 0, caso.Substitui);
   EXPECT_EQ(log.Conta(kLinhaOcupado + std::string("Envio de lote 17")), caso.Ocupado ? 1 : 0);
   if (caso.Substitui) {
     EXPECT_GE(log.Conta("Finalizando a API para atualizar a versão."), 1);
@@ -197,7 +189,7 @@ TEST_F(PainelAtualizacaoTeste, ChecksOrielThenTheIssuerWithTheVersionItReports) 
 }
 
 TEST_F(PainelAtualizacaoTeste, SilentIssuerGivesOneErrorAndNoIssuerCheckButOrielIsStillChecked) {
-  EscreveConfiguracao(EnderecoSemServidor());
+  api.Silenciosa();
   CriaComAtualizacao(10, 0);
   painel->FormShow();
   CicloEAguarda();
@@ -222,7 +214,7 @@ TEST_F(PainelAtualizacaoTeste, NewOrielIsInstalledAndRestartedWithUpdateAtAnyHou
 }
 
 TEST_F(PainelAtualizacaoTeste, IssuerStillRunningAfterTheStopRequestIsLeftForThisCycle) {
-  servidor.Answer("/nfceapi/api/finalizarApi", 200, "");  // the issuer does not end
+  api.AoFinalizar = [] { return true; };  // the issuer does not end
   atualizacao.emissorNovo = true;
   CriaComAtualizacao(19, 0);
 
@@ -274,7 +266,7 @@ TEST_F(PainelAtualizacaoTeste, FirstStatusCheckThatFindsTheIssuerStartsOneCycle)
   EXPECT_TRUE(atualizacao.Chamadas().empty());
 
   CriaComAtualizacao(10, 0);
-  ApiOnLine(Filiais({}));
+  api.OnLine({});
   VerificaEAguarda();
   EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 1);
   VerificaEAguarda();

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Contagens, LimiteDeProcessosTeste,
                                            CasoProcessos{5, false}));
 
 TEST_F(PainelTeste, ExecutarComAPIDisponivelNaoFazNada) {
-  ApiOnLine(Filiais({}));
+  api.OnLine({});
   Cria();
   VerificaEAguarda();
   nomesContados.clear();
@@ -56,14 +56,14 @@ TEST_F(PainelTeste, ExecutarComAPIDisponivelNaoFazNada) {
 }
 
 TEST_F(PainelTeste, OperadorParaEDepoisExecutaRegistroGravadoEApagado) {
-  ApiOnLine(Filiais({}));
+  api.OnLine({});
   Cria();
   VerificaEAguarda();
   const TDateTime antes = relogio.Now();
 
   painel->btnFinalizarAPIClick();
 
-  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi"), 1u);
+  EXPECT_EQ(api.Chamadas("FinalizaAPI"), 1);
   EXPECT_EQ(MilliSecondsBetween(relogio.Now(), antes), 10000);
   const platform::IniFile registro(pasta / "StatusAPI.txt");
   EXPECT_EQ(registro.ReadString("STATUS", "STATUSAPI", ""), "0");
@@ -78,7 +78,7 @@ TEST_F(PainelTeste, OperadorParaEDepoisExecutaRegistroGravadoEApagado) {
   EXPECT_EQ(tela.estados[tela.estados.size() - 2], duranteAEspera) << "the stop button is off during the wait";
 
   // The issuer stopped; the operator starts it again.
-  servidor.Answer("/nfceapi/api/statusAPI", 404, "");
+  api.Silenciosa();
   VerificaEAguarda();
   EXPECT_TRUE(Iniciados().empty()) << "the manual stop holds off the automatic start";
 
@@ -102,9 +102,9 @@ TEST_F(PainelTeste, ArquivoDePedidoDeParadaFinalizaOEmissorEEncerraOOriel) {
   Cria();
   painel->tmrFinalizaEmissorTimer();
   EXPECT_EQ(aplicacao.terminacoes, 0);
-  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi"), 0u);
+  EXPECT_EQ(api.Chamadas("FinalizaAPI"), 0);
 
-  api.SetUrlBase(servidor.BaseUrl("/nfceapi"));  // the stop request uses the address last set
+  api.SetUrlBase(kEnderecoEmissor);  // the stop request uses the address last set
   std::filesystem::create_directories(pasta / "pdvroot");
   WriteWholeFile(pasta / "pdvroot" / "finalizaemissor.txt", "");
   const TDateTime antes = relogio.Now();
@@ -112,7 +112,7 @@ TEST_F(PainelTeste, ArquivoDePedidoDeParadaFinalizaOEmissorEEncerraOOriel) {
   painel->tmrFinalizaEmissorTimer();
 
   EXPECT_FALSE(std::filesystem::exists(pasta / "pdvroot" / "finalizaemissor.txt"));
-  EXPECT_EQ(servidor.CountTo("/nfceapi/api/finalizarApi"), 1u);
+  EXPECT_EQ(api.Enderecos("FinalizaAPI"), std::vector<std::string>{kEnderecoEmissor});
   EXPECT_EQ(MilliSecondsBetween(relogio.Now(), antes), 10000);
   EXPECT_EQ(aplicacao.terminacoes, 1);
   EXPECT_FALSE(painel->FinalizandoAPI());
@@ -123,9 +123,7 @@ TEST_F(PainelTeste, ArquivoDePedidoDeParadaFinalizaOEmissorEEncerraOOriel) {
 }
 
 TEST_F(PainelTeste, DepoisDoPedidoDeParadaUmaVerificacaoNaoReiniciaOEmissor) {
-  servidor.Answer("/nfceapi/api/statusAPI", 404, "");
   Cria();
-  api.SetUrlBase(servidor.BaseUrl("/nfceapi"));
   std::filesystem::create_directories(pasta / "pdvroot");
   WriteWholeFile(pasta / "pdvroot" / "finalizaemissor.txt", "");
 
@@ -151,8 +149,7 @@ TEST_F(PainelTeste, AbrirPainelAbreOEnderecoEVerLogAbreOuAvisa) {
   painel->btnLogClick();
   painel->btnAbrirPainelClick();
 
-  EXPECT_EQ(abertos, (std::vector<std::string>{(pasta.path() / "log" / "nfce-api.log").string(),
-                                               servidor.BaseUrl("/nfceapi")}));
+  EXPECT_EQ(abertos, (std::vector<std::string>{(pasta.path() / "log" / "nfce-api.log").string(), kEnderecoEmissor}));
   EXPECT_EQ(caixas.Caixas().size(), 1u);
 }
 
@@ -193,7 +190,7 @@ TEST_F(PainelTeste, TarefaQueNaoIniciaERegistradaENaoImpedeAProxima) {
     if (recusa) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     return std::thread(std::move(pCorpo));
   };
-  ApiOnLine(Filiais({}));
+  api.OnLine({});
   painel = std::make_unique<TfrmPainel>(tela, ui, aplicacao, dialogo, std::move(ambiente));
   painel->FormCreate();
 
@@ -204,7 +201,7 @@ TEST_F(PainelTeste, TarefaQueNaoIniciaERegistradaENaoImpedeAProxima) {
 
   recusa = false;
   VerificaEAguarda();
-  EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusAPI"), 1u);
+  EXPECT_EQ(api.Chamadas("StatusAPI"), 1);
 }
 
 TEST_F(PainelTeste, VerLogSoAbreUmArquivoComum) {

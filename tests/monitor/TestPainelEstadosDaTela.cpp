@@ -20,15 +20,15 @@ void PrintTo(const CasoTela& pCaso, std::ostream* pSaida) { *pSaida << pCaso.nom
 class EstadosDaTelaTeste : public PainelTeste, public ::testing::WithParamInterface<CasoTela> {
  public:
   void ChecaOnLine() {
-    ApiOnLine(Filiais({Filial("1", 1, 1)}));
+    api.OnLine({Filial("1", 1, 1)});
     VerificaEAguarda();
   }
   void ChecaSemResposta() {
-    servidor.Answer("/nfceapi/api/statusAPI", 404, "");
+    api.Silenciosa();
     VerificaEAguarda();
   }
   void ChecaComErro() {
-    servidor.Answer("/nfceapi/api/statusAPI", 500, R"({"error":"pane","error_description":"pane"})");
+    api.StatusComErro("pane");
     VerificaEAguarda();
   }
   void OperadorExecuta() {

@@ -4,10 +4,8 @@
 
 namespace {
 
-constexpr const char* kErroServidor = R"({"error":"pane no banco","error_description":"pane no banco"})";
-
 TEST_F(PainelTeste, ChecagemComAPIOnLineMontaOGridEMostraOnLine) {
-  ApiOnLine(Filiais({Filial("111", 1, 1), Filial("222", 2, 2), Filial("333", 3, 0)}));
+  api.OnLine({Filial("111", 1, 1), Filial("222", 2, 2), Filial("333", 3, 0)});
   Cria();
 
   VerificaEAguarda();
@@ -31,10 +29,11 @@ TEST_F(PainelTeste, ChecagemComAPIOnLineMontaOGridEMostraOnLine) {
   EXPECT_EQ(tela.linhaAtual, 1);
 
   EXPECT_TRUE(Iniciados().empty());
-  EXPECT_EQ(servidor.RequestsTo("/nfceapi/api/statusAPI").size(), 1u);
+  EXPECT_EQ(api.Enderecos("StatusAPI"), std::vector<std::string>{kEnderecoEmissor});
+  EXPECT_EQ(api.Enderecos("ConsultaStatusEmissaoEmpresas"), std::vector<std::string>{kEnderecoEmissor});
   const auto linhas = log.Linhas();
   const std::vector<std::string> esperadas = {"Verificando se o sistema está on-line",
-                                              "ValidaAPIOnLine: " + servidor.BaseUrl("/nfceapi"),
+                                              "ValidaAPIOnLine: " + std::string(kEnderecoEmissor),
                                               "TStatusAPI.Disponivel",
                                               "Verificando status das filiais",
                                               "MontaGridStatusEmpresas",
@@ -44,9 +43,9 @@ TEST_F(PainelTeste, ChecagemComAPIOnLineMontaOGridEMostraOnLine) {
 }
 
 TEST_F(PainelTeste, ALinhaDoOperadorContinuaSelecionadaOuPassaAUltima) {
-  std::vector<std::string> seis;
+  std::vector<FilialRoteirizada> seis;
   for (int i = 1; i <= 6; ++i) seis.push_back(Filial(std::to_string(i), 1, 1));
-  ApiOnLine(Filiais(seis));
+  api.OnLine(seis);
   Cria();
   VerificaEAguarda();
   ASSERT_EQ(tela.linhaAtual, 1);
@@ -55,12 +54,12 @@ TEST_F(PainelTeste, ALinhaDoOperadorContinuaSelecionadaOuPassaAUltima) {
   VerificaEAguarda();
   EXPECT_EQ(tela.linhaAtual, 5);
 
-  ApiOnLine(Filiais({Filial("1", 1, 1), Filial("2", 1, 1), Filial("3", 1, 1)}));
+  api.OnLine({Filial("1", 1, 1), Filial("2", 1, 1), Filial("3", 1, 1)});
   VerificaEAguarda();
   EXPECT_EQ(tela.linhas.size(), 3u);
   EXPECT_EQ(tela.linhaAtual, 3);
 
-  ApiOnLine(Filiais({}));
+  api.OnLine({});
   VerificaEAguarda();
   EXPECT_TRUE(tela.linhas.empty());
   EXPECT_EQ(tela.linhaAtual, 0);
@@ -68,11 +67,11 @@ TEST_F(PainelTeste, ALinhaDoOperadorContinuaSelecionadaOuPassaAUltima) {
 }
 
 TEST_F(PainelTeste, ValidacaoRecusadaJuntaAsMensagensComRetornoDeCarroEMantemOGrid) {
-  ApiOnLine(Filiais({Filial("1", 1, 1)}));
+  api.OnLine({Filial("1", 1, 1)});
   Cria();
   VerificaEAguarda();
 
-  ApiOnLine(Filiais({Filial("9", 2, 2)}, false, R"("Certificado vencido","Banco fora")"));
+  api.OnLine({Filial("9", 2, 2)}, false, {"Certificado vencido", "Banco fora"});
   VerificaEAguarda();
 
   EXPECT_EQ(log.Conta("\rCertificado vencido\rBanco fora"), 1);
@@ -82,12 +81,12 @@ TEST_F(PainelTeste, ValidacaoRecusadaJuntaAsMensagensComRetornoDeCarroEMantemOGr
 }
 
 TEST_F(PainelTeste, StatusAPIQueLevantaErroMantemATelaEIniciaOEmissorSemProcesso) {
-  ApiOnLine(Filiais({Filial("1", 1, 1)}));
+  api.OnLine({Filial("1", 1, 1)});
   Cria();
   VerificaEAguarda();
   ASSERT_EQ(UltimoEstado(), kTelaOnLine);
 
-  servidor.Answer("/nfceapi/api/statusAPI", 500, kErroServidor);
+  api.StatusComErro("Falha no método: METODO_STATUS_API. Motivo: pane no banco");
   VerificaEAguarda();
 
   EXPECT_EQ(UltimoEstado(), kTelaOnLine);
@@ -101,11 +100,10 @@ TEST_F(PainelTeste, StatusAPIQueLevantaErroMantemATelaEIniciaOEmissorSemProcesso
     EXPECT_NE(linha.Texto.find("pane no banco"), std::string::npos) << linha.Texto;
   }
   EXPECT_EQ(erros, 1);
-  EXPECT_EQ(servidor.CountTo("/nfceapi/api/statusEmissaoEmpresas"), 1u) << "only the first check asked";
+  EXPECT_EQ(api.Chamadas("ConsultaStatusEmissaoEmpresas"), 1) << "only the first check asked";
 }
 
 TEST_F(PainelTeste, APISilenciosaSoIniciaOEmissorSemNenhumProcesso) {
-  EscreveConfiguracao(EnderecoSemServidor());
   processos = 1;
   Cria();
 
@@ -143,14 +141,14 @@ TEST_F(PainelTeste, SegundoPedidoDuranteUmaChecagemNaoIniciaOutra) {
   std::shared_future<void> liberado = libera.get_future().share();
   std::promise<void> chegou;
   std::atomic<int> pedidos{0};
-  servidor.Handle("/nfceapi/api/statusAPI", [&](const RecordedRequest&) {
+  api.OnLine({});
+  api.AoStatus = [&] {
     if (pedidos++ == 0) {
       chegou.set_value();
       liberado.wait();
     }
-    return ScriptedAnswer{200, "", "application/json", {}};
-  });
-  servidor.Answer("/nfceapi/api/statusEmissaoEmpresas", 200, Filiais({}));
+    return true;
+  };
   Cria();
 
   painel->tmrStatusTimer();

@@ -4,11 +4,12 @@
 #include <exception>
 
 #include "Controller.Painel.h"
+#include "Oriel.Inicializacao.h"
 #include "foundation/Util.DateTimeParse.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "issuerapi/Model.NFCEApi.h"
-#include "issuerapi/Service.NFCEApi.h"
+#include "Interface.ApiEmissor.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 constexpr int kCategoriaAtualizacao = 10;
 constexpr const char* kComplementoMonitor = "ATUALIZACAO_MNT";
 constexpr const char* kComplementoApi = "ATUALIZACAO_API";
-constexpr const char* kArgumentoAtualizacao = "Update";
 
 // Milliseconds since midnight, so that 18:00:00 compares equal however it was computed.
 long long MilissegundosDoDia(TDateTime pMomento) { return std::llround(TimeOf(pMomento) * MSecsPerDay); }
@@ -54,8 +54,8 @@ void TfrmPainel::VerificaAtualizacoes() {
   IAtualizacaoAutomatica& atualizacao = *vAmbiente.Atualizacao;
   atualizacao.VerificaAtualizacao(kCategoriaAtualizacao, VersaoSistema, kComplementoMonitor, true);
 
-  vAmbiente.Api->SetUrlBase(Configuracoes().EnderecoAPI);
-  const std::unique_ptr<TInformacoesSistemaResponse> informacoes = vAmbiente.Api->InformacoesSistema();
+  vApi.SetUrlBase(Configuracoes().EnderecoAPI);
+  const std::unique_ptr<TInformacoesSistemaResponse> informacoes = vApi.InformacoesSistema();
   if (!informacoes || informacoes->versao().empty()) {
     vLog.Erro(this, "Não foi possível obter informações da versão do Veltra NFC-e para atualização.");
     return;
@@ -66,15 +66,15 @@ void TfrmPainel::VerificaAtualizacoes() {
 }
 
 void TfrmPainel::VerificaVersaoNova() {
-  const std::string emissor = CaminhoAplicacao() + kExecutavelEmissor;
+  const std::string emissor = vGuarda.Executavel();
   if (vAmbiente.Atualizacao->TemNovaVersaoLocalBaixada(emissor, CaminhoVersoes())) {
     vAtualizando = true;
     AtualizaVersaoAPI();
     // Whatever stands at the issuer's path is started until an issuer runs; only Oriel's end stops it.
-    while (vAmbiente.ContaProcessos(kExecutavelEmissor) == 0 && !vEncerrando) {
+    while (vGuarda.ProcessosRodando() == 0 && !vGuarda.Encerrando()) {
       vLog.Debug(this, "Iniciando API pela VerificaVersaoNova");
       ExecutarAPI();
-      vAmbiente.Relogio->Sleep(std::chrono::milliseconds(2000));
+      vRelogio.Sleep(std::chrono::milliseconds(2000));
     }
   }
   AtualizaVersaoMonitor();
@@ -83,12 +83,12 @@ void TfrmPainel::VerificaVersaoNova() {
 
 void TfrmPainel::AtualizaVersaoAPI() {
   vAtualizando = true;
-  if (MilissegundosDoDia(vAmbiente.Relogio->Now()) < MilissegundosDoDia(vMelhorHorarioAtualizacao) &&
+  if (MilissegundosDoDia(vRelogio.Now()) < MilissegundosDoDia(vMelhorHorarioAtualizacao) &&
       !vPrimeiraTentativaAtualizacao)
     return;
 
-  vAmbiente.Api->SetUrlBase(Configuracoes().EnderecoAPI);
-  const std::unique_ptr<TProcessosEmExecucaoResponse> processos = vAmbiente.Api->ProcessosEmExecucao();
+  vApi.SetUrlBase(Configuracoes().EnderecoAPI);
+  const std::unique_ptr<TProcessosEmExecucaoResponse> processos = vApi.ProcessosEmExecucao();
   if (processos && processos->processosEmExecucao()) {
     vLog.Debug(this,
                        "A atualização de versão do Veltra NFC-e não foi realizada, pois existem processos em execução. "
@@ -96,14 +96,12 @@ void TfrmPainel::AtualizaVersaoAPI() {
                            processos->processos());
     return;
   }
-  vLog.Debug(this, "Finalizando a API para atualizar a versão.");
-  vAmbiente.Api->FinalizaAPI();
-  vLog.Debug(this, "Aguardando a API finalizar.");
-  vAmbiente.Relogio->Sleep(std::chrono::milliseconds(10000));
-  if (vAmbiente.ContaProcessos(kExecutavelEmissor) > 0) return;
+  vGuarda.PedeFinalizacao();
+  vGuarda.AguardaFinalizacao();
+  if (vGuarda.ProcessosRodando() > 0) return;
 
   vLog.Debug(this, "Atualizando versão da API.");
-  vAmbiente.Atualizacao->AtualizaVersaoLocalBaixada(CaminhoAplicacao() + kExecutavelEmissor, CaminhoVersoes());
+  vAmbiente.Atualizacao->AtualizaVersaoLocalBaixada(vGuarda.Executavel(), CaminhoVersoes());
 }
 
 void TfrmPainel::AtualizaVersaoMonitor() {
@@ -116,6 +114,6 @@ void TfrmPainel::AtualizaVersaoMonitor() {
     vLog.Erro(this, "Não foi possível iniciar " + monitor + ": " + iniciado.error);
     return;
   }
-  vEncerrando = true;
-  NaTela([this] { vAplicacao.Terminate(); });
+  vGuarda.MarcaEncerramento(true);
+  vExibicao.NaTela([this] { vAplicacao.Terminate(); });
 }

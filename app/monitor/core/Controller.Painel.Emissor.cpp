@@ -1,19 +1,12 @@
 // Start and stop of the issuer: automatic and operator's start, operator's stop with its record,
 // and the stop request left in a file by another program.
-#include <cstdlib>
 #include <exception>
 
 #include "Controller.Painel.h"
-#include "issuerapi/Service.NFCEApi.h"
-#include "Util.FinalizacaoManual.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "uMessageUtil.h"
 
 namespace {
-
-constexpr std::chrono::milliseconds kEsperaFinalizacao{10000};
-constexpr std::int64_t kMinutosFinalizacaoManual = 5;
 
 // Runs an action when the scope ends, whatever way it ends.
 template <class F>
@@ -27,12 +20,6 @@ class AoSair {
  private:
   F vAcao;
 };
-
-// The display as it stands, with the stop button enabled or not.
-TEstadoTela ComFinalizarAPI(TEstadoTela pEstado, bool pHabilitado) {
-  pEstado.FinalizarAPIHabilitado = pHabilitado;
-  return pEstado;
-}
 
 std::string MensagemDe(const std::exception_ptr& pFalha) {
   try {
@@ -48,25 +35,21 @@ std::string MensagemDe(const std::exception_ptr& pFalha) {
 
 void TfrmPainel::ExecutarAPI() {
   if (vStatusAPI == TStatusAPI::Disponivel) return;
-  NaTela([this] { vView.CursorJanela(true); });
-  AoSair restauraCursor([this] { NaTela([this] { vView.CursorJanela(false); }); });
+  vExibicao.NaTela([this] { vView.CursorJanela(true); });
+  AoSair restauraCursor([this] { vExibicao.NaTela([this] { vView.CursorJanela(false); }); });
 
   // One copy may be up without answering yet; the limit is two.
-  if (vAmbiente.ContaProcessos(kExecutavelEmissor) < 2) {
+  if (vGuarda.ProcessosRodando() < 2) {
     vAPIRodando = false;
-    const std::string comando = CaminhoAplicacao() + kExecutavelEmissor;
-    vLog.Debug(this, "Executando API: " + comando);
-    vTarefas.Inicia([this, comando] { TarefaIniciaEmissor(comando); });
+    vLog.Debug(this, "Executando API: " + vGuarda.Executavel());
+    vTarefas.Inicia([this] {
+      vGuarda.Inicia();
+      vExibicao.ExibeStatus("Iniciando sistema. Aguarde...");
+    });
   } else {
     vLog.Debug(nullptr, "O aplicativo já está em execução.");
     vAPIRodando = true;
   }
-}
-
-void TfrmPainel::TarefaIniciaEmissor(const std::string& pComando) {
-  const platform::StartResult iniciado = vAmbiente.IniciaPrograma(pComando);
-  if (!iniciado.started) vLog.Erro(this, "Não foi possível iniciar " + pComando + ": " + iniciado.error);
-  ExibeStatus("Iniciando sistema. Aguarde...");
 }
 
 void TfrmPainel::btnExecutarClick() {
@@ -85,26 +68,18 @@ void TfrmPainel::btnExecutarClick() {
   }
 }
 
-void TfrmPainel::FinalizaEmissor() {
-  vLog.Debug(this, "Finalizando a API para atualizar a versão.");
-  vAmbiente.Api->FinalizaAPI();
-  vLog.Debug(this, "Aguardando a API finalizar.");
-}
-
-// Asks the issuer to stop and gives it 10 seconds, the stop button disabled and the window busy
-// meanwhile; false (with the error logged and shown) when the request failed.
 bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
   vView.CursorAplicacao(true);
-  ExibeEstado(ComFinalizarAPI(vEstadoTela, false));
+  vExibicao.HabilitaFinalizarAPI(false);
   std::exception_ptr falha;
   try {
-    FinalizaEmissor();
+    vGuarda.PedeFinalizacao();
     if (pRegistraParadaManual) GravaFinalizacaoAPIManual();
-    vAmbiente.Relogio->Sleep(kEsperaFinalizacao);  // the window takes no input meanwhile
+    vGuarda.AguardaFinalizacao();  // the window takes no input meanwhile
   } catch (...) {
     falha = std::current_exception();
   }
-  ExibeEstado(ComFinalizarAPI(vEstadoTela, true));
+  vExibicao.HabilitaFinalizarAPI(true);
   vView.CursorAplicacao(false);
   if (!falha) return true;
   vLog.Erro(this, MensagemDe(falha));
@@ -115,54 +90,23 @@ bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
 void TfrmPainel::btnFinalizarAPIClick() { FinalizaEmissorEAguarda(true); }
 
 void TfrmPainel::tmrFinalizaEmissorTimer() {
-  bool finalizando = false;
-  if (!vFinalizandoAPI.compare_exchange_strong(finalizando, true)) return;
-  AoSair limpaMarca([this] { vFinalizandoAPI = false; });
-
-  std::error_code erro;
-  if (!std::filesystem::exists(vAmbiente.ArquivoFinalizaEmissor, erro)) return;
-  // A file that cannot be deleted does not stop the request; a new Oriel acts on it again.
-  if (!std::filesystem::remove(vAmbiente.ArquivoFinalizaEmissor, erro) && erro)
-    vLog.Erro(this, "Não foi possível apagar " + vAmbiente.ArquivoFinalizaEmissor.string() + ": " +
-                                erro.message());
+  if (!vGuarda.IniciaFinalizacaoPorArquivo()) return;
+  AoSair limpaMarca([this] { vGuarda.TerminaFinalizacaoPorArquivo(); });
+  if (!vGuarda.RetiraPedidoDeParada()) return;
 
   // From here on a status check that finds the issuer silent must not start it again: it was
   // stopped on request and Oriel is ending.
-  vEncerrando = true;
+  vGuarda.MarcaEncerramento(true);
   if (FinalizaEmissorEAguarda(false))
     vAplicacao.Terminate();
   else
-    vEncerrando = false;
+    vGuarda.MarcaEncerramento(false);
 }
 
-void TfrmPainel::GravaFinalizacaoAPIManual() {
-  vLog.Debug(this, "Grava informações de fechamento manual da API.");
-  TRegistroFinalizacaoManual(vAmbiente.PastaAplicacao).Grava(vAmbiente.Relogio->Now());
-}
+void TfrmPainel::GravaFinalizacaoAPIManual() { vGuarda.GravaFinalizacaoAPIManual(); }
 
-void TfrmPainel::ApagaFinalizacaoAPIManual() {
-  vLog.Debug(this, "Apaga informações de fechamento manual da API.");
-  TRegistroFinalizacaoManual(vAmbiente.PastaAplicacao).Apaga();
-}
+void TfrmPainel::ApagaFinalizacaoAPIManual() { vGuarda.ApagaFinalizacaoAPIManual(); }
 
 bool TfrmPainel::ValidaFinalizacaoAPIManual(bool pAbrindoMonitor) {
-  vLog.Debug(this, "Valida Finalizacao APIManual.");
-  const TRegistroFinalizacaoManual registro(vAmbiente.PastaAplicacao);
-  if (!registro.Existe()) {
-    vLog.Debug(this, "Validou Finalizacao API Manual.");
-    return true;
-  }
-  const TRegistroFinalizacaoManual::Conteudo lido = registro.Le(*vAmbiente.Relogio);
-  const TDateTime agora = vAmbiente.Relogio->Now();
-  const std::int64_t minutosEntre =
-      std::abs(MilliSecondsBetween(TimeOf(agora), lido.Hora)) / 60000;  // whole minutes, either way
-  const bool paradaRecente = lido.Status == "0" && lido.Data && *lido.Data == DateOf(agora) &&
-                             minutosEntre <= kMinutosFinalizacaoManual;
-  if (paradaRecente && !pAbrindoMonitor && !vAtualizando) return false;
-
-  const TFormatSettings& formato = FormatSettings();
-  vLog.Debug(this, "Validou Finalizacao API Manual. Data: " +
-                               FormatDateTime(formato.ShortDateFormat, lido.Data.value_or(0)) +
-                               " Hora: " + FormatDateTime(formato.LongTimeFormat, lido.Hora));
-  return true;
+  return vGuarda.ValidaFinalizacaoAPIManual(pAbrindoMonitor, vAtualizando);
 }

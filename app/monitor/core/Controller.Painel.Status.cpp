@@ -1,11 +1,10 @@
 // The status check: whether the issuer answers, the branches' emission status, and the automatic
 // start of a silent issuer.
-#include <algorithm>
 #include <exception>
 
 #include "Controller.Painel.h"
 #include "issuerapi/Model.NFCEApi.h"
-#include "issuerapi/Service.NFCEApi.h"
+#include "Interface.ApiEmissor.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 
@@ -31,9 +30,9 @@ void TfrmPainel::VerificaStatusAPI() {
 
 bool TfrmPainel::ValidaAPIOnLine() {
   const std::string endereco = Configuracoes().EnderecoAPI;
-  vAmbiente.Api->SetUrlBase(endereco);
+  vApi.SetUrlBase(endereco);
   vLog.Debug(this, "ValidaAPIOnLine: " + endereco);
-  if (vAmbiente.Api->StatusAPI()) {
+  if (vApi.StatusAPI()) {
     vAPIRodando = true;
     vStatusAPI = TStatusAPI::Disponivel;
     vLog.Debug(this, "TStatusAPI.Disponivel");
@@ -51,14 +50,14 @@ void TfrmPainel::TarefaStatus() {
   std::string falha;
   try {
     vLog.Debug(this, kStatusVerificandoOnLine);
-    ExibeStatus(kStatusVerificandoOnLine);
+    vExibicao.ExibeStatus(kStatusVerificandoOnLine);
     if (ValidaAPIOnLine()) {
       vLog.Debug(this, kStatusVerificandoFiliais);
-      ExibeStatus(kStatusVerificandoFiliais);
-      resposta = vAmbiente.Api->ConsultaStatusEmissaoEmpresas();
+      vExibicao.ExibeStatus(kStatusVerificandoFiliais);
+      resposta = vApi.ConsultaStatusEmissaoEmpresas();
       const TValidacaoResponse* validacao = resposta ? resposta->retornoValidacao() : nullptr;
       if (validacao && validacao->sucesso()) {
-        NaTela([this, &resposta] { MontaGridStatusEmpresas(*resposta); });
+        vExibicao.NaTela([this, &resposta] { MontaGridStatusEmpresas(*resposta); });
       } else if (validacao) {
         const std::string mensagens = MensagensJuntas(validacao->mensagens());
         if (!mensagens.empty()) vLog.Debug(this, mensagens);
@@ -70,17 +69,16 @@ void TfrmPainel::TarefaStatus() {
 
   try {
     vEmConsulta = false;
-    NaTela([this] {
+    vExibicao.NaTela([this] {
       AtualizaStatusTela();
       vView.ExibeStatus("");
     });
     resposta.reset();
     if (vAbrindoMonitor && vStatusAPI == TStatusAPI::Disponivel) AtualizaVersaoSistema();
-    if (vStatusAPI == TStatusAPI::Indisponivel && !vEncerrando && vAmbiente.ContaProcessos(kExecutavelEmissor) == 0 &&
-        ValidaFinalizacaoAPIManual(vAbrindoMonitor)) {
+    if (vStatusAPI == TStatusAPI::Indisponivel && vGuarda.PodeIniciarAutomaticamente(vAbrindoMonitor, vAtualizando)) {
       vLog.Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
       ExecutarAPI();
-      vAmbiente.Relogio->Sleep(std::chrono::milliseconds(2000));
+      vRelogio.Sleep(std::chrono::milliseconds(2000));
     }
     vAbrindoMonitor = false;
   } catch (const std::exception& e) {
@@ -91,24 +89,5 @@ void TfrmPainel::TarefaStatus() {
 }
 
 void TfrmPainel::MontaGridStatusEmpresas(const TStatusEmissaoEmpresasResponse& pResposta) {
-  vLog.Debug(this, "MontaGridStatusEmpresas");
-  const int linhaLembrada = vLinhas.empty() ? 0 : vView.LinhaAtual();
-  vLinhas.clear();
-  std::exception_ptr falha;
-  try {
-    const auto& itens = pResposta.retornoStatusEmissao();
-    vLog.Debug(this, "retornoStatusEmissao: " + std::to_string(itens.size()));
-    for (const auto& item : itens) {
-      vLinhas.push_back(MontaLinhaStatusFilial({item->cnpj(), item->empresa(), item->statusEmissao(),
-                                                item->tipoAmbiente(), item->vencimentoCertificado(),
-                                                item->quantidadeNotasContingencia()}));
-    }
-  } catch (...) {
-    falha = std::current_exception();
-  }
-  // The operator's row stays current; beyond the new last row the last one is.
-  const int quantidade = static_cast<int>(vLinhas.size());
-  const int linhaAtual = quantidade == 0 ? 0 : linhaLembrada > 0 ? std::min(linhaLembrada, quantidade) : 1;
-  vView.ExibeGrid(vLinhas, linhaAtual);
-  if (falha) std::rethrow_exception(falha);
+  vExibicao.MontaGridStatusEmpresas(pResposta);
 }

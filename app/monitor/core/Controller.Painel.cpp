@@ -3,91 +3,35 @@
 #include <exception>
 #include <iostream>
 
-#include "platform/Platform.Paths.h"
-#include "platform/Platform.SystemLog.h"
-#include "issuerapi/Service.NFCEApi.h"
-#include "helpers/Util.Funcoes.h"
+#include "Interface.ApiEmissor.h"
 #include "foundation/Util.GlobalVAR.h"
-#include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.SystemLog.h"
 #include "uMessageUtil.h"
-#include "update/Service.AtualizacaoAutomatica.h"
-
-namespace {
-
-constexpr const char* kStatusAguardandoInicializacao = "Aguardando a inicialização do Veltra NFC-e";
-
-TEstadoTela EstadoOnLine() {
-  return {.Lampada = TCorLampada::Verde,
-          .TextoStatusAPI = kTextoOnLine,
-          .CaptionExecutar = kCaptionEmExecucao,
-          .ExecutarHabilitado = false,
-          .FinalizarAPIHabilitado = true,
-          .AtualizarHabilitado = true,
-          .IconeBandeja = 2};
-}
-
-TEstadoTela EstadoIndisponivel() {
-  return {.Lampada = TCorLampada::Vermelho,
-          .TextoStatusAPI = kTextoIndisponivel,
-          .CaptionExecutar = kCaptionExecutar,
-          .ExecutarHabilitado = true,
-          .FinalizarAPIHabilitado = false,
-          .AtualizarHabilitado = true,
-          .IconeBandeja = 1};
-}
-
-// The start button keeps its caption and the refresh button stays as it was.
-TEstadoTela EstadoIniciando(const TEstadoTela& pAnterior) {
-  return {.Lampada = TCorLampada::Cinza,
-          .TextoStatusAPI = kTextoIniciandoSistema,
-          .CaptionExecutar = pAnterior.CaptionExecutar,
-          .ExecutarHabilitado = false,
-          .FinalizarAPIHabilitado = false,
-          .AtualizarHabilitado = pAnterior.AtualizarHabilitado,
-          .IconeBandeja = 0};
-}
-
-}  // namespace
-
-TAmbientePainel TAmbientePainel::Producao(TLogArquivo& pLog) {
-  TAmbientePainel ambiente;
-  ambiente.PastaAplicacao = platform::ExecutableFolder();
-  ambiente.Relogio = &SystemClock();
-  ambiente.Api = &TNFCEApi::get();
-  ambiente.Log = &pLog;
-  ambiente.ContaProcessos = [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); };
-  ambiente.IniciaPrograma = [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); };
-  ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
-  ambiente.ArquivoFinalizaEmissor = TImplantacao::get().MONITOR.ArquivoFinalizaEmissor;
-  ambiente.Atualizacao = &TAtualizacaoAutomaticaService::get();
-  ambiente.ExecutavelMonitor = platform::ExecutablePath();
-  ambiente.IniciaProgramaComArgumentos = [](const std::string& pPrograma, const std::vector<std::string>& pArgumentos) {
-    return platform::StartProgramDetached(pPrograma, pArgumentos);
-  };
-  return ambiente;
-}
 
 TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
                        TAmbientePainel pAmbiente)
     : vView(pView),
-      vUi(pUi),
       vAplicacao(pAplicacao),
       vDialogo(pDialogo),
       vAmbiente(std::move(pAmbiente)),
-      vLog(*vAmbiente.Log),
+      vLog(*vAmbiente.Emissor.Log),
+      vApi(*vAmbiente.Emissor.Api),
+      vRelogio(*vAmbiente.Emissor.Relogio),
+      vExibicao(pView, pUi, vLog, this),
+      vGuarda(vAmbiente.Emissor, this),
       vTarefas(vLog, vAmbiente.IniciaThread) {}
 
 TfrmPainel::~TfrmPainel() {
   // An update cycle still trying to start the issuer gives up: Oriel is ending.
-  vEncerrando = true;
+  vGuarda.MarcaEncerramento(true);
   AguardaTarefas();
 }
 
 void TfrmPainel::AguardaTarefas() { vTarefas.AguardaTodas(); }
 
 void TfrmPainel::EncerraTarefas() {
-  if (vAmbiente.Api) vAmbiente.Api->CancelaTransferencias();
+  vApi.CancelaTransferencias();
   AguardaTarefas();
 }
 
@@ -99,9 +43,9 @@ void TfrmPainel::FormCreate() {
   vView.HabilitaTmrStatus(true);
   vMelhorHorarioAtualizacao = EncodeTime(18, 0, 0, 0);
   vAbrindoMonitor = true;
-  vFinalizandoAPI = false;
+  vGuarda.TerminaFinalizacaoPorArquivo();
   vAtualizando = false;
-  ExibeEstado(TEstadoTela{});  // tray icon 0, gray lamp, start/stop/refresh disabled
+  vExibicao.ExibeEstado(TEstadoTela{});  // tray icon 0, gray lamp, start/stop/refresh disabled
   vView.ExibeStatus(kStatusAguardandoInicializacao);
   vView.HabilitaTmrFinalizaEmissor(true);
 }
@@ -142,7 +86,7 @@ TConfiguracoes TfrmPainel::Configuracoes() const {
 }
 
 void TfrmPainel::CarregaConfiguracoes(bool pAbreSeNaoExistir) {
-  const TArquivoConfiguracoes arquivo(vAmbiente.PastaAplicacao);
+  const TArquivoConfiguracoes arquivo(vAmbiente.Emissor.PastaAplicacao);
   if (arquivo.Existe()) {
     const TConfiguracoes lidas = arquivo.Le();
     {
@@ -161,8 +105,8 @@ void TfrmPainel::RelataProblemaConfiguracoes(const std::optional<std::string>& p
   vProblemaConfiguracoes = pProblema;
   if (!pProblema) return;
   const std::string texto =
-      "Arquivo de configurações inválido: " + (vAmbiente.PastaAplicacao / kArquivoConfiguracoes).string() + ": " +
-      *pProblema + "; valem os valores que puderam ser lidos ou os padrões.";
+      "Arquivo de configurações inválido: " + (vAmbiente.Emissor.PastaAplicacao / kArquivoConfiguracoes).string() +
+      ": " + *pProblema + "; valem os valores que puderam ser lidos ou os padrões.";
   if (vLog.LogAtivo()) {
     vLog.Erro(this, texto);
     return;
@@ -187,18 +131,14 @@ void TfrmPainel::AbreConfiguracoes() {
   VerificaStatusAPI();
 }
 
-// Both states enable the refresh button.
-void TfrmPainel::AtualizaStatusTela() { ExibeEstado(vAPIRodando ? EstadoOnLine() : EstadoIndisponivel()); }
+void TfrmPainel::AtualizaStatusTela() { vExibicao.ExibeOnLineOuIndisponivel(vAPIRodando); }
 
-void TfrmPainel::ExibeIniciandoSistema() {
-  ExibeEstado(EstadoIniciando(vEstadoTela));
-  vView.ExibeStatus(kStatusAguardandoInicializacao);
-}
+void TfrmPainel::ExibeIniciandoSistema() { vExibicao.ExibeIniciandoSistema(); }
 
 void TfrmPainel::OcultaMonitor() { vView.Oculta(); }
 
 void TfrmPainel::AbreLogAPI() {
-  const std::filesystem::path log = vAmbiente.PastaAplicacao / "log" / "nfce-api.log";
+  const std::filesystem::path log = vAmbiente.Emissor.PastaAplicacao / "log" / "nfce-api.log";
   std::error_code erro;
   // A folder or a device under that name is no log to open.
   if (!std::filesystem::is_regular_file(log, erro)) {
@@ -209,25 +149,4 @@ void TfrmPainel::AbreLogAPI() {
   if (!aberto.started) vLog.Erro(this, "Não foi possível abrir " + log.string() + ": " + aberto.error);
 }
 
-std::string TfrmPainel::CaminhoAplicacao() const { return (vAmbiente.PastaAplicacao / "").string(); }
-
-void TfrmPainel::ExibeEstado(TEstadoTela pEstado) {
-  vEstadoTela = std::move(pEstado);
-  vView.ExibeEstado(vEstadoTela);
-}
-
-void TfrmPainel::ExibeStatus(const std::string& pTexto) {
-  NaTela([this, &pTexto] { vView.ExibeStatus(pTexto); });
-}
-
-void TfrmPainel::NaTela(const std::function<void()>& pAcao) {
-  std::exception_ptr falha;
-  vUi.Executa([&] {
-    try {
-      pAcao();
-    } catch (...) {
-      falha = std::current_exception();
-    }
-  });
-  if (falha) std::rethrow_exception(falha);
-}
+std::string TfrmPainel::CaminhoAplicacao() const { return (vAmbiente.Emissor.PastaAplicacao / "").string(); }

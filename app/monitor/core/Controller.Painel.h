@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Controller.GuardaEmissor.h"
+#include "Controller.Painel.Exibicao.h"
 #include "Interface.Painel.h"
 #include "platform/Platform.Shell.h"
 #include "Util.Aplicacao.h"
@@ -20,27 +22,19 @@
 #include "Util.Teclas.h"
 #include "Util.UiDispatcher.h"
 
+class IApiEmissor;
 class IAtualizacaoAutomatica;
 class TLogArquivo;
-class TNFCEApi;
 class TStatusEmissaoEmpresasResponse;
 
-inline constexpr const char* kExecutavelEmissor = "fiscald.exe";
 inline constexpr const char* kCaptionPainel = "Monitor do Veltra NFC-e - ";
 
 // What the panel works with besides its window: everything a test replaces.
 struct TAmbientePainel {
-  std::filesystem::path PastaAplicacao;  // Oriel's folder: settings, manual stop record, issuer
-  Clock* Relogio = nullptr;
-  TNFCEApi* Api = nullptr;
-  TLogArquivo* Log = nullptr;  // Oriel's log
-  // Running processes with that executable name.
-  std::function<int(std::string_view)> ContaProcessos;
-  // Starts a program hidden, without waiting.
-  std::function<platform::StartResult(const std::string&)> IniciaPrograma;
+  // Oriel's folder, clock, log, the issuer's API, process count and start, the stop-request file.
+  TAmbienteEmissor Emissor;
   // Opens a document or an address with the desktop's default handler.
   std::function<platform::StartResult(const std::string&)> AbreDocumento;
-  std::filesystem::path ArquivoFinalizaEmissor;  // the stop-request file
   // The update service; null: no update cycle runs.
   IAtualizacaoAutomatica* Atualizacao = nullptr;
   // Oriel's own executable, which an update replaces and starts again.
@@ -50,16 +44,12 @@ struct TAmbientePainel {
       IniciaProgramaComArgumentos;
   // Starts the panel's worker threads; empty: std::thread.
   TTarefas::IniciaThread IniciaThread;
-
-  // The running program's: its folder, the system clock, the shared API client, `pLog`, the
-  // process count, the platform's start and open, and the deployment's stop-request file.
-  static TAmbientePainel Producao(TLogArquivo& pLog);
 };
 
-// Controller of Oriel's main window: holds the panel's state, takes the window's events, timer
-// ticks and button presses, runs the status checks and the issuer's start and stop, and drives the
-// window through IPainelView. Window events, ticks and buttons come on the UI thread; its worker
-// threads hand their display changes to the UI thread through the dispatcher.
+// Controller of Oriel's main window: takes the window's events, timer ticks and button presses,
+// holds the settings and runs the status checks; the issuer guard starts and stops the issuer and
+// the display draws through IPainelView. Window events, ticks and buttons come on the UI thread;
+// its worker threads hand their display changes to the UI thread through the dispatcher.
 class TfrmPainel {
  public:
   TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
@@ -126,7 +116,7 @@ class TfrmPainel {
   TStatusAPI StatusAPI() const { return vStatusAPI.load(); }
   bool APIRodando() const { return vAPIRodando.load(); }
   bool EmConsulta() const { return vEmConsulta.load(); }
-  bool FinalizandoAPI() const { return vFinalizandoAPI.load(); }
+  bool FinalizandoAPI() const { return vGuarda.FinalizandoAPI(); }
   bool AbrindoMonitor() const { return vAbrindoMonitor.load(); }
   bool Atualizando() const { return vAtualizando.load(); }
   void SetAtualizando(bool pAtualizando) { vAtualizando.store(pAtualizando); }
@@ -141,24 +131,22 @@ class TfrmPainel {
 
  private:
   void TarefaStatus();
-  void TarefaIniciaEmissor(const std::string& pComando);
   void CicloAtualizacao();
   std::string CaminhoVersoes() const;
-  void FinalizaEmissor();
+  // Asks the issuer to stop and gives it 10 seconds, the stop button disabled and the window busy
+  // meanwhile; false (with the error logged and shown) when the request failed.
   bool FinalizaEmissorEAguarda(bool pRegistraParadaManual);
-  void NaTela(const std::function<void()>& pAcao);
-  // Keeps the display as the one last produced and shows it.
-  void ExibeEstado(TEstadoTela pEstado);
-  void ExibeStatus(const std::string& pTexto);
 
   IPainelView& vView;
-  UiDispatcher& vUi;
   IAplicacao& vAplicacao;
   IDialogoConfiguracoes& vDialogo;
   TAmbientePainel vAmbiente;
   TLogArquivo& vLog;
+  IApiEmissor& vApi;
+  Clock& vRelogio;
+  TExibicaoPainel vExibicao;
+  TGuardaEmissor vGuarda;
 
-  std::atomic<bool> vFinalizandoAPI{false};
   std::atomic<bool> vEmConsulta{false};
   mutable std::mutex vConfiguracoesMutex;
   TConfiguracoes vConfiguracoes;
@@ -169,14 +157,11 @@ class TfrmPainel {
   std::atomic<bool> vAbrindoMonitor{true};
   std::atomic<bool> vAtualizando{false};
   std::atomic<bool> vCicloAtualizacao{false};
-  std::atomic<bool> vEncerrando{false};  // Oriel is ending (stop request, self-update, program end)
 
   bool vExibindoConfiguracoes = false;  // UI thread
   // Why "Oriel.ini" could not be used, as last reported (UI thread): a problem is told once, not
   // at every load.
   std::optional<std::string> vProblemaConfiguracoes;
-  TEstadoTela vEstadoTela;                  // UI thread: the display last produced
-  std::vector<TLinhaStatusFilial> vLinhas;  // UI thread: the rows of `cdsStatusFiliais`
 
   TTarefas vTarefas;  // last member: joined before the state above goes away
 };

@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include "platform/Platform.Paths.h"
-#include "helpers/Util.Funcoes.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 
@@ -29,11 +27,6 @@ void RemoveMarcadorReinicio(const std::filesystem::path& pPastaOriel, TLogArquiv
 }
 
 }  // namespace
-
-TAmbienteInicializacao TAmbienteInicializacao::Producao(TLogArquivo& pLog) {
-  return {platform::ExecutablePath(),
-          [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); }, &pLog};
-}
 
 bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
   if (OutraCopiaEmExecucao(pArgumentos, pAmbiente)) {

@@ -20,9 +20,6 @@ struct TAmbienteInicializacao {
   std::filesystem::path ExecutavelOriel;
   std::function<int(std::string_view)> ContaProcessos;
   TLogArquivo* Log = nullptr;
-
-  // The running program's executable, the process count of TFuncoes and `pLog`.
-  static TAmbienteInicializacao Producao(TLogArquivo& pLog);
 };
 
 // The steps before any window: refuses a second copy (unless the first argument is exactly

@@ -5,6 +5,7 @@
 
 #include "Controller.Painel.h"
 #include "Runtime.Aplicacao.Qt.h"
+#include "Runtime.Composicao.h"
 #include "Runtime.Ligacoes.Qt.h"
 #include "Runtime.PainelSemTela.h"
 #include "Runtime.Temporizadores.Qt.h"
@@ -43,13 +44,14 @@ void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, 
   pPainel.EncerraTarefas();
 }
 
-void ExecutaSemTela(TLogArquivo& pLog) {
+void ExecutaSemTela(TServicosOriel& pServicos) {
+  TLogArquivo& log = pServicos.Log();
   const platform::ShutdownSignalWatcher encerramento = EncerraPorSinal();
   TUiDispatcherQt ui;
   TAplicacaoQt aplicacao;
   TTemporizadoresPainel temporizadores;
   TPainelSemTela semTela(temporizadores);
   TDialogoConfiguracoesAusente dialogo;
-  TfrmPainel painel(semTela, ui, aplicacao, dialogo, TAmbientePainel::Producao(pLog));
-  ExecutaPainel(painel, temporizadores, ui, [&pLog] { AvisaSemTela(pLog); });
+  TfrmPainel painel(semTela, ui, aplicacao, dialogo, pServicos.AmbientePainel());
+  ExecutaPainel(painel, temporizadores, ui, [&log] { AvisaSemTela(log); });
 }

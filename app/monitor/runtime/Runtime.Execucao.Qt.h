@@ -4,7 +4,7 @@
 
 #include "platform/Platform.Signals.h"
 
-class TLogArquivo;
+class TServicosOriel;
 class TfrmPainel;
 class TTemporizadoresPainel;
 class TUiDispatcherQt;
@@ -20,4 +20,4 @@ void ExecutaPainel(TfrmPainel& pPainel, TTemporizadoresPainel& pTemporizadores, 
 
 // Oriel without any display: the panel's checks, starts and stop requests run all the same, no
 // box is shown, and one line on standard error says so and where the log is.
-void ExecutaSemTela(TLogArquivo& pLog);
+void ExecutaSemTela(TServicosOriel& pServicos);

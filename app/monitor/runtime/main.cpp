@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Oriel.Inicializacao.h"
+#include "Runtime.Composicao.h"
 #include "Oriel.LinhaComando.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 #include "Runtime.Execucao.Qt.h"
 #include "Runtime.Plataforma.Qt.h"
 #include "View.Execucao.Qt.h"
@@ -20,11 +22,12 @@ namespace {
 void Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
   TLogArquivo& log = LogSistema();
-  if (!InicializaOriel(argumentos, TAmbienteInicializacao::Producao(log))) return;
+  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
+  TServicosOriel servicos(log, platform::ExecutableFolder());
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);
-    ExecutaSemTela(log);
+    ExecutaSemTela(servicos);
     return;
   }
   std::unique_ptr<QApplication> aplicacao;
@@ -33,9 +36,9 @@ void Executa(int& argc, char** argv) {
     aplicacao = std::make_unique<QApplication>(argc, argv);
   }
   if (AplicacaoSemTela())
-    ExecutaSemTela(log);
+    ExecutaSemTela(servicos);
   else
-    ExecutaComTela(*aplicacao, log);
+    ExecutaComTela(*aplicacao, servicos);
 }
 
 }  // namespace

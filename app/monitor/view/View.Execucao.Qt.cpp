@@ -4,6 +4,7 @@
 
 #include "Controller.Painel.h"
 #include "Runtime.Aplicacao.Qt.h"
+#include "Runtime.Composicao.h"
 #include "Runtime.Execucao.Qt.h"
 #include "Runtime.Plataforma.Qt.h"
 #include "Runtime.Temporizadores.Qt.h"
@@ -27,7 +28,7 @@ void UsaFonteDasJanelas() {
 
 }  // namespace
 
-void ExecutaComTela(QApplication& pAplicacao, TLogArquivo& pLog) {
+void ExecutaComTela(QApplication& pAplicacao, TServicosOriel& pServicos) {
   UsaFonteDasJanelas();
   AplicaEstiloVisual(pAplicacao, QString::fromLatin1(kEstiloCharcoalDarkSlate));
   const platform::ShutdownSignalWatcher encerramento = EncerraPorSinal();
@@ -36,8 +37,9 @@ void ExecutaComTela(QApplication& pAplicacao, TLogArquivo& pLog) {
   TMessageBackendQt caixas;
   TMessageUtil::InstalaBackend(&caixas);
   TTemporizadoresPainel temporizadores;
-  TAmbientePainel ambiente = TAmbientePainel::Producao(pLog);
-  TDialogoConfiguracoesQt dialogo(ambiente.PastaAplicacao, TImplantacao::get().API, SystemClock(), pLog);
+  TAmbientePainel ambiente = pServicos.AmbientePainel();
+  TDialogoConfiguracoesQt dialogo(ambiente.Emissor.PastaAplicacao, pServicos.Implantacao().API, SystemClock(),
+                                  pServicos.Log());
   TfrmPainelView janela(temporizadores);
   {
     TfrmPainel painel(janela, ui, aplicacao, dialogo, std::move(ambiente));

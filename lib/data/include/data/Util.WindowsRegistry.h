@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,24 @@ struct TChaveRegistro {
   TChaveRegistro(const char* pKeyName) : TChaveRegistro(std::string(pKeyName)) {}
 };
 
+namespace registro_detalhe {
+// A first argument that is not already a whole key: the call names its key in loose parts.
+template <typename T>
+concept PartesDeChave = !std::is_same_v<std::remove_cvref_t<T>, TChaveRegistro>;
+
+// Calls pOperacao with the key formed by every argument but the last `Finais`, then those.
+template <std::size_t Finais, typename Operacao, typename... A>
+decltype(auto) NaChave(Operacao&& pOperacao, A&&... pArgs) {
+  static_assert(sizeof...(A) >= Finais, "too few arguments for this operation");
+  constexpr std::size_t partes = sizeof...(A) - Finais;
+  auto args = std::forward_as_tuple(std::forward<A>(pArgs)...);
+  return [&]<std::size_t... C, std::size_t... F>(std::index_sequence<C...>, std::index_sequence<F...>)->decltype(auto) {
+    return pOperacao(TChaveRegistro(std::get<C>(std::move(args))...), std::get<partes + F>(std::move(args))...);
+  }
+  (std::make_index_sequence<partes>{}, std::make_index_sequence<Finais>{});
+}
+}  // namespace registro_detalhe
+
 // The settings store (the registry of the system): typed reads and writes of single values,
 // existence checks, creation and removal of keys. Each call opens the store, does one thing and
 // closes it; no state is kept between calls.
@@ -104,6 +124,133 @@ class TWindowsRegistryUtil {
   bool DeleteKey(const TChaveRegistro& pKey) const;
   // True when the key exists or was created, with its missing parents.
   bool CreateKey(const TChaveRegistro& pKey) const;
+
+  // The same operations with the key named in loose parts first, as the company system's callers
+  // write them: (root, sub-key, key name), (root, key), (sub-key, key name), (key name) or nothing
+  // for the default key, then the value name and the value. Each lands on the one function above.
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  bool KeyExists(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<0>([this](const TChaveRegistro& k, auto&&... r) { return KeyExists(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  bool DeleteKey(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<0>([this](const TChaveRegistro& k, auto&&... r) { return DeleteKey(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  bool CreateKey(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<0>([this](const TChaveRegistro& k, auto&&... r) { return CreateKey(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  bool ValueExists(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ValueExists(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  bool DeleteValue(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return DeleteValue(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  std::string ReadString(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ReadString(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  std::int32_t ReadInteger(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ReadInteger(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  bool ReadBool(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ReadBool(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  double ReadFloat(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ReadFloat(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  Currency ReadCurrency(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ReadCurrency(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  TDateTime ReadDate(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ReadDate(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  TDateTime ReadDateTime(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ReadDateTime(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  TDateTime ReadTime(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>([this](const TChaveRegistro& k, auto&&... r) { return ReadTime(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  std::vector<std::uint8_t> ReadBinaryData(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<1>(
+        [this](const TChaveRegistro& k, auto&&... r) { return ReadBinaryData(k, r...); }, std::forward<P>(pParte),
+        std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteString(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>([this](const TChaveRegistro& k, auto&&... r) { return WriteString(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteExpandString(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>(
+        [this](const TChaveRegistro& k, auto&&... r) { return WriteExpandString(k, r...); }, std::forward<P>(pParte),
+        std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteInteger(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>([this](const TChaveRegistro& k, auto&&... r) { return WriteInteger(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteBool(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>([this](const TChaveRegistro& k, auto&&... r) { return WriteBool(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteFloat(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>([this](const TChaveRegistro& k, auto&&... r) { return WriteFloat(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteCurrency(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>([this](const TChaveRegistro& k, auto&&... r) { return WriteCurrency(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteDate(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>([this](const TChaveRegistro& k, auto&&... r) { return WriteDate(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteDateTime(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>([this](const TChaveRegistro& k, auto&&... r) { return WriteDateTime(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteTime(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>([this](const TChaveRegistro& k, auto&&... r) { return WriteTime(k, r...); },
+                                        std::forward<P>(pParte), std::forward<A>(pResto)...);
+  }
+  template <registro_detalhe::PartesDeChave P, typename... A>
+  void WriteBinaryData(P&& pParte, A&&... pResto) const {
+    return registro_detalhe::NaChave<2>(
+        [this](const TChaveRegistro& k, auto&&... r) { return WriteBinaryData(k, r...); }, std::forward<P>(pParte),
+        std::forward<A>(pResto)...);
+  }
 
  private:
   platform::RegistryValue Le(const TChaveRegistro& pKey, const std::string& pValueName, platform::RegistryType pTipo,

@@ -13,7 +13,6 @@
 #include "issuerapi/Rest.Cliente.h"
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.Exception.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 
 class TLogArquivo;
@@ -75,8 +74,7 @@ class TNFCEApi {
   static TNFCEApi& get();
 
   // `reutilizaConexoes` keeps connections to the issuer open between calls.
-  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog = LogSistema(),
-           bool reutilizaConexoes = true);
+  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes = true);
   ~TNFCEApi();
 
   TNFCEApi(const TNFCEApi&) = delete;

@@ -48,7 +48,7 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   // `pCaminhoPastaLocal` is the application folder (a trailing separator is added).
   TAtualizacaoAutomaticaService(TEnderecosAtualizacao pEnderecos, TOpcoesDownload pOpcoesDownload,
                                 TFabricaProxyVersao pFabricaProxy, TRecursosService& pRecursos,
-                                std::string pCaminhoPastaLocal, TLogArquivo& pLog = LogSistema());
+                                std::string pCaminhoPastaLocal, TLogArquivo& pLog);
 
   TAtualizacaoAutomaticaService(const TAtualizacaoAutomaticaService&) = delete;
   TAtualizacaoAutomaticaService& operator=(const TAtualizacaoAutomaticaService&) = delete;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Interface.Painel.h"
+#include "Util.UiDispatcher.h"
+#include "foundation/Util.LogArquivo.h"
+
+class TStatusEmissaoEmpresasResponse;
+
+// What the panel shows: the display it last produced (lamp, state, buttons, tray icon), the grid's
+// rows and the status bar, drawn through IPainelView on the UI thread. Its log lines name the panel.
+class TExibicaoPainel {
+ public:
+  TExibicaoPainel(IPainelView& pView, UiDispatcher& pUi, TLogArquivo& pLog, LogSender pRemetente);
+
+  // Runs the change on the UI thread and waits for it; an error raised there is raised here.
+  // Any thread.
+  void NaTela(const std::function<void()>& pAcao);
+  // The status bar's first panel; any thread.
+  void ExibeStatus(const std::string& pTexto);
+
+  // The calls below come on the UI thread.
+  // Keeps the display as the one last produced and shows it.
+  void ExibeEstado(TEstadoTela pEstado);
+  const TEstadoTela& Estado() const { return vEstado; }
+  // On line when the issuer answered the last check, unavailable otherwise; both enable refresh.
+  void ExibeOnLineOuIndisponivel(bool pAPIRodando);
+  void ExibeIniciandoSistema();
+  // The display as it stands, with the stop button enabled or not.
+  void HabilitaFinalizarAPI(bool pHabilitado);
+  // Refills the grid from the issuer's list, keeping the operator's row current.
+  void MontaGridStatusEmpresas(const TStatusEmissaoEmpresasResponse& pResposta);
+
+ private:
+  IPainelView& vView;
+  UiDispatcher& vUi;
+  TLogArquivo& vLog;
+  LogSender vRemetente;
+  TEstadoTela vEstado;
+  std::vector<TLinhaStatusFilial> vLinhas;  // the rows of `cdsStatusFiliais`
+};
+
+inline constexpr const char* kStatusAguardandoInicializacao = "Aguardando a inicialização do Veltra NFC-e";

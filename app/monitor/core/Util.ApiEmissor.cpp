@@ -1,0 +1,22 @@
+#include "Util.ApiEmissor.h"
+
+#include "issuerapi/Model.NFCEApi.h"
+#include "issuerapi/Service.NFCEApi.h"
+
+void TApiEmissorNFCe::SetUrlBase(const std::string& pUrlBase) { vApi.SetUrlBase(pUrlBase); }
+
+bool TApiEmissorNFCe::StatusAPI() { return vApi.StatusAPI(); }
+
+std::unique_ptr<TStatusEmissaoEmpresasResponse> TApiEmissorNFCe::ConsultaStatusEmissaoEmpresas() {
+  return vApi.ConsultaStatusEmissaoEmpresas();
+}
+
+std::unique_ptr<TInformacoesSistemaResponse> TApiEmissorNFCe::InformacoesSistema() { return vApi.InformacoesSistema(); }
+
+std::unique_ptr<TProcessosEmExecucaoResponse> TApiEmissorNFCe::ProcessosEmExecucao() {
+  return vApi.ProcessosEmExecucao();
+}
+
+bool TApiEmissorNFCe::FinalizaAPI() { return vApi.FinalizaAPI(); }
+
+void TApiEmissorNFCe::CancelaTransferencias() { vApi.CancelaTransferencias(); }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+
+#include "Controller.Painel.h"
+#include "Oriel.Inicializacao.h"
+#include "Util.ApiEmissor.h"
+#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Implantacao.h"
+#include "issuerapi/Service.NFCEApi.h"
+#include "update/Service.AtualizacaoAutomatica.h"
+#include "update/Service.Recursos.h"
+
+class TLogArquivo;
+
+// Oriel's services, built once by its entry and handed down: the deployment settings read once,
+// the helper class, the issuer's client and the update service, all writing to one log.
+class TServicosOriel {
+ public:
+  // `pPasta` is Oriel's folder, where the deployment settings, the issuer and the versions lie.
+  TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta);
+  TServicosOriel(const TServicosOriel&) = delete;
+  TServicosOriel& operator=(const TServicosOriel&) = delete;
+
+  TLogArquivo& Log() const { return vLog; }
+  const TImplantacao& Implantacao() const { return vImplantacao; }
+  // The panel's surroundings on the running machine.
+  TAmbientePainel AmbientePainel();
+
+ private:
+  TLogArquivo& vLog;
+  std::filesystem::path vPasta;
+  TImplantacao vImplantacao;
+  TFuncoes& vFuncoes;
+  TNFCEApi vApi;
+  TApiEmissorNFCe vApiEmissor;
+  TRecursosService vRecursos;
+  TAtualizacaoAutomaticaService vAtualizacao;
+};
+
+// The start-up's surroundings on the running machine: Oriel's executable and the process count.
+TAmbienteInicializacao AmbienteInicializacao(TLogArquivo& pLog);
