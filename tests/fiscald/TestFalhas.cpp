@@ -201,8 +201,16 @@ TEST_F(FalhasTest, AMemoriaVoltaAoTamanhoDeAntesDepoisDePedidosGrandes) {
   for (int i = 0; i < 500000; ++i) corpoGrande += "1,";
   corpoGrande.back() = ']';
   const std::vector<std::function<void()>> kPedidos = {
-      [&] { EXPECT_EQ(ComCabecalhos(CabecalhosDe(4 << 20, 4 << 20))->status, 431); },
-      [&] { EXPECT_EQ(ComCabecalhos(CabecalhosDe(4 << 20, 8 << 10))->status, 431); },
+      [&] {
+        const auto resposta = ComCabecalhos(CabecalhosDe(4 << 20, 4 << 20));
+        ASSERT_TRUE(resposta) << httplib::to_string(resposta.error());
+        EXPECT_EQ(resposta->status, 431);
+      },
+      [&] {
+        const auto resposta = ComCabecalhos(CabecalhosDe(4 << 20, 8 << 10));
+        ASSERT_TRUE(resposta) << httplib::to_string(resposta.error());
+        EXPECT_EQ(resposta->status, 431);
+      },
       [&] {
         const auto resposta = NovoCliente()->Post("/nfceapi/oauth/validToken",
                                                   AutenticacaoBasica(credenciais_.Cliente, credenciais_.Segredo),
