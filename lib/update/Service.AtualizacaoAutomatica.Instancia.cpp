@@ -6,6 +6,18 @@
 #include "update/Service.Recursos.h"
 #include "update/WebServiceIntegrador1.h"
 
+#ifndef ORIEL_CHAVE_PUBLICA_ATUALIZACAO
+#define ORIEL_CHAVE_PUBLICA_ATUALIZACAO ""
+#endif
+
+TOpcoesDownload OpcoesDownloadDaImplantacao(const TImplantacao::Atualizacao& pAtualizacao) {
+  TOpcoesDownload opcoes;
+  opcoes.ArquivoCA = pAtualizacao.Ca;
+  // A packager's build may carry the maker's key; Implantacao.ini's key takes its place.
+  opcoes.ChavePublica = pAtualizacao.ChavePublica.empty() ? ORIEL_CHAVE_PUBLICA_ATUALIZACAO : pAtualizacao.ChavePublica;
+  return opcoes;
+}
+
 std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSDL, const std::string& pEndereco) {
   const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
   return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco,
@@ -15,10 +27,8 @@ std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSD
 TAtualizacaoAutomaticaService& TAtualizacaoAutomaticaService::get() {
   static TAtualizacaoAutomaticaService instancia = [] {
     const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
-    TOpcoesDownload download;
-    download.ArquivoCA = atualizacao.Ca;
     return TAtualizacaoAutomaticaService(
-        {atualizacao.Wsdl, atualizacao.Download}, download,
+        {atualizacao.Wsdl, atualizacao.Download}, OpcoesDownloadDaImplantacao(atualizacao),
         [](bool pUsaWSDL, const std::string& pEndereco) { return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco); },
         TRecursosService::get(), platform::ExecutableFolder(), LogSistema());
   }();

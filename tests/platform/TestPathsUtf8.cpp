@@ -49,7 +49,7 @@ TEST_P(PathsUtf8Test, FileMadeUnderTheNameIsListedUnderTheSameText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Nomes, PathsUtf8Test, ::testing::ValuesIn(kNomes),
-                         [](const ::testing::TestParamInfo<Nome>& info) { return std::string(info.param.Caso); });
+                         [](const ::testing::TestParamInfo<Nome>& caso) { return std::string(caso.param.Caso); });
 
 TEST(OpenFileStreamTest, ModesKeepTheirMeaning) {
   TempDir pasta;

@@ -1,17 +1,12 @@
 #include "Runtime.Composicao.h"
 
+#include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Processes.h"
 #include "platform/Platform.Shell.h"
 #include "update/WebServiceIntegrador1.h"
 
 namespace {
-
-TOpcoesDownload OpcoesDownload(const TImplantacao::Atualizacao& pAtualizacao) {
-  TOpcoesDownload opcoes;
-  opcoes.ArquivoCA = pAtualizacao.Ca;
-  return opcoes;
-}
 
 TFabricaProxyVersao FabricaProxy(const TImplantacao::Atualizacao& pAtualizacao) {
   return [namespaces = TOpcoesServicoVersao{pAtualizacao.NamespaceServico, pAtualizacao.NamespaceModelo}](
@@ -27,12 +22,14 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
       vPasta(pPasta),
       vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao)),
       vFuncoes(TFuncoes::get()),
-      vApi(vImplantacao.API, SystemClock(), pLog),
+      vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
       vApiEmissor(vApi),
       vRecursos(pPasta),
       vAtualizacao({vImplantacao.ATUALIZACAO.Wsdl, vImplantacao.ATUALIZACAO.Download},
-                   OpcoesDownload(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO), vRecursos,
-                   pPasta.string(), pLog) {}
+                   OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
+                   vRecursos, pPasta.string(), pLog) {
+  vAtualizacao.AvisaSeSemAssinatura();
+}
 
 TAmbientePainel TServicosOriel::AmbientePainel() {
   TAmbientePainel ambiente;
@@ -40,13 +37,17 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.Emissor.Relogio = &SystemClock();
   ambiente.Emissor.Api = &vApiEmissor;
   ambiente.Emissor.Log = &vLog;
-  ambiente.Emissor.ContaProcessos = [this](std::string_view pNome) { return vFuncoes.QuantidaProcessoRodando(pNome); };
+  ambiente.Emissor.DonosConfiaveis = platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor);
+  ambiente.Emissor.ContaProcessos = [this, donos = ambiente.Emissor.DonosConfiaveis](std::string_view pNome) {
+    return vFuncoes.QuantidaProcessoRodando(pNome, donos);
+  };
   ambiente.Emissor.IniciaPrograma = [](const std::string& pPrograma) {
     return platform::StartProgramDetached(pPrograma);
   };
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
-  ambiente.Atualizacao = &vAtualizacao;
+  // Update addresses that others could have written are not used: no update cycle this run.
+  ambiente.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
   ambiente.ExecutavelMonitor = platform::ExecutablePath();
   ambiente.IniciaProgramaComArgumentos = [](const std::string& pPrograma, const std::vector<std::string>& pArgumentos) {
     return platform::StartProgramDetached(pPrograma, pArgumentos);
@@ -55,6 +56,10 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
 }
 
 TAmbienteInicializacao AmbienteInicializacao(TLogArquivo& pLog) {
+  // Another account's process merely named Oriel is no first copy.
   return {platform::ExecutablePath(),
-          [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); }, &pLog};
+          [donos = platform::TrustedUsers()](std::string_view pNome) {
+            return TFuncoes::get().QuantidaProcessoRodando(pNome, donos);
+          },
+          &pLog};
 }
