@@ -79,6 +79,11 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
                            ".");
       return;
     }
+    if (VersaoRecusada(item->complemento, item->versao)) {
+      vLog.Debug(this, "A Versão Web foi recusada por não ter respondido depois de instalada. Complemento: " +
+                           item->complemento + ".");
+      return;
+    }
     vTemNovaVersaoDisponivel = true;
     if (!pRealizarDownload) return;
 
@@ -90,6 +95,7 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
     vTemNovaVersaoBaixada = true;
     const std::string pasta = PastaVersoesNovas();
     vNovaVersaoBaixadaProntaParaAtualizacao = ExtraiArquivo(pasta + item->nome, pasta, true);
+    if (vNovaVersaoBaixadaProntaParaAtualizacao) RegistraVersaoBaixada(item->complemento, item->versao);
   } catch (const std::exception& erro) {
     vLog.Erro(this, std::string("Falha ao obter informações de nova versão. Motivo: ") + erro.what() +
                         ". Grupo/Complemento: " + std::to_string(pCodCategoria) + "/" + pComplemento);

@@ -46,9 +46,10 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   };
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
-  ambiente.Atualizacao = &vAtualizacao;
-  ambiente.ExecutavelMonitor = platform::ExecutablePath();
-  ambiente.IniciaProgramaComArgumentos = [](const std::string& pPrograma, const std::vector<std::string>& pArgumentos) {
+  ambiente.Ciclo.Atualizacao = &vAtualizacao;
+  ambiente.Ciclo.ExecutavelMonitor = platform::ExecutablePath();
+  ambiente.Ciclo.IniciaProgramaComArgumentos = [](const std::string& pPrograma,
+                                                  const std::vector<std::string>& pArgumentos) {
     return platform::StartProgramDetached(pPrograma, pArgumentos);
   };
   return ambiente;

@@ -75,6 +75,9 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   // backup is moved back. True when the copy is in place.
   bool AtualizaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes) override;
 
+  bool RestauraVersaoAnterior(const std::string& pCaminhoExeLocal) override;
+  std::string RecusaVersaoBaixada(const std::string& pComplemento) override;
+
   // Installation from a versions folder: VERSOES_N beside the executable when
   // `pUtilizaCaminhoFixo`, otherwise the network folder that the company database names (returned
   // in `pCaminhoVersoes`). True when that folder holds a newer copy of the executable.
@@ -114,6 +117,11 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   std::string CaminhoVersoesDoBancoDeDados();
   bool InstalaExecutavel(const std::string& pCaminhoExeLocal, const std::string& pNovo);
   bool EMaisNovoQueOLocal(const std::string& pNovo, const std::string& pCaminhoExeLocal, const std::string& pOrigem);
+  // The record of the versions downloaded and refused per product, in VERSOES_OLD.
+  std::string ArquivoRegistroVersoes() const;
+  void RegistraVersaoBaixada(const std::string& pComplemento, const std::string& pVersao);
+  // True when `pVersao` is not newer than the version of that product refused last.
+  bool VersaoRecusada(const std::string& pComplemento, const std::string& pVersao) const;
   bool CopiaNovoExecutavel(const std::string& pNovo, const std::string& pInstalado, const std::string& pBackup,
                            bool pInstaladoFoiMovido);
 
