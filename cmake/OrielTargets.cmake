@@ -40,8 +40,11 @@ endfunction()
 
 # A test executable per folder of tests/: every .cpp in it, registered with ctest test by test.
 # RESOURCE_LOCK <name>: ctest never runs these tests beside another test holding the same lock.
+# ISOLATED: the tests start or count the programs' processes. Each runs in a PID and network
+# namespace of its own (tests/helpers/run_isolated), or, where the machine refuses namespaces, one
+# at a time under the lock fiscald_exe.
 function(oriel_test_suite name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "RESOURCE_LOCK" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   oriel_keep_own_system(sources)
   if(NOT sources)
@@ -58,6 +61,14 @@ function(oriel_test_suite name)
   endif()
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_ISOLATED AND ORIEL_ISOLATED_TESTS)
+    # gtest_discover_tests puts a target's emulator before the test program, both when it lists the
+    # tests and in every test it registers: that is where the launcher goes.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/tests/helpers/run_isolated)
+    add_dependencies(${name} run_isolated)
+  elseif(ARG_ISOLATED)
+    list(APPEND properties RESOURCE_LOCK fiscald_exe)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -5,8 +5,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORIEL_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j"${BENCH_BUILD_JOBS:-4}"
+cd "$root"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"${BENCH_BUILD_JOBS:-4}"
 for bench in "$build"/bench/*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"

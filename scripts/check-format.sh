@@ -4,9 +4,20 @@
 # commit; nothing to check on a checkout without history. Only changed lines are checked, so an
 # edit never asks to reformat a whole older file. Exits non-zero and shows the wanted form
 # when a changed line is not formatted.
+#   scripts/check-format.sh           the changed lines
+#   scripts/check-format.sh --all     every C++ file of the repository, whole
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+
+if [ "${1:-}" = "--all" ]; then
+  status=0
+  while IFS= read -r -d '' file; do
+    clang-format --dry-run --Werror "$file" || status=1
+  done < <(git ls-files -z -- '*.cpp' '*.h')
+  [ $status -eq 0 ] || echo "Files above are not formatted: run clang-format -i on them." >&2
+  exit $status
+fi
 
 git rev-parse --git-dir >/dev/null 2>&1 || exit 0
 base=""

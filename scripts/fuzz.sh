@@ -18,9 +18,9 @@ if ! command -v clang++ >/dev/null; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends clang
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DORIEL_FUZZ=ON >/dev/null
-cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-4}"
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-4}"
 
 # Seeds: the literal texts of the tests that feed each reader, one file per literal (perl is part
 # of every Debian system). Date-time seeds start with the byte that picks the date order.

@@ -6,9 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 suites=(foundation_tests issuerapi_tests)
-cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORIEL_SANITIZE_THREAD=ON \
-  -DORIEL_BENCHMARKS=OFF >/dev/null
-cmake --build "$root/build-tsan" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${suites[@]}"
+cd "$root"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${suites[@]}"
 cd "$root/build-tsan"
 labels="$(IFS='|'; echo "${suites[*]}")"
 ctest --output-on-failure -j"$(nproc)" -L "^(${labels})\$" "$@"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AmbienteFiscald.h"
+#include "EsperaAte.h"
 #include "EstadoFiscald.h"
 #include "platform/Platform.Memory.h"
 
@@ -63,11 +64,12 @@ class FalhasTest : public FiscaldTest {
     WriteWholeFile(pasta_ / "fiscald-estado.json", estado.dump());
   }
 
-  // A well-behaved status request, made once the slow clients in `lentos` have taken their
-  // workers; they are stopped after it.
+  // A well-behaved status request, made once the issuer has accepted the connection of every slow
+  // client in `lentos`; they are stopped after it.
   httplib::Result PedidoNormalEntreLentos(std::vector<std::thread>& lentos, std::atomic<bool>& parar,
                                           std::chrono::seconds espera) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(EsperaAte([&] { return SoquetesDoEmissor() >= 1 + lentos.size(); }, std::chrono::seconds(10)))
+        << SoquetesDoEmissor() << " sockets for " << lentos.size() << " slow clients";
     auto normal = NovoCliente();
     normal->set_read_timeout(espera);
     auto resposta =
@@ -80,6 +82,18 @@ class FalhasTest : public FiscaldTest {
   httplib::Result ComCabecalhos(httplib::Headers cabecalhos) {
     cabecalhos.emplace("Authorization", "Bearer " + token_);
     return NovoCliente()->Post("/nfceapi/api/statusAPI", cabecalhos, "", "application/json");
+  }
+
+  // The sockets the issuer holds: the one it listens on and one per connection it accepted.
+  std::size_t SoquetesDoEmissor() const {
+    std::size_t soquetes = 0;
+    std::error_code erro;
+    for (const auto& descritor :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(processo_->Pid()) + "/fd", erro)) {
+      std::error_code semLink;
+      soquetes += std::filesystem::read_symlink(descritor.path(), semLink).string().starts_with("socket:");
+    }
+    return soquetes;
   }
 
   std::size_t Memoria() const {
@@ -187,8 +201,16 @@ TEST_F(FalhasTest, AMemoriaVoltaAoTamanhoDeAntesDepoisDePedidosGrandes) {
   for (int i = 0; i < 500000; ++i) corpoGrande += "1,";
   corpoGrande.back() = ']';
   const std::vector<std::function<void()>> kPedidos = {
-      [&] { EXPECT_EQ(ComCabecalhos(CabecalhosDe(4 << 20, 4 << 20))->status, 431); },
-      [&] { EXPECT_EQ(ComCabecalhos(CabecalhosDe(4 << 20, 8 << 10))->status, 431); },
+      [&] {
+        const auto resposta = ComCabecalhos(CabecalhosDe(4 << 20, 4 << 20));
+        ASSERT_TRUE(resposta) << httplib::to_string(resposta.error());
+        EXPECT_EQ(resposta->status, 431);
+      },
+      [&] {
+        const auto resposta = ComCabecalhos(CabecalhosDe(4 << 20, 8 << 10));
+        ASSERT_TRUE(resposta) << httplib::to_string(resposta.error());
+        EXPECT_EQ(resposta->status, 431);
+      },
       [&] {
         const auto resposta = NovoCliente()->Post("/nfceapi/oauth/validToken",
                                                   AutenticacaoBasica(credenciais_.Cliente, credenciais_.Segredo),

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
+#include <string_view>
 
 #include "Json.Documento.h"
 #include "Json.Escritor.h"
 #include "Json.Leitor.h"
 #include "Json.Segredos.h"
+#include "ProcessoFilho.h"
+#include "TempDir.h"
 #include "issuerapi/Model.NFCEApi.h"
 #include "issuerapi/Rest.Cliente.h"
 #include "foundation/Util.Exception.h"
@@ -86,13 +91,38 @@ TEST(EscreveJson, NadaOmitidoNaOrdemDosCampos) {
   for (const Caso& caso : casos) EXPECT_EQ(caso.escreve(), caso.json);
 }
 
+// The process's numbers written with a decimal comma while it lives. The locale is made for the
+// test with localedef, from a definition of that one category (so no locale data need be
+// installed), and found through LOCPATH.
+class NumerosComVirgula {
+ public:
+  NumerosComVirgula() {
+    WriteWholeFile(pasta_ / "virgula.def",
+                   "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+    // It warns, with exit code 1, of every category the definition leaves out.
+    ProcessoFilho localedef("/usr/bin/localedef",
+                            {"-c", "-i", (pasta_ / "virgula.def").string(), (pasta_ / "virgula").string()});
+    localedef.EsperaTermino(std::chrono::seconds(30));
+    setenv("LOCPATH", pasta_.path().c_str(), 1);
+    ativa_ = std::setlocale(LC_NUMERIC, "virgula") != nullptr;
+  }
+  ~NumerosComVirgula() {
+    std::setlocale(LC_NUMERIC, anterior_.c_str());
+    unsetenv("LOCPATH");
+  }
+
+  bool Ativa() const { return ativa_ && std::string_view(std::localeconv()->decimal_point) == ","; }
+
+ private:
+  TempDir pasta_;
+  std::string anterior_ = std::setlocale(LC_NUMERIC, nullptr);
+  bool ativa_ = false;
+};
+
 TEST(EscreveJson, NumeroNaoDependeDaLocalidadeDoProcesso) {
-  const char* anterior = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string guardada = anterior ? anterior : "C";
-  if (!std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  NumerosComVirgula virgula;
+  ASSERT_TRUE(virgula.Ativa()) << "localedef made no locale with a decimal comma";
   EXPECT_EQ(FormataNumeroJson(2.5), "2.5");
-  std::setlocale(LC_NUMERIC, guardada.c_str());
 }
 
 // ---- Reading ----

@@ -8,17 +8,17 @@ namespace {
 
 // A branch query that waits until its transfer is cancelled, as the client's does at exit.
 TEST_F(PainelTeste, EncerrarCancelaAConsultaEmCursoSemEsperarSeuTempoLimite) {
-  std::mutex mutex;
+  std::mutex guarda;
   std::condition_variable sinal;
   bool cancelada = false;
   api.OnLine({});
   api.AoConsultarFiliais = [&]() -> std::unique_ptr<TStatusEmissaoEmpresasResponse> {
-    std::unique_lock trava(mutex);
+    std::unique_lock trava(guarda);
     sinal.wait(trava, [&] { return cancelada; });
     return nullptr;
   };
   api.AoCancelar = [&] {
-    std::lock_guard trava(mutex);
+    std::lock_guard trava(guarda);
     cancelada = true;
     sinal.notify_all();
   };

@@ -10,11 +10,11 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/Platform.Processes.Posix.h"
 #include "platform/Platform.Shell.h"
+#include "EsperaAte.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -31,7 +31,7 @@ class NamedProcess {
     std::filesystem::copy_file("/bin/sleep", exe);
     char* argv[] = {const_cast<char*>(name.c_str()), const_cast<char*>("30"), nullptr};
     if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    WaitUntilNamed(name);
+    named_ = pid_ > 0 && WaitUntilNamed(name);
   }
   ~NamedProcess() {
     if (pid_ > 0) {
@@ -39,20 +39,23 @@ class NamedProcess {
       waitpid(pid_, nullptr, 0);
     }
   }
-  bool running() const { return pid_ > 0; }
+  // Started, and running under its name.
+  bool running() const { return named_; }
 
  private:
   // Right after the spawn the child may still carry our name until its exec completes.
-  void WaitUntilNamed(const std::string& name) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto snapshot = platform::TakeProcessSnapshot();
-      for (const auto& entry : snapshot.value_or(std::vector<platform::ProcessEntry>{}))
-        if (entry.pid == pid_ && entry.name == name) return;
-      std::this_thread::yield();
-    }
+  bool WaitUntilNamed(const std::string& name) const {
+    return EsperaAte(
+        [&] {
+          const auto snapshot = platform::TakeProcessSnapshot();
+          for (const auto& entry : snapshot.value_or(std::vector<platform::ProcessEntry>{}))
+            if (entry.pid == pid_ && entry.name == name) return true;
+          return false;
+        },
+        std::chrono::seconds(10));
   }
   pid_t pid_ = -1;
+  bool named_ = false;
 };
 
 TEST(CountProcessesNamedTest, ComparesTheWholeNameIgnoringCaseOfAToZOnly) {
@@ -186,10 +189,7 @@ TEST(CountProcessesNamedTest, ZombiesAreNotCounted) {
     _exit(0);
   }
   close(ready[0]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (platform::CountProcessesNamed(name) != 1 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_EQ(platform::CountProcessesNamed(name), 1);
+  EXPECT_TRUE(EsperaAte([&] { return platform::CountProcessesNamed(name) == 1; }, std::chrono::seconds(10)));
 
   close(ready[1]);  // the child ends and, not yet reaped, becomes a zombie
   siginfo_t info{};
@@ -219,9 +219,7 @@ TEST(StartProgramDetachedTest, StartsInItsOwnSessionAndLeavesNoProcessBehind) {
   const auto result = platform::StartProgramDetached(script.string(), {"argumento", output.string()});
   ASSERT_TRUE(result.started) << result.error;
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ReadWholeFile(output).find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
+  ASSERT_TRUE(EsperaAte([&] { return ReadWholeFile(output).ends_with("\n"); }, std::chrono::seconds(10)));
   std::istringstream fields(ReadWholeFile(output));
   pid_t pid = 0, session = 0;
   std::string folder, argument;
@@ -231,9 +229,7 @@ TEST(StartProgramDetachedTest, StartsInItsOwnSessionAndLeavesNoProcessBehind) {
   EXPECT_EQ(folder, std::filesystem::current_path().string());
   EXPECT_EQ(argument, "argumento");
 
-  while (platform::CountProcessesNamed(name) != 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_EQ(platform::CountProcessesNamed(name), 0);
+  EXPECT_TRUE(EsperaAte([&] { return platform::CountProcessesNamed(name) == 0; }, std::chrono::seconds(10)));
 }
 
 std::vector<std::string> OpenDescriptors(pid_t pid) {
@@ -262,16 +258,16 @@ TEST(StartProgramDetachedTest, TheProgramInheritsOnlyTheThreeStandardStreams) {
   ASSERT_TRUE(result.started) << result.error;
 
   pid_t pid = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (pid < 0 && std::chrono::steady_clock::now() < deadline) {
-    for (const auto& entry : platform::TakeProcessSnapshot().value_or(std::vector<platform::ProcessEntry>{}))
-      if (entry.name == name) pid = entry.pid;
-    std::this_thread::yield();
-  }
-  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(EsperaAte(
+      [&] {
+        for (const auto& entry : platform::TakeProcessSnapshot().value_or(std::vector<platform::ProcessEntry>{}))
+          if (entry.name == name) pid = entry.pid;
+        return pid > 0;
+      },
+      std::chrono::seconds(10)));
   // The new name shows a moment before exec has closed the descriptors marked for it.
-  auto descriptors = OpenDescriptors(pid);
-  while (descriptors.size() != 3 && std::chrono::steady_clock::now() < deadline) descriptors = OpenDescriptors(pid);
+  std::vector<std::string> descriptors;
+  EsperaAte([&] { return (descriptors = OpenDescriptors(pid)).size() == 3; }, std::chrono::seconds(10));
   kill(pid, SIGKILL);
   EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LinhasDoLog.h"
 #include "PortaLivre.h"
 #include "ProcessoFilho.h"
 #include "ProgramasDaPasta.h"
@@ -63,18 +65,27 @@ class KindlerFimAFimTest : public ::testing::Test {
     return texto;
   }
 
-  // The number Kindler logged for the start, once it logged both lines as expected.
+  // The number Kindler logged for the start, once it logged both lines as expected: two INFO lines
+  // of its own with an empty version, the issuer's path and then the start's result.
   std::optional<long> RetornoLogado() const {
-    const std::string log = LogKindler();
-    const std::string emissor = (pasta_ / "fiscald.exe").string();
-    const std::regex linhas(
-        "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}  [0-9A-F]{8} INFO   : \\[TVeltraNFCeStarter +\\] Executando API: " +
-        std::regex_replace(emissor, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
-        "\r?\n\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}  [0-9A-F]{8} INFO   : \\[TVeltraNFCeStarter +\\] "
-        "Enviado comando ShellExecute para o Windows\\. Retorno: (-?\\d+)\r?\n");
-    std::smatch achado;
-    if (!std::regex_search(log, achado, linhas)) return std::nullopt;
-    return std::stol(achado[1]);
+    constexpr std::string_view kRetorno = "Enviado comando ShellExecute para o Windows. Retorno: ";
+    const std::vector<LinhaDoLog> linhas = LinhasDoLog(LogKindler());
+    const std::string executando = "Executando API: " + (pasta_ / "fiscald.exe").string();
+    for (std::size_t i = 0; i + 1 < linhas.size(); ++i) {
+      const std::string& enviado = linhas[i + 1].Texto;
+      if (!DoKindler(linhas[i]) || !DoKindler(linhas[i + 1]) || linhas[i].Texto != executando ||
+          !enviado.starts_with(kRetorno))
+        continue;
+      long retorno = 0;
+      const char* fim = enviado.data() + enviado.size();
+      const auto [lido, erro] = std::from_chars(enviado.data() + kRetorno.size(), fim, retorno);
+      if (erro == std::errc() && lido == fim) return retorno;
+    }
+    return std::nullopt;
+  }
+
+  static bool DoKindler(const LinhaDoLog& linha) {
+    return linha.Versao.empty() && linha.Nivel == "INFO" && linha.Remetente == "TVeltraNFCeStarter";
   }
 
   TempDir pasta_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CertificadosTeste.h"
+#include "LinhasDoLog.h"
 #include "ManualClock.h"
 #include "TempDir.h"
 #include "foundation/Util.LogArquivo.h"
@@ -77,24 +78,8 @@ class AtualizacaoTeste : public ::testing::Test {
   // The texts of the lines of that level ("DEBUG", "ERRO"), in order.
   std::vector<std::string> Linhas(const std::string& nivel) {
     std::vector<std::string> textos;
-    const std::string tudo = Log();
-    std::size_t inicio = 0;
-    while (inicio < tudo.size()) {
-      // A logged text may hold a line break itself; a log line starts with the year.
-      std::size_t fim = tudo.find("\r\n20", inicio);
-      if (fim == std::string::npos) fim = tudo.size();
-      std::string linha = tudo.substr(inicio, fim - inicio);
-      if (linha.ends_with("\r\n")) linha.resize(linha.size() - 2);
-      const auto abre = linha.find(" : [");
-      const auto fecha = linha.find("] ", abre);
-      if (abre != std::string::npos && fecha != std::string::npos) {
-        const auto antesDoNivel = linha.rfind(' ', linha.find_last_not_of(' ', abre - 1));
-        std::string nivelDaLinha = linha.substr(antesDoNivel + 1, abre - antesDoNivel - 1);
-        nivelDaLinha.erase(nivelDaLinha.find_last_not_of(' ') + 1);
-        if (nivelDaLinha == nivel) textos.push_back(linha.substr(fecha + 2));
-      }
-      inicio = fim + 2;
-    }
+    for (const LinhaDoLog& linha : LinhasDoLog(Log()))
+      if (linha.Nivel == nivel) textos.push_back(linha.Texto);
     return textos;
   }
 

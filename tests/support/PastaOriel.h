@@ -85,9 +85,10 @@ class PastaOriel {
 
  private:
   // A test ended by its time limit runs no destructor: its Oriel, left running, would make every
-  // later Oriel end at once as a second copy. Tests that run Oriel never run side by side (they
-  // share a lock), so an Oriel of a test folder that is not this test's child is such a leftover;
-  // it goes with the programs of its folder.
+  // later Oriel end at once as a second copy. A test in a process namespace of its own sees no
+  // other test's programs, and tests without one never run side by side (they share a lock), so
+  // an Oriel of a test folder that is not this test's child is such a leftover; it goes with the
+  // programs of its folder.
   static void EncerraSobrasDeTestesInterrompidos() {
     for (const auto& [pid, executavel] : ProgramasEmExecucao()) {
       const std::filesystem::path pasta = executavel.parent_path();
