@@ -100,6 +100,7 @@ DOWNLOAD=https://localhost:$download_port/documentos/
 NAMESPACE_SERVICO=http://servicos.versoes.oriel.example/
 NAMESPACE_MODELO=http://modelo.versoes.oriel.example/
 CA=$site/versoesd-ca.pem
+CHAVE_PUBLICA=$(cat "$site/versoesd-assinatura.pub")
 
 [MONITOR]
 ARQUIVO_FINALIZA_EMISSOR=$stop_file

@@ -35,9 +35,12 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   }
   t.API = {ini.ReadString("API", "CLIENTE", ""), ini.ReadString("API", "SEGREDO", ""),
            ini.ReadString("API", "USUARIO", ""), ini.ReadString("API", "SENHA", "")};
-  t.ATUALIZACAO = {ini.ReadString("ATUALIZACAO", "WSDL", ""), ini.ReadString("ATUALIZACAO", "DOWNLOAD", ""),
+  t.ATUALIZACAO = {ini.ReadString("ATUALIZACAO", "WSDL", ""),
+                   ini.ReadString("ATUALIZACAO", "DOWNLOAD", ""),
                    ini.ReadString("ATUALIZACAO", "NAMESPACE_SERVICO", ""),
-                   ini.ReadString("ATUALIZACAO", "NAMESPACE_MODELO", ""), ini.ReadString("ATUALIZACAO", "CA", "")};
+                   ini.ReadString("ATUALIZACAO", "NAMESPACE_MODELO", ""),
+                   ini.ReadString("ATUALIZACAO", "CA", ""),
+                   ini.ReadString("ATUALIZACAO", "CHAVE_PUBLICA", "")};
   t.BANCO = {ini.ReadString("BANCO", "USUARIO_PADRAO", ""), ini.ReadString("BANCO", "SENHA_PADRAO", "")};
   t.MONITOR.ArquivoFinalizaEmissor =
       ini.ReadString("MONITOR", "ARQUIVO_FINALIZA_EMISSOR", ArquivoFinalizaEmissorPadrao());

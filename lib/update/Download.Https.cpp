@@ -36,11 +36,9 @@ class TCorpoComProgresso : public IDestinoCorpo {
   int vUltimoPercentual = 0;
 };
 
-}  // namespace
-
-void BaixaHttps(const std::string& pEndereco, std::FILE* pDestino, const TOpcoesDownload& pOpcoes,
-                const TProgressoDownload& pProgresso) {
-  TTransferenciaHttp transferencia;
+// The site's HTTPS request as every download makes it.
+void PreparaTransferencia(TTransferenciaHttp& transferencia, const std::string& pEndereco,
+                          const TOpcoesDownload& pOpcoes, std::uint64_t pTamanhoMaximo) {
   transferencia.DefineEndereco(pEndereco);
   transferencia.SomenteHttps();
   transferencia.DefineTls12(true);
@@ -48,12 +46,14 @@ void BaixaHttps(const std::string& pEndereco, std::FILE* pDestino, const TOpcoes
   transferencia.SemProxy();  // the download site is reached directly
   transferencia.DefineLimites({.Conexao = pOpcoes.TempoConexao,
                                .VelocidadeMinima = pOpcoes.VelocidadeMinima,
-                               .PeriodoVelocidadeMinima = pOpcoes.PeriodoVelocidadeMinima});
+                               .PeriodoVelocidadeMinima = pOpcoes.PeriodoVelocidadeMinima,
+                               .TamanhoMaximoCorpo = pTamanhoMaximo});
   // An error page is not the package: it ends the transfer before a byte of it reaches the file.
   transferencia.CorpoSomenteDeSucesso();
+}
 
-  TCorpoComProgresso corpo(pDestino, transferencia, pProgresso);
-  const TResultadoTransferencia resultado = transferencia.Executa(corpo);
+// Raises unless the whole body arrived: the length the server declared, when it declared one.
+void ConfereFim(const TResultadoTransferencia& resultado, std::uint64_t pTamanhoMaximo) {
   switch (resultado.Fim) {
     case TFimTransferencia::Concluida:
       break;
@@ -61,8 +61,32 @@ void BaixaHttps(const std::string& pEndereco, std::FILE* pDestino, const TOpcoes
       throw EFalhaTransferencia("O servidor respondeu com o status " + std::to_string(resultado.Status));
     case TFimTransferencia::DestinoRecusou:
       throw EFalhaTransferencia("Falha ao gravar o arquivo baixado");
+    case TFimTransferencia::ExcedeuLimite:
+      throw EFalhaTransferencia("O arquivo excede o limite de " + std::to_string(pTamanhoMaximo) + " bytes");
     default:
       throw EFalhaTransferencia(resultado.Erro);
   }
+  if (resultado.TamanhoDeclarado >= 0 && static_cast<std::uint64_t>(resultado.TamanhoDeclarado) != resultado.Recebidos)
+    throw EFalhaTransferencia("Recebidos " + std::to_string(resultado.Recebidos) + " de " +
+                              std::to_string(resultado.TamanhoDeclarado) + " bytes declarados");
+}
+
+}  // namespace
+
+void BaixaHttps(const std::string& pEndereco, std::FILE* pDestino, const TOpcoesDownload& pOpcoes,
+                const TProgressoDownload& pProgresso) {
+  TTransferenciaHttp transferencia;
+  PreparaTransferencia(transferencia, pEndereco, pOpcoes, pOpcoes.TamanhoMaximoDownload);
+  TCorpoComProgresso corpo(pDestino, transferencia, pProgresso);
+  ConfereFim(transferencia.Executa(corpo), pOpcoes.TamanhoMaximoDownload);
   if (std::fflush(pDestino) != 0) throw EFalhaTransferencia("Falha ao gravar o arquivo baixado");
+}
+
+std::string BaixaHttpsEmMemoria(const std::string& pEndereco, const TOpcoesDownload& pOpcoes,
+                                std::uint64_t pTamanhoMaximo) {
+  TTransferenciaHttp transferencia;
+  PreparaTransferencia(transferencia, pEndereco, pOpcoes, pTamanhoMaximo);
+  TCorpoEmMemoria corpo;
+  ConfereFim(transferencia.Executa(corpo), pTamanhoMaximo);
+  return std::move(corpo.Texto());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -18,6 +19,11 @@ class EFalhaTransferencia : public Exception {
 using TProgressoDownload = std::function<void(int pPercentual, long long pRecebidos, long long pTotal)>;
 
 // GETs an HTTPS address over TLS 1.2 with the peer's chain and host name verified, redirects not
-// followed, and streams the body into `pDestino` as it arrives.
+// followed, and streams the body into `pDestino` as it arrives. Raises unless the whole body came
+// (the declared length, when declared) within pOpcoes.TamanhoMaximoDownload.
 void BaixaHttps(const std::string& pEndereco, std::FILE* pDestino, const TOpcoesDownload& pOpcoes,
                 const TProgressoDownload& pProgresso);
+
+// The same for a small file kept in memory, at most `pTamanhoMaximo` bytes.
+std::string BaixaHttpsEmMemoria(const std::string& pEndereco, const TOpcoesDownload& pOpcoes,
+                                std::uint64_t pTamanhoMaximo);

@@ -6,6 +6,17 @@
 #include "update/Service.Recursos.h"
 #include "update/WebServiceIntegrador1.h"
 
+#ifndef ORIEL_CHAVE_PUBLICA_ATUALIZACAO
+#define ORIEL_CHAVE_PUBLICA_ATUALIZACAO ""
+#endif
+
+namespace {
+
+// A packager's build may carry the maker's key; Implantacao.ini's "ATUALIZACAO" key overrides it.
+constexpr const char* kChavePublicaEmbutida = ORIEL_CHAVE_PUBLICA_ATUALIZACAO;
+
+}  // namespace
+
 std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSDL, const std::string& pEndereco) {
   const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
   return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco,
@@ -17,6 +28,7 @@ TAtualizacaoAutomaticaService& TAtualizacaoAutomaticaService::get() {
     const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
     TOpcoesDownload download;
     download.ArquivoCA = atualizacao.Ca;
+    download.ChavePublica = atualizacao.ChavePublica.empty() ? kChavePublicaEmbutida : atualizacao.ChavePublica;
     return TAtualizacaoAutomaticaService(
         {atualizacao.Wsdl, atualizacao.Download}, download,
         [](bool pUsaWSDL, const std::string& pEndereco) { return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco); },

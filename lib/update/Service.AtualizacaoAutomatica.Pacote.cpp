@@ -1,41 +1,74 @@
-// Download of a package into VERSOES_N and its unpacking there.
+// Download of a package into VERSOES_N, its checks and its unpacking there.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "helpers/Util.Funcoes.h"
 #include "foundation/Util.LogArquivo.h"
 #include "foundation/Util.MarcaEnquanto.h"
 #include "platform/Platform.Ascii.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.PrivateFiles.h"
+#include "update/Pacote.Verificacao.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "update/Service.Recursos.h"
 #include "Download.Https.h"
+#include "Pacote.Ficha.h"
 #include "Zip.Extracao.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kTamanhoMaximoAssinatura = 4096;
 
 struct FechaArquivo {
   void operator()(std::FILE* arquivo) const { std::fclose(arquivo); }
 };
 
+// A file that goes unless it was kept.
+class TArquivoTemporario {
+ public:
+  explicit TArquivoTemporario(fs::path pCaminho) : vCaminho(std::move(pCaminho)) {}
+  ~TArquivoTemporario() {
+    std::error_code ignorado;
+    if (!vCaminho.empty()) fs::remove(vCaminho, ignorado);
+  }
+  TArquivoTemporario(const TArquivoTemporario&) = delete;
+  TArquivoTemporario& operator=(const TArquivoTemporario&) = delete;
+  fs::path Mantem() { return std::exchange(vCaminho, {}); }
+
+ private:
+  fs::path vCaminho;
+};
+
+// The record of a file about to be replaced goes first: a crash in between leaves a file without
+// record, which is never installed, rather than a new file under the old one's record.
+void RemoveFicha(const fs::path& pArquivo) {
+  std::error_code ignorado;
+  fs::remove(CaminhoFicha(pArquivo), ignorado);
+}
+
 }  // namespace
 
-bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco) {
+std::optional<fs::path> TAtualizacaoAutomaticaService::BaixaParaTemporario(const std::string& pEndereco) {
   MarcaEnquanto baixando(vRealizandoDownloadVersao);
   try {
     vRecursos.ExtraiDLLsSSL();
-    const std::filesystem::path pasta = PastaVersoesNovas();
+    const fs::path pasta = PastaVersoesNovas();
     const std::string nome = TFuncoes::get().ExtractFileNameFromURL(pEndereco);
     std::error_code erroPasta;
-    std::filesystem::create_directories(pasta, erroPasta);
-    if (!std::filesystem::is_directory(pasta)) {
+    fs::create_directories(pasta.parent_path().parent_path(), erroPasta);
+    if (!platform::CreatePrivateFolder(pasta.parent_path())) {
       vLog.Erro(this, "Não foi possível criar diretório de novas versões.");
-      return false;
+      return std::nullopt;
     }
-    const std::filesystem::path alvo = pasta / nome;
-    std::unique_ptr<std::FILE, FechaArquivo> arquivo(std::fopen(alvo.c_str(), "wb"));
-    if (!arquivo) throw Exception("Não foi possível criar o arquivo " + alvo.string());
+    if (nome.empty()) throw Exception("Não foi possível criar o arquivo " + (pasta / nome).string());
+    fs::path caminho;
+    std::unique_ptr<std::FILE, FechaArquivo> arquivo(platform::CreateUniqueFile(pasta, ".baixando-", caminho));
+    if (!arquivo) throw Exception("Não foi possível criar o arquivo " + (pasta / nome).string());
+    TArquivoTemporario temporario(caminho);
 
     vLog.Debug(this, "Realizando download do arquivo " + pEndereco);
     try {
@@ -46,40 +79,117 @@ bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco
       });
     } catch (const std::exception& erro) {
       vLog.Erro(this, std::string("Erro ao realizar download de versão (SSL): ") + erro.what());
-      return false;
+      return std::nullopt;
     }
     if (std::fclose(arquivo.release()) != 0) {
       vLog.Erro(this, "Erro ao realizar download de versão (SSL): Falha ao gravar o arquivo baixado");
-      return false;
+      return std::nullopt;
     }
     vLog.Debug(this, "Download do arquivo " + nome + " concluido.");
-    return true;
+    return temporario.Mantem();
   } catch (const std::exception& erro) {
     vLog.Erro(this, std::string("Erro ao realizar download de versão: ") + erro.what());
-    return false;
+    return std::nullopt;
   }
 }
 
-bool TAtualizacaoAutomaticaService::ExtraiArquivo(const std::string& pCaminhoArquivo,
-                                                  const std::string& pPastaDestino, bool pDeletaArquivoZip) {
+bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco) {
+  const std::optional<fs::path> baixado = BaixaParaTemporario(pEndereco);
+  if (!baixado) return false;
+  TArquivoTemporario temporario(*baixado);
+  const fs::path alvo = fs::path(PastaVersoesNovas()) / TFuncoes::get().ExtractFileNameFromURL(pEndereco);
+  RemoveFicha(alvo);
+  std::error_code erro;
+  fs::rename(*baixado, alvo, erro);
+  if (erro) {
+    vLog.Erro(this, "Erro ao realizar download de versão: " + alvo.string() + ": " + erro.message());
+    return false;
+  }
+  temporario.Mantem();
+  return true;
+}
+
+// Checked in this order, each refusal one ERRO line: the signature when a key is set, then the
+// archive unpacked whole; then a record is written beside each file it placed. A refused package
+// leaves VERSOES_N as it was.
+bool TAtualizacaoAutomaticaService::PreparaPacote(const ArquivoItem& pItem, const std::string& pComplemento,
+                                                  const std::string& pEndereco, const fs::path& pBaixado) {
+  TArquivoTemporario temporario(pBaixado);
+  if (!vOpcoesDownload.ChavePublica.empty() && !ConfereAssinatura(pEndereco, pBaixado, pItem)) return false;
+  const fs::path pasta = PastaVersoesNovas();
+  const std::string extensao = platform::AsciiUpper(fs::path(pItem.nome).extension().string());
+  std::vector<std::string> colocados;
+  if (extensao == ".ZIP") {
+    vLog.Debug(this, "O arquivo " + (pasta / pItem.nome).string() + " foi extraído na pasta " + pasta.string());
+    const auto extraidos = ExtraiZip(pBaixado, pasta);
+    if (!extraidos) return false;
+    colocados = *extraidos;
+  } else {
+    RemoveFicha(pasta / pItem.nome);
+    fs::rename(temporario.Mantem(), pasta / pItem.nome);
+    // There is no RAR reader: such a package is left where it is, not ready.
+    if (extensao == ".RAR") return false;
+    colocados = {pItem.nome};
+  }
+  for (const std::string& nome : colocados) {
+    const fs::path arquivo = pasta / nome;
+    if (!fs::is_regular_file(fs::symlink_status(arquivo))) continue;
+    GravaFicha(arquivo, {pComplemento, pItem.versao, fs::file_size(arquivo), Sha256DoArquivo(arquivo), pEndereco});
+  }
+  return true;
+}
+
+bool TAtualizacaoAutomaticaService::ConfereAssinatura(const std::string& pEndereco, const fs::path& pArquivo,
+                                                      const ArquivoItem& pItem) {
+  std::string motivo;
   try {
-    const std::filesystem::path arquivo(pCaminhoArquivo);
+    const std::string assinatura = BaixaHttpsEmMemoria(pEndereco + ".sig", vOpcoesDownload, kTamanhoMaximoAssinatura);
+    if (AssinaturaConfere(vOpcoesDownload.ChavePublica,
+                          MensagemAssinada(Sha256DoArquivo(pArquivo), pItem.nome, pItem.versao), assinatura)) {
+      vLog.Debug(this, "Assinatura do pacote " + pItem.nome + " conferida.");
+      return true;
+    }
+    motivo = "a assinatura não confere";
+  } catch (const std::exception& erro) {
+    motivo = erro.what();
+  }
+  vLog.Erro(this, "Pacote " + pItem.nome + " recusado: assinatura inválida ou ausente (" + motivo + ").");
+  return false;
+}
+
+std::optional<std::vector<std::string>> TAtualizacaoAutomaticaService::ExtraiZip(const fs::path& pArquivo,
+                                                                                 const fs::path& pPastaDestino) {
+  try {
+    TArquivoZip zip(pArquivo);
+    return zip.ExtraiTudo(
+        pPastaDestino,
+        {vOpcoesDownload.TamanhoMaximoExtraido, vOpcoesDownload.MaximoEntradas, vOpcoesDownload.ExpansaoMaxima},
+        RemoveFicha);
+  } catch (const std::exception& erro) {
+    vLog.Erro(this, std::string("Falha ao extrair arquivo. ") + erro.what());
+    return std::nullopt;
+  }
+}
+
+bool TAtualizacaoAutomaticaService::ExtraiArquivo(const std::string& pCaminhoArquivo, const std::string& pPastaDestino,
+                                                  bool pDeletaArquivoZip) {
+  try {
+    const fs::path arquivo(pCaminhoArquivo);
     const std::string extensao = platform::AsciiUpper(arquivo.extension().string());
     if (extensao == ".ZIP") {
-      TArquivoZip zip(arquivo);
       vLog.Debug(this, "O arquivo " + pCaminhoArquivo + " foi extraído na pasta " + pPastaDestino);
-      zip.ExtraiTudo(pPastaDestino);
-      if (pDeletaArquivoZip) std::filesystem::remove(arquivo);
+      if (!ExtraiZip(arquivo, pPastaDestino)) return false;
+      if (pDeletaArquivoZip) fs::remove(arquivo);
       return true;
     }
     // There is no RAR reader: such a package is left where it is.
     if (extensao == ".RAR") return false;
 
-    const std::filesystem::path destino = std::filesystem::path(pPastaDestino) / arquivo.filename();
+    const fs::path destino = fs::path(pPastaDestino) / arquivo.filename();
     // A plain package downloaded into the folder it is copied to is already in place.
     std::error_code mesmo;
-    if (std::filesystem::equivalent(arquivo, destino, mesmo)) return true;
-    std::filesystem::copy_file(arquivo, destino, std::filesystem::copy_options::overwrite_existing);
+    if (fs::equivalent(arquivo, destino, mesmo)) return true;
+    fs::copy_file(arquivo, destino, fs::copy_options::overwrite_existing);
     if (const auto data = platform::FileModificationTime(arquivo)) platform::SetFileModificationTime(destino, *data);
     return true;
   } catch (const std::exception& erro) {

@@ -1,15 +1,30 @@
 #include "update/Service.AtualizacaoAutomatica.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "helpers/Util.Funcoes.h"
 #include "foundation/Util.LogArquivo.h"
 #include "foundation/Util.MarcaEnquanto.h"
+#include "platform/Platform.PrivateFiles.h"
 #include "update/Service.Recursos.h"
+#include "Versoes.Instaladas.h"
 
 namespace {
 
 std::string ComSeparadorFinal(std::string pCaminho) {
   if (pCaminho.empty() || pCaminho.back() != '/') pCaminho += '/';
   return pCaminho;
+}
+
+// One path segment of letters, digits, ".", "_" and "-", and not "." or "..".
+void ValidaSegmento(const std::string& pTexto, const std::string& pErro) {
+  const bool seguro = !pTexto.empty() && pTexto != "." && pTexto != ".." && pTexto.find("..") == std::string::npos &&
+                      std::all_of(pTexto.begin(), pTexto.end(), [](unsigned char c) {
+                        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                               c == '_' || c == '-';
+                      });
+  if (!seguro) throw Exception(pErro + pTexto);
 }
 
 }  // namespace
@@ -48,10 +63,48 @@ void TAtualizacaoAutomaticaService::LimpaResultados() {
   vNovaVersaoBaixadaProntaParaAtualizacao = false;
 }
 
-// The package name becomes a file name in VERSOES_N: anything that could name another folder is refused.
-void TAtualizacaoAutomaticaService::ValidaNomePacote(const std::string& pNome) const {
-  if (pNome.find_first_of("\\/:") != std::string::npos || pNome == "..")
-    throw Exception("Nome de pacote inválido: " + pNome);
+// The folder and the package name become one segment each of the download address and the name
+// in VERSOES_N: anything but letters, digits, ".", "_" and "-" could reach another path.
+void TAtualizacaoAutomaticaService::ValidaItem(const ArquivoItem& pItem) const {
+  ValidaSegmento(pItem.nome, "Nome de pacote inválido: ");
+  ValidaSegmento(pItem.arquivoCabecalho ? pItem.arquivoCabecalho->descricao : "", "Pasta de pacote inválida: ");
+}
+
+// VERSOES_N, and VERSOES_OLD when asked, made owner-only when missing; false with one ERRO line
+// when either could be redirected or written by others.
+bool TAtualizacaoAutomaticaService::PastasSeguras(bool pComAntigas) {
+  std::vector<std::string> pastas{PastaVersoesNovas()};
+  if (pComAntigas) pastas.push_back(PastaVersoesAntigas());
+  for (const std::string& pasta : pastas) {
+    const std::filesystem::path caminho = std::filesystem::path(pasta).parent_path();
+    platform::CreatePrivateFolder(caminho);
+    const std::string motivo = platform::UnsafeFolderReason(caminho);
+    if (!motivo.empty()) {
+      vLog.Erro(this, "Atualização recusada: " + motivo + ".");
+      return false;
+    }
+  }
+  return true;
+}
+
+// A published version is taken only above the one installed last and any refused one; each
+// refusal is one DEBUG line.
+bool TAtualizacaoAutomaticaService::VersaoAceita(const ArquivoItem& pItem, const std::string& pComplemento) {
+  ValidaSegmento(pComplemento, "Complemento inválido: ");
+  const TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), pComplemento);
+  const TFuncoes& funcoes = TFuncoes::get();
+  const int publicada = funcoes.VersaoEmNumero(pItem.versao);
+  if (!versoes.Instalada.empty() && publicada <= funcoes.VersaoEmNumero(versoes.Instalada)) {
+    vLog.Debug(this, "A Versão Web " + pItem.versao + " não é mais nova que a última instalada (" + versoes.Instalada +
+                         "). Complemento: " + pComplemento + ".");
+    return false;
+  }
+  if (!versoes.Recusada.empty() && publicada <= funcoes.VersaoEmNumero(versoes.Recusada)) {
+    vLog.Debug(this, "A Versão Web " + pItem.versao + " não é mais nova que a versão recusada " + versoes.Recusada +
+                         ". Complemento: " + pComplemento + ".");
+    return false;
+  }
+  return true;
 }
 
 std::string TAtualizacaoAutomaticaService::EnderecoPacote(const ArquivoItem& pItem) const {
@@ -79,25 +132,26 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
                            ".");
       return;
     }
-    if (VersaoRecusada(item->complemento, item->versao)) {
-      vLog.Debug(this, "A Versão Web foi recusada por não ter respondido depois de instalada. Complemento: " +
-                           item->complemento + ".");
-      return;
-    }
+    if (!VersaoAceita(*item, pComplemento)) return;
     vTemNovaVersaoDisponivel = true;
     if (!pRealizarDownload) return;
 
-    ValidaNomePacote(item->nome);
+    ValidaItem(*item);
     const std::string endereco = EnderecoPacote(*item);
     vLog.Debug(this, "A Versão Web é mais nova que a Versão Local. Complemento: " + item->complemento +
                          ". Realizando download: " + endereco);
-    if (!RealizaDownload(endereco)) return;
+    if (!PastasSeguras(false)) return;
+    const std::optional<std::filesystem::path> baixado = BaixaParaTemporario(endereco);
+    if (!baixado) return;
     vTemNovaVersaoBaixada = true;
-    const std::string pasta = PastaVersoesNovas();
-    vNovaVersaoBaixadaProntaParaAtualizacao = ExtraiArquivo(pasta + item->nome, pasta, true);
-    if (vNovaVersaoBaixadaProntaParaAtualizacao) RegistraVersaoBaixada(item->complemento, item->versao);
+    vNovaVersaoBaixadaProntaParaAtualizacao = PreparaPacote(*item, pComplemento, endereco, *baixado);
   } catch (const std::exception& erro) {
     vLog.Erro(this, std::string("Falha ao obter informações de nova versão. Motivo: ") + erro.what() +
                         ". Grupo/Complemento: " + std::to_string(pCodCategoria) + "/" + pComplemento);
   }
+}
+
+void TAtualizacaoAutomaticaService::AvisaSeSemAssinatura() {
+  if (vOpcoesDownload.ChavePublica.empty())
+    vLog.Alerta(this, "Nenhuma chave pública de atualização configurada: os pacotes são verificados somente pelo TLS.");
 }

@@ -1,5 +1,6 @@
 #include "Zip.Extracao.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <zip.h>
 
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.PrivateFiles.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ struct TEntrada {
   std::filesystem::path Relativo;
   bool Pasta;
   std::time_t Modificacao;
+  std::uint64_t Tamanho;
 };
 
 std::string MensagemLibzip(zip_error_t* erro) { return zip_error_strerror(erro); }
@@ -78,6 +81,8 @@ TArquivoZip::TArquivoZip(const std::filesystem::path& pArquivo) : vEstado(new Es
     delete vEstado;
     throw EFalhaExtracao("Não foi possível abrir o arquivo " + pArquivo.string() + ": " + mensagem);
   }
+  std::error_code erro;
+  vTamanhoArquivo = std::filesystem::file_size(pArquivo, erro);
 }
 
 TArquivoZip::~TArquivoZip() {
@@ -85,44 +90,112 @@ TArquivoZip::~TArquivoZip() {
   delete vEstado;
 }
 
-void TArquivoZip::ExtraiTudo(const std::filesystem::path& pPasta) {
+namespace {
+
+// The folder a package is unpacked into before its entries are moved into place; it goes with
+// whatever is left in it.
+class TPastaDeExtracao {
+ public:
+  explicit TPastaDeExtracao(const std::filesystem::path& pPasta)
+      : vCaminho(platform::CreateUniqueFolder(pPasta, ".extraindo-")) {
+    if (vCaminho.empty()) throw EFalhaExtracao("Não foi possível criar a pasta de extração em " + pPasta.string());
+  }
+  ~TPastaDeExtracao() {
+    std::error_code ignorado;
+    std::filesystem::remove_all(vCaminho, ignorado);
+  }
+  TPastaDeExtracao(const TPastaDeExtracao&) = delete;
+  TPastaDeExtracao& operator=(const TPastaDeExtracao&) = delete;
+  const std::filesystem::path& Caminho() const { return vCaminho; }
+
+ private:
+  std::filesystem::path vCaminho;
+};
+
+void ConfereLimites(const std::vector<TEntrada>& pEntradas, std::uint64_t pTotal, std::uint64_t pTamanhoArquivo,
+                    const TLimitesExtracao& pLimites) {
+  if (pLimites.Entradas != 0 && pEntradas.size() > pLimites.Entradas)
+    throw EFalhaExtracao("O pacote tem " + std::to_string(pEntradas.size()) + " entradas, acima do limite de " +
+                         std::to_string(pLimites.Entradas));
+  if (pLimites.TamanhoTotal != 0 && pTotal > pLimites.TamanhoTotal)
+    throw EFalhaExtracao("O pacote se expande a " + std::to_string(pTotal) + " bytes, acima do limite de " +
+                         std::to_string(pLimites.TamanhoTotal));
+  if (pLimites.Expansao != 0 && pTotal > pLimites.Expansao * std::max<std::uint64_t>(pTamanhoArquivo, 1))
+    throw EFalhaExtracao("O pacote se expande mais de " + std::to_string(pLimites.Expansao) + " vezes o seu tamanho");
+}
+
+// One file entry read to its end (libzip checks the CRC there) into a new file, never more bytes
+// than the archive declared for it.
+void ExtraiArquivoDaEntrada(zip_t* pZip, const TEntrada& pEntrada, const std::filesystem::path& pDestino,
+                            std::vector<char>& pBloco) {
+  std::unique_ptr<zip_file_t, FechaArquivoZip> origem(zip_fopen_index(pZip, pEntrada.Indice, 0));
+  if (!origem) throw EFalhaExtracao(zip_strerror(pZip));
+  std::unique_ptr<std::FILE, FechaArquivo> saida(platform::OpenNewFile(pDestino));
+  if (!saida) throw EFalhaExtracao("Não foi possível criar o arquivo " + pDestino.string());
+  std::uint64_t gravados = 0;
+  for (;;) {
+    const zip_int64_t lidos = zip_fread(origem.get(), pBloco.data(), pBloco.size());
+    if (lidos < 0) throw EFalhaExtracao(zip_file_strerror(origem.get()));
+    if (lidos == 0) break;
+    gravados += static_cast<std::uint64_t>(lidos);
+    if (gravados > pEntrada.Tamanho)
+      throw EFalhaExtracao("Entrada maior que o declarado: " + pEntrada.Relativo.string());
+    if (std::fwrite(pBloco.data(), 1, static_cast<std::size_t>(lidos), saida.get()) != static_cast<std::size_t>(lidos))
+      throw EFalhaExtracao("Não foi possível gravar o arquivo " + pDestino.string());
+  }
+  if (gravados != pEntrada.Tamanho) throw EFalhaExtracao("Entrada incompleta: " + pEntrada.Relativo.string());
+  if (std::fclose(saida.release()) != 0) throw EFalhaExtracao("Não foi possível gravar o arquivo " + pDestino.string());
+  platform::SetFileModificationTime(pDestino, std::chrono::system_clock::from_time_t(pEntrada.Modificacao));
+}
+
+// Moves what was unpacked directly into the staging folder into `pPasta`, replacing what is there.
+std::vector<std::string> MoveParaOLugar(const std::filesystem::path& pExtraidos, const std::filesystem::path& pPasta,
+                                        const std::function<void(const std::filesystem::path&)>& pAntesDeSubstituir) {
+  std::vector<std::string> nomes;
+  for (const auto& item : std::filesystem::directory_iterator(pExtraidos)) {
+    const std::filesystem::path destino = pPasta / item.path().filename();
+    pAntesDeSubstituir(destino);
+    std::error_code erro;
+    if (item.is_directory() && !std::filesystem::is_symlink(destino)) std::filesystem::remove_all(destino, erro);
+    std::filesystem::rename(item.path(), destino, erro);
+    if (erro) throw EFalhaExtracao("Não foi possível mover " + destino.string() + " para o lugar: " + erro.message());
+    nomes.push_back(item.path().filename().string());
+  }
+  return nomes;
+}
+
+}  // namespace
+
+std::vector<std::string> TArquivoZip::ExtraiTudo(
+    const std::filesystem::path& pPasta, const TLimitesExtracao& pLimites,
+    const std::function<void(const std::filesystem::path&)>& pAntesDeSubstituir) {
   zip_t* zip = vEstado->Zip;
   const zip_int64_t quantidade = zip_get_num_entries(zip, 0);
   std::vector<TEntrada> entradas;
+  std::uint64_t total = 0;
   for (zip_int64_t i = 0; i < quantidade; ++i) {
     const auto indice = static_cast<zip_uint64_t>(i);
     zip_stat_t info;
     zip_stat_init(&info);
-    if (zip_stat_index(zip, indice, 0, &info) != 0 || !(info.valid & ZIP_STAT_NAME))
+    if (zip_stat_index(zip, indice, 0, &info) != 0 || !(info.valid & ZIP_STAT_NAME) || !(info.valid & ZIP_STAT_SIZE))
       throw EFalhaExtracao(zip_strerror(zip));
     const std::string nome = info.name;
     if (EhLinkSimbolico(zip, indice)) throw EFalhaExtracao("Entrada de link simbólico recusada: " + nome);
     const bool pasta = nome.back() == '/' || nome.back() == '\\';
-    entradas.push_back({indice, CaminhoRelativo(nome), pasta, info.valid & ZIP_STAT_MTIME ? info.mtime : 0});
+    entradas.push_back({indice, CaminhoRelativo(nome), pasta, info.valid & ZIP_STAT_MTIME ? info.mtime : 0, info.size});
+    total += info.size;
   }
+  ConfereLimites(entradas, total, vTamanhoArquivo, pLimites);
 
+  const TPastaDeExtracao extracao(pPasta);
   std::vector<char> bloco(1 << 20);
   for (const TEntrada& entrada : entradas) {
-    const std::filesystem::path destino = pPasta / entrada.Relativo;
+    const std::filesystem::path destino = extracao.Caminho() / entrada.Relativo;
     std::error_code erro;
+    // Inside a folder only we can write, nothing made here can have been replaced by a link.
     std::filesystem::create_directories(entrada.Pasta ? destino : destino.parent_path(), erro);
     if (erro) throw EFalhaExtracao("Não foi possível criar a pasta " + destino.string() + ": " + erro.message());
-    if (entrada.Pasta) continue;
-
-    std::unique_ptr<zip_file_t, FechaArquivoZip> origem(zip_fopen_index(zip, entrada.Indice, 0));
-    if (!origem) throw EFalhaExtracao(zip_strerror(zip));
-    std::filesystem::remove(destino, erro);  // a link or read-only file in the way is replaced, not followed
-    std::unique_ptr<std::FILE, FechaArquivo> saida(std::fopen(destino.c_str(), "wb"));
-    if (!saida) throw EFalhaExtracao("Não foi possível criar o arquivo " + destino.string());
-    for (;;) {
-      const zip_int64_t lidos = zip_fread(origem.get(), bloco.data(), bloco.size());
-      if (lidos < 0) throw EFalhaExtracao(zip_file_strerror(origem.get()));
-      if (lidos == 0) break;
-      if (std::fwrite(bloco.data(), 1, static_cast<std::size_t>(lidos), saida.get()) != static_cast<std::size_t>(lidos))
-        throw EFalhaExtracao("Não foi possível gravar o arquivo " + destino.string());
-    }
-    if (std::fclose(saida.release()) != 0)
-      throw EFalhaExtracao("Não foi possível gravar o arquivo " + destino.string());
-    platform::SetFileModificationTime(destino, std::chrono::system_clock::from_time_t(entrada.Modificacao));
+    if (!entrada.Pasta) ExtraiArquivoDaEntrada(zip, entrada, destino, bloco);
   }
+  return MoveParaOLugar(extracao.Caminho(), pPasta, pAntesDeSubstituir);
 }

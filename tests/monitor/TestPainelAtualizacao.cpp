@@ -3,12 +3,13 @@
 #include "EsperaAte.h"
 #include "PainelTeste.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
+#include "update/Interface.RestauracaoVersao.h"
 
 namespace {
 
 // The update service as a test scripts it: it records every call and reports a newer issuer or
 // Oriel waiting in VERSOES_N as the test sets.
-class AtualizacaoRoteirizada : public IAtualizacaoAutomatica {
+class AtualizacaoRoteirizada : public IAtualizacaoAutomatica, public IRestauracaoVersao {
  public:
   void VerificaAtualizacao(int pCodCategoria, const std::string& pVersaoLocal, const std::string& pComplemento,
                            bool pRealizarDownload) override {
@@ -32,10 +33,7 @@ class AtualizacaoRoteirizada : public IAtualizacaoAutomatica {
     Registra("Restaura " + pCaminhoExeLocal);
     return true;
   }
-  std::string RecusaVersaoBaixada(const std::string& pComplemento) override {
-    Registra("Recusa " + pComplemento);
-    return "3.2.0";
-  }
+  void RecusaVersaoInstalada(const std::string& pComplemento) override { Registra("Recusa " + pComplemento); }
 
   std::vector<std::string> Chamadas() {
     std::lock_guard trava(vMutex);
@@ -103,6 +101,7 @@ class PainelAtualizacaoTeste : public PainelTeste {
     relogio.Set(EncodeDateTime({2026, 3, 10, pHora, pMinuto, pSegundo, 0}));
     TAmbientePainel ambiente = Ambiente();
     ambiente.Ciclo.Atualizacao = &atualizacao;
+    ambiente.Ciclo.Restauracao = &atualizacao;
     ambiente.Ciclo.ExecutavelMonitor = pasta / "Oriel";
     ambiente.Ciclo.LimiteRespostaEmissor = kLimiteEmissor;
     ambiente.Ciclo.LimiteRespostaMonitor = kLimiteMonitor;
@@ -318,7 +317,7 @@ TEST_P(SaudeDoEmissor, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackA
   ASSERT_TRUE(EmissorSubstituido());
   EXPECT_EQ(atualizacao.Conta("Restaura " + Emissor()), caso.Restaura ? 1 : 0);
   EXPECT_EQ(atualizacao.Conta("Recusa ATUALIZACAO_API"), caso.Restaura ? 1 : 0);
-  EXPECT_EQ(log.ContaErrosCom("A nova versão do Veltra NFC-e (3.2.0) não respondeu em 180 segundos; a versão "
+  EXPECT_EQ(log.ContaErrosCom("A nova versão do Veltra NFC-e não respondeu em 180 segundos; a versão "
                               "anterior foi restaurada de VERSOES_OLD e esta versão não será instalada novamente."),
             caso.Restaura ? 1 : 0);
   const std::int64_t espera = MilliSecondsBetween(relogio.Now(), antes);
@@ -385,7 +384,7 @@ TEST_P(NovaCopiaDoMonitor, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfB
   EXPECT_EQ(aplicacao.terminacoes, termina ? 1 : 0);
   EXPECT_EQ(atualizacao.Conta("Restaura " + monitor), termina ? 0 : 1);
   EXPECT_EQ(atualizacao.Conta("Recusa ATUALIZACAO_MNT"), termina ? 0 : 1);
-  EXPECT_EQ(log.ContaErrosCom(std::string("A nova versão do monitor (3.2.0) ") + caso.Motivo +
+  EXPECT_EQ(log.ContaErrosCom(std::string("A nova versão do monitor ") + caso.Motivo +
                               "; a versão anterior foi restaurada de VERSOES_OLD, esta versão não será instalada "
                               "novamente e o monitor segue em execução."),
             termina ? 0 : 1);

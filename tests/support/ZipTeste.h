@@ -14,6 +14,7 @@ struct EntradaZip {
   std::string Conteudo;
   std::time_t Modificacao = 0;   // 0: left to libzip
   bool LinkSimbolico = false;     // recorded as a Unix symbolic link whose target is the content
+  bool Armazenada = false;        // stored without compression, so its bytes can be found in the archive
 };
 
 // Writes a ZIP archive with these entries, in order, names exactly as given.
@@ -29,6 +30,7 @@ inline void CriaZip(const std::filesystem::path& arquivo, const std::vector<Entr
       zip_discard(zip);
       throw std::runtime_error("entrada de teste recusada pela libzip: " + entrada.Nome);
     }
+    if (entrada.Armazenada) zip_set_file_compression(zip, static_cast<zip_uint64_t>(indice), ZIP_CM_STORE, 0);
     if (entrada.Modificacao != 0) zip_file_set_mtime(zip, static_cast<zip_uint64_t>(indice), entrada.Modificacao, 0);
     if (entrada.LinkSimbolico)
       zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(indice), 0, ZIP_OPSYS_UNIX, 0120777u << 16);

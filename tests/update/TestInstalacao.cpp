@@ -3,7 +3,10 @@
 #include "AtualizacaoTeste.h"
 #include "ProcessoFilho.h"
 #include "ZipTeste.h"
+#include "Pacote.Ficha.h"
+#include "Versoes.Instaladas.h"
 #include "platform/Platform.Paths.h"
+#include "update/Pacote.Verificacao.h"
 
 namespace {
 
@@ -24,6 +27,11 @@ class InstalacaoTeste : public AtualizacaoTeste {
   fs::path Instalado() const { return pasta / "fiscald.exe"; }
   fs::path Novo() const { return VersoesN() / "fiscald.exe"; }
   fs::path Backup() const { return pasta / "VERSOES_OLD" / "OLD-fiscald.exe"; }
+  // The new executable as a check of the issuer's package leaves it: with its record beside it.
+  void GravaNovo(const std::string& conteudo, std::time_t data, const std::string& versao = "2.0") {
+    GravaComData(Novo(), conteudo, data);
+    GravaFicha(Novo(), {"ATUALIZACAO_API", versao, conteudo.size(), Sha256DoArquivo(Novo()), "https://site/p.zip"});
+  }
   std::string Versoes() const { return pasta.path().string() + "/\\VERSOES_N"; }
 
   void MarcaResultados() {
@@ -39,7 +47,7 @@ class InstalacaoTeste : public AtualizacaoTeste {
 };
 
 TEST_F(InstalacaoTeste, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInstalled) {
-  GravaComData(Novo(), "versao nova", kMomentoDoPacote + 1);
+  GravaNovo("versao nova", kMomentoDoPacote + 1);
   MarcaResultados();
 
   EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
@@ -55,7 +63,7 @@ TEST_F(InstalacaoTeste, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInsta
 }
 
 TEST_F(InstalacaoTeste, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
-  GravaComData(Novo(), "versao nova", kMomentoDoPacote + 2);
+  GravaNovo("versao nova", kMomentoDoPacote + 2);
   fs::permissions(Novo(), fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directories(Backup().parent_path());
   WriteWholeFile(Backup(), "backup de outra vez");
@@ -78,17 +86,19 @@ TEST_F(InstalacaoTeste, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
   EsperaResultadosLimpos();
 }
 
-TEST_F(InstalacaoTeste, FailedCopyMovesTheBackupBackWithOneErrorLine) {
-  // A folder where the new executable should be: it is "newer", and copying it fails.
-  fs::create_directories(Novo());
-  platform::SetFileModificationTime(Novo(), std::chrono::system_clock::from_time_t(kMomentoDoPacote + 60));
+TEST_F(InstalacaoTeste, FailedSwapLeavesTheInstalledFileWithOneErrorLineAndNoTemporary) {
+  // A folder with content where the executable should be cannot be replaced by the new file.
+  fs::remove(Instalado());
+  fs::create_directories(Instalado() / "dentro");
+  platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
+  GravaNovo("versao nova", kMomentoDoPacote + 60);
 
   EXPECT_FALSE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
 
-  EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
-  EXPECT_EQ(fs::status(Instalado()).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  EXPECT_FALSE(fs::exists(Backup()));
+  EXPECT_TRUE(fs::is_directory(Instalado() / "dentro"));
   EXPECT_TRUE(fs::exists(Novo()));
+  for (const auto& item : fs::directory_iterator(pasta.path()))
+    EXPECT_FALSE(item.path().filename().string().starts_with(".")) << "temporary file left: " << item.path();
   const auto erros = Linhas("ERRO");
   ASSERT_EQ(erros.size(), 1u);
   EXPECT_TRUE(erros[0].starts_with("Falha ao copiar o executável baixado ")) << erros[0];
@@ -99,7 +109,7 @@ TEST_F(InstalacaoTeste, RunningExecutableIsReplacedWhileItKeepsRunning) {
   fs::copy_file("/bin/sleep", Instalado(), fs::copy_options::overwrite_existing);
   platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
   ProcessoFilho rodando(Instalado(), {"30"});
-  GravaComData(Novo(), "versao nova", kMomentoDoPacote + 10);
+  GravaNovo("versao nova", kMomentoDoPacote + 10);
 
   EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
 
@@ -115,13 +125,77 @@ TEST_F(InstalacaoTeste, BlankPathIsAnErrorLineAndLeavesTheFolderAlone) {
   EXPECT_EQ(Servico().CaminhoPastaLocal(), "/pasta/anterior/");
 }
 
-TEST_F(InstalacaoTeste, MissingInstalledExecutableRaisesAfterClearingTheFlags) {
-  GravaComData(Novo(), "versao nova", kMomentoDoPacote + 10);
+// The waiting copy is what mends a missing executable: it counts as newer, without an error.
+TEST_F(InstalacaoTeste, MissingInstalledExecutableCountsAsOlderThanAVerifiedCopy) {
+  GravaNovo("versao nova", kMomentoDoPacote + 10);
   fs::remove(Instalado());
   MarcaResultados();
-  EXPECT_THROW(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()), Exception);
+  EXPECT_TRUE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
   EsperaResultadosLimpos();
-  EXPECT_TRUE(fs::exists(Novo()));
+  EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
+  EXPECT_FALSE(fs::exists(Backup()));
+  EXPECT_TRUE(Linhas("ERRO").empty());
+}
+
+struct CasoVerificacao {
+  const char* nome;
+  std::function<void(const fs::path& novo, const fs::path& antigas)> prepara;
+  const char* motivo;
+};
+
+class CopiaRecusadaTest : public InstalacaoTeste, public ::testing::WithParamInterface<CasoVerificacao> {};
+
+// Before, any file in VERSOES_N dated later than the installed one was installed: a partial
+// download, a file planted there, an older version.
+TEST_P(CopiaRecusadaTest, IsRemovedWithOneErrorLineAndNeverInstalled) {
+  GravaNovo("versao nova", kMomentoDoPacote + 10, "2.0");
+  fs::create_directories(pasta / "VERSOES_OLD");
+  GetParam().prepara(Novo(), pasta / "VERSOES_OLD");
+
+  EXPECT_FALSE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+
+  EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
+  EXPECT_FALSE(fs::exists(Novo()));
+  EXPECT_FALSE(fs::exists(CaminhoFicha(Novo())));
+  EXPECT_EQ(Linhas("ERRO"), std::vector<std::string>{"O executável baixado " + Novo().string() + " " +
+                                                     GetParam().motivo + " e foi removido."});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CopiaRecusadaTest,
+    ::testing::Values(
+        CasoVerificacao{"withoutRecord", [](const fs::path& novo, const fs::path&) { fs::remove(CaminhoFicha(novo)); },
+                        "não tem registro de verificação"},
+        CasoVerificacao{"changedAfterItsRecord",
+                        [](const fs::path& novo, const fs::path&) { WriteWholeFile(novo, "versao trocada"); },
+                        "não confere com o pacote verificado"},
+        CasoVerificacao{"sameVersionAsInstalled",
+                        [](const fs::path&, const fs::path& antigas) {
+                          GravaVersoesProduto(antigas, "ATUALIZACAO_API", {"2.0", "1.0", ""});
+                        },
+                        "tem a versão 2.0, que não é mais nova que a instalada (2.0)"},
+        CasoVerificacao{"lowerThanInstalled",
+                        [](const fs::path&, const fs::path& antigas) {
+                          GravaVersoesProduto(antigas, "ATUALIZACAO_API", {"3.0", "", ""});
+                        },
+                        "tem a versão 2.0, que não é mais nova que a instalada (3.0)"},
+        CasoVerificacao{"refusedBefore",
+                        [](const fs::path&, const fs::path& antigas) {
+                          GravaVersoesProduto(antigas, "ATUALIZACAO_API", {"1.0", "", "2.0"});
+                        },
+                        "tem a versão 2.0, que não é mais nova que a recusada (2.0)"}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
+TEST_F(InstalacaoTeste, RestoringPutsTheKeptExecutableBack) {
+  GravaNovo("versao nova", kMomentoDoPacote + 10);
+  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_TRUE(Servico().RestauraVersaoAnterior(Instalado().string()));
+  EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
+  EXPECT_FALSE(fs::exists(Backup()));
+  EXPECT_FALSE(Servico().RestauraVersaoAnterior(Instalado().string()));
+  EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
+  EXPECT_EQ(Conta("ERRO", "Não foi possível restaurar a versão anterior de "), 1);
 }
 
 TEST_F(InstalacaoTeste, NoDownloadedCopyIsNotNewer) {

@@ -104,7 +104,7 @@ TEST_F(VerificaTeste, FailedDownloadLeavesOnlyTheAvailableFlag) {
   EXPECT_EQ(Conta("ERRO", "Falha ao obter informações de nova versão."), 0);
 }
 
-TEST_F(VerificaTeste, BrokenPackageIsDownloadedButNotReady) {
+TEST_F(VerificaTeste, BrokenPackageIsDownloadedButNotReadyAndLeavesNothing) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   servidor.Publica("/documentos/VeltraNFCe/pacote.zip", "não é um zip");
   download = servidor.Url("/documentos/");
@@ -114,7 +114,8 @@ TEST_F(VerificaTeste, BrokenPackageIsDownloadedButNotReady) {
 
   EXPECT_TRUE(Servico().TemNovaVersaoBaixada());
   EXPECT_FALSE(Servico().NovaVersaoBaixadaProntaParaAtualizacao());
-  EXPECT_TRUE(fs::exists(VersoesN() / "pacote.zip"));
+  EXPECT_TRUE(fs::is_empty(VersoesN()));
+  EXPECT_EQ(Linhas("ERRO").size(), 1u);
   EXPECT_EQ(Conta("ERRO", "Falha ao extrair arquivo. "), 1);
 }
 

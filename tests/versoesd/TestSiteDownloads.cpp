@@ -6,6 +6,7 @@
 #include "Versoesd.CertificadoSite.h"
 #include "Versoesd.Downloads.h"
 #include "Versoesd.Site.h"
+#include "update/Pacote.Verificacao.h"
 #include "foundation/Util.Clock.h"
 
 namespace {
@@ -60,9 +61,9 @@ TEST_F(SiteDownloadsTest, WhatIsNotAPublishedFileIsNotFound) {
   Publica("fiscald/fiscald.zip", "zip");
   WriteWholeFile(pasta_ / "segredo.txt", "fora da pasta de documentos");
   Inicia();
-  for (const std::string caminho : {"/documentos/fiscald/outro.zip", "/documentos/fiscald", "/documentos/",
-                                    "/documentos/fiscald/..%2F..%2Fsegredo.txt", "/segredo.txt",
-                                    "/documentos/../segredo.txt"}) {
+  for (const std::string caminho :
+       {"/documentos/fiscald/outro.zip", "/documentos/fiscald", "/documentos/",
+        "/documentos/fiscald/..%2F..%2Fsegredo.txt", "/segredo.txt", "/documentos/../segredo.txt"}) {
     const ResultadoHttps resultado = BaixaHttps(Endereco("localhost", caminho), CaDaPasta());
     EXPECT_TRUE(resultado.Concluida) << caminho << ": " << resultado.Erro;
     EXPECT_EQ(resultado.Status, 404) << caminho;
@@ -88,7 +89,7 @@ TEST_F(SiteDownloadsTest, TheTestAuthorityIsKeptAcrossStartsSoClientsKeepTrustin
 // the trusted CA for the host asked for passes.
 struct CasoCertificado {
   const char* nome;
-  bool confiavel;              // issued by the CA the client trusts
+  bool confiavel;  // issued by the CA the client trusts
   std::vector<std::string> nomes;
   const char* erroEsperado;  // part of the refusal's words; empty: accepted
 };
@@ -140,6 +141,38 @@ TEST(DocumentoDoCaminho, KeepsRequestsInsideTheDocumentsFolder) {
       EXPECT_EQ(documento->generic_string(), esperado) << caminho;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The site signs what it publishes with the key it keeps in its folder, whose public half it writes
+// there for clients; a key made once is reused, owner-only.
+TEST_F(SiteDownloadsTest, APublishedPackageComesWithItsSignatureForItsVersion) {
+  Publica("fiscald/fiscald.zip", "o pacote");
+  Publica("fiscald/solto.zip", "sem publicação");
+  WriteWholeFile(pasta_ / kArquivoPublicacoes, R"({"publicacoes": [{"grupo": 10, "complemento": "ATUALIZACAO_API",
+    "versao": "2.0", "descricao": "fiscald", "nome": "fiscald.zip"}]})");
+  Inicia();
+  const std::string chavePublica = ReadWholeFile(pasta_ / kArquivoChavePublica);
+  ASSERT_FALSE(chavePublica.empty());
+  EXPECT_EQ(std::filesystem::status(pasta_ / kArquivoChaveAssinatura).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  const ResultadoHttps assinatura =
+      BaixaHttps(Endereco("localhost", "/documentos/fiscald/fiscald.zip.sig"), CaDaPasta());
+  ASSERT_TRUE(assinatura.Concluida) << assinatura.Erro;
+  EXPECT_EQ(assinatura.Status, 200);
+  const std::string sha = Sha256DoArquivo(pasta_ / "documentos/fiscald/fiscald.zip");
+  const std::string chave = chavePublica.substr(0, chavePublica.find('\n'));
+  EXPECT_TRUE(AssinaturaConfere(chave, MensagemAssinada(sha, "fiscald.zip", "2.0"), assinatura.Corpo));
+  EXPECT_FALSE(AssinaturaConfere(chave, MensagemAssinada(sha, "fiscald.zip", "2.1"), assinatura.Corpo));
+  EXPECT_EQ(BaixaHttps(Endereco("localhost", "/documentos/fiscald/solto.zip.sig"), CaDaPasta()).Status, 404);
+
+  site_.reset();
+  Inicia();
+  EXPECT_EQ(ReadWholeFile(pasta_ / kArquivoChavePublica), chavePublica);
 }
 
 }  // namespace

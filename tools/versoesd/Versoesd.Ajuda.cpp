@@ -7,6 +7,7 @@ namespace {
 constexpr const char* kUso =
     "Uso:\n"
     "  versoesd [--port N] [--download-port N] [--folder PASTA] [--cert ARQUIVO --key ARQUIVO]\n"
+    "           [--signing-key ARQUIVO]\n"
     "  versoesd --help | --version\n";
 
 std::string TextoAjudaVersoesd() {
@@ -28,6 +29,7 @@ Opções (também na forma --opcao=valor):
                          executável).
   --cert ARQUIVO         certificado PEM do site de downloads, em vez do emitido na partida;
   --key ARQUIVO          e a sua chave privada PEM (os dois juntos).
+  --signing-key ARQUIVO  chave privada Ed25519 (PEM) que assina os pacotes, em vez da da pasta.
   -h, --help             mostra este texto.
   --version              mostra a versão.
 
@@ -44,6 +46,9 @@ Endereços:
   http://127.0.0.1:PORTA/tarvosync/services/WebServiceIntegrador?xsd=2  o esquema dos tipos
   http://127.0.0.1:PORTA/tarvosync/services/WebServiceIntegrador        o serviço (POST SOAP)
   https://localhost:PORTA/documentos/<descricao>/<nome>                 os pacotes
+  https://localhost:PORTA/documentos/<descricao>/<nome>.sig             a assinatura Ed25519 do
+                               pacote publicado (sobre SHA-256, nome e versão), se não houver
+                               um arquivo com esse nome
 
 Arquivos (na pasta):
   versoesd-publicacoes.json  o que é publicado, por grupo e complemento; sem ele, nada é
@@ -64,6 +69,10 @@ Arquivos (na pasta):
                              informam em Implantacao.ini, seção [ATUALIZACAO], chave CA.
   versoesd-ca-chave.pem      a sua chave (só o dono lê). Os dois são criados na primeira
                              partida e reaproveitados depois; apague-os para gerar outros.
+  versoesd-assinatura.pem    chave Ed25519 que assina os pacotes (só o dono lê), criada na
+                             primeira partida e reaproveitada depois.
+  versoesd-assinatura.pub    a sua chave pública em base64: o valor que os clientes informam
+                             em Implantacao.ini, seção [ATUALIZACAO], chave CHAVE_PUBLICA.
   Implantacao.ini            opcional, seção [ATUALIZACAO]: NAMESPACE_SERVICO e
                              NAMESPACE_MODELO do WSDL (os mesmos que os clientes usam).
   log/Logversoesd<aaaammdd>.txt  log diário do servidor.
@@ -76,6 +85,7 @@ Exemplo: publicar uma versão nova do emissor e configurar o cliente
     WSDL=http://127.0.0.1:32100/tarvosync/services/WebServiceIntegrador?wsdl
     DOWNLOAD=https://localhost:32443/documentos/
     CA=<pasta do versoesd>/versoesd-ca.pem
+    CHAVE_PUBLICA=<conteúdo de versoesd-assinatura.pub>
   Conferir com curl:
     curl 'http://127.0.0.1:32100/tarvosync/services/WebServiceIntegrador?wsdl'
     curl --cacert versoesd-ca.pem -O https://localhost:32443/documentos/fiscald/fiscald.zip

@@ -4,7 +4,7 @@
 
 TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao) {
   const TLinhaDeComando linha =
-      LeLinhaDeComando(argumentos, {"--port", "--download-port", "--folder", "--cert", "--key"});
+      LeLinhaDeComando(argumentos, {"--port", "--download-port", "--folder", "--cert", "--key", "--signing-key"});
   TOpcoesVersoesd opcoes;
   if (const auto pasta = linha.Valor("--folder")) ExigePastaExistente("--folder", *pasta);
   opcoes.Pasta = std::filesystem::absolute(linha.Valor("--folder").value_or(pastaPadrao.string()));
@@ -17,6 +17,7 @@ TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, con
   }
   opcoes.ArquivoCertificado = linha.Valor("--cert").value_or("");
   opcoes.ArquivoChave = linha.Valor("--key").value_or("");
+  opcoes.ArquivoChaveAssinatura = linha.Valor("--signing-key").value_or("");
 
   const std::filesystem::path implantacao = opcoes.Pasta / kNomeArquivoImplantacao;
   if (std::filesystem::exists(implantacao)) {

@@ -15,6 +15,8 @@ struct TOpcoesVersoesd {
   // The site's certificate and key given by the caller; both empty: one is issued at start.
   std::filesystem::path ArquivoCertificado;
   std::filesystem::path ArquivoChave;
+  // The Ed25519 key (PEM) packages are signed with; empty: the folder's own, made at first start.
+  std::filesystem::path ArquivoChaveAssinatura;
   std::string NamespaceServico = "http://servicos.versoes.oriel.example/";
   std::string NamespaceModelo = "http://modelo.versoes.oriel.example/";
 };

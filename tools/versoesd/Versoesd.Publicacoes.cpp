@@ -78,6 +78,13 @@ std::vector<TPublicacao> TArquivoPublicacoes::Le() {
   return publicacoes;
 }
 
+std::optional<TPublicacao> TArquivoPublicacoes::ProcuraArquivo(const std::string& descricao, const std::string& nome) {
+  std::lock_guard lock(vMutex);
+  for (TPublicacao& publicacao : Le())
+    if (publicacao.Descricao == descricao && publicacao.Nome == nome) return std::move(publicacao);
+  return std::nullopt;
+}
+
 std::optional<TPublicacao> TArquivoPublicacoes::Procura(int grupo, const std::string& complemento) {
   std::lock_guard lock(vMutex);
   for (TPublicacao& publicacao : Le())

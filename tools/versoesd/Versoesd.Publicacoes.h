@@ -38,6 +38,8 @@ class TArquivoPublicacoes {
   TArquivoPublicacoes(std::filesystem::path arquivo, TLogArquivo& log);
 
   std::optional<TPublicacao> Procura(int grupo, const std::string& complemento);
+  // The publication of the file "<descricao>/<nome>" under documentos/.
+  std::optional<TPublicacao> ProcuraArquivo(const std::string& descricao, const std::string& nome);
 
   const std::filesystem::path& Arquivo() const { return vArquivo; }
 

@@ -7,10 +7,10 @@
 #include "Versoesd.ServicoVersoes.h"
 
 TSiteVersoes::TSiteVersoes(const TOpcoesVersoesd& opcoes, const TCertificadoPem& certificado, TLogArquivo& log)
-    : vOpcoes(opcoes), vLog(log), vPublicacoes(opcoes.Pasta / kArquivoPublicacoes, log) {
+    : vOpcoes(opcoes), vLog(log), vPublicacoes(opcoes.Pasta / kArquivoPublicacoes, log), vAssinador(opcoes, log) {
   vDownloads = std::make_unique<httplib::SSLServer>(
       [certificado](SSL_CTX& contexto) { return UsaCertificadoServidor(contexto, certificado); });
-  ConfiguraDownloads(*vDownloads, vOpcoes.Pasta / "documentos", vLog);
+  ConfiguraDownloads(*vDownloads, vOpcoes.Pasta / "documentos", vPublicacoes, vAssinador, vLog);
 }
 
 TSiteVersoes::~TSiteVersoes() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "Versoesd.Assinatura.h"
 #include "Versoesd.Certificados.h"
 #include "Versoesd.Opcoes.h"
 #include "Versoesd.Publicacoes.h"
@@ -40,6 +41,7 @@ class TSiteVersoes {
   TOpcoesVersoesd vOpcoes;
   TLogArquivo& vLog;
   TArquivoPublicacoes vPublicacoes;
+  TAssinadorPacotes vAssinador;
   httplib::Server vServico;
   std::unique_ptr<httplib::SSLServer> vDownloads;
   int vPorta = -1;

@@ -9,6 +9,7 @@
 #include "foundation/Util.GlobalVAR.h"
 #include "issuerapi/Model.NFCEApi.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
+#include "update/Interface.RestauracaoVersao.h"
 
 namespace {
 
@@ -152,11 +153,11 @@ void TCicloAtualizacao::RestauraEmissor() {
     vGuarda.PedeFinalizacao();
     vGuarda.AguardaFinalizacao();
   }
-  const bool restaurado = vAmbiente.Atualizacao->RestauraVersaoAnterior(Emissor());
-  const std::string versao = vAmbiente.Atualizacao->RecusaVersaoBaixada(kComplementoApi);
+  const bool restaurado = vAmbiente.Restauracao->RestauraVersaoAnterior(Emissor());
+  vAmbiente.Restauracao->RecusaVersaoInstalada(kComplementoApi);
   if (vGuarda.ProcessosRodando() == 0) vPainel.ExecutarAPI();
-  vLog.Erro(vRemetente, "A nova versão do Veltra NFC-e" + (versao.empty() ? "" : " (" + versao + ")") +
-                            " não respondeu em " + Segundos(vAmbiente.LimiteRespostaEmissor) + " segundos; " +
+  vLog.Erro(vRemetente, "A nova versão do Veltra NFC-e não respondeu em " + Segundos(vAmbiente.LimiteRespostaEmissor) +
+                            " segundos; " +
                             (restaurado ? "a versão anterior foi restaurada de VERSOES_OLD"
                                         : "não foi possível restaurar a versão anterior de VERSOES_OLD") +
                             " e esta versão não será instalada novamente.");
@@ -198,10 +199,9 @@ bool TCicloAtualizacao::NovaCopiaRespondeu() {
 }
 
 void TCicloAtualizacao::RestauraMonitor(const std::string& pMotivo) {
-  const bool restaurado = vAmbiente.Atualizacao->RestauraVersaoAnterior(vAmbiente.ExecutavelMonitor.string());
-  const std::string versao = vAmbiente.Atualizacao->RecusaVersaoBaixada(kComplementoMonitor);
-  vLog.Erro(vRemetente, "A nova versão do monitor" + (versao.empty() ? "" : " (" + versao + ")") + " " + pMotivo +
-                            "; " +
+  const bool restaurado = vAmbiente.Restauracao->RestauraVersaoAnterior(vAmbiente.ExecutavelMonitor.string());
+  vAmbiente.Restauracao->RecusaVersaoInstalada(kComplementoMonitor);
+  vLog.Erro(vRemetente, "A nova versão do monitor " + pMotivo + "; " +
                             (restaurado ? "a versão anterior foi restaurada de VERSOES_OLD"
                                         : "não foi possível restaurar a versão anterior de VERSOES_OLD") +
                             ", esta versão não será instalada novamente e o monitor segue em execução.");

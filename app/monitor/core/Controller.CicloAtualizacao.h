@@ -16,6 +16,7 @@
 
 class IApiEmissor;
 class IAtualizacaoAutomatica;
+class IRestauracaoVersao;
 
 inline constexpr const char* kPastaVersoes = "VERSOES_N";
 // Left in Oriel's folder by a new copy started with "Update" once it is up.
@@ -25,6 +26,8 @@ inline constexpr const char* kSinalNovaCopia = "OrielAtualizado.txt";
 struct TAmbienteAtualizacao {
   // The update service; null: no update cycle runs.
   IAtualizacaoAutomatica* Atualizacao = nullptr;
+  // Puts back an executable that did not come up and refuses its version.
+  IRestauracaoVersao* Restauracao = nullptr;
   // Oriel's own executable, which an update replaces and starts again.
   std::filesystem::path ExecutavelMonitor;
   // Starts a program with arguments, without waiting.

@@ -47,6 +47,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
   ambiente.Ciclo.Atualizacao = &vAtualizacao;
+  ambiente.Ciclo.Restauracao = &vAtualizacao;
   ambiente.Ciclo.ExecutavelMonitor = platform::ExecutablePath();
   ambiente.Ciclo.IniciaProgramaComArgumentos = [](const std::string& pPrograma,
                                                   const std::vector<std::string>& pArgumentos) {

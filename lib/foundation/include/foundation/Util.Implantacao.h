@@ -18,6 +18,7 @@ struct TImplantacao {
     std::string NamespaceServico;
     std::string NamespaceModelo;
     std::string Ca;  // file of trusted roots; empty: the system's trust store
+    std::string ChavePublica;  // Ed25519 key (base64) that signs packages; empty: the build's, if any
   } ATUALIZACAO;
   struct Banco {
     std::string UsuarioPadrao;

@@ -15,10 +15,4 @@ class IAtualizacaoAutomatica {
   virtual bool TemNovaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes) = 0;
   // Replaces the executable with the waiting copy; true when it did.
   virtual bool AtualizaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes) = 0;
-  // Puts back the executable that the last installation replaced, kept in VERSOES_OLD; true when
-  // the previous executable is in place again.
-  virtual bool RestauraVersaoAnterior(const std::string& pCaminhoExeLocal) = 0;
-  // Remembers the version of the product last downloaded as bad: it is neither downloaded nor
-  // installed again until a newer one is published. Returns that version, empty when none is known.
-  virtual std::string RecusaVersaoBaixada(const std::string& pComplemento) = 0;
 };

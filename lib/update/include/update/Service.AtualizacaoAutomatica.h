@@ -2,21 +2,27 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/Util.GlobalVAR.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
+#include "update/Interface.RestauracaoVersao.h"
 #include "update/WebServiceIntegrador1.h"
 
 class TConexao;
 class TLogArquivo;
 class TRecursosService;
 
-// Limits of a package download. The TLS version is fixed at 1.2 and certificates are always
-// verified; these only choose the trusted roots and when a silent transfer is given up.
+// How packages are fetched and checked. The TLS version is fixed at 1.2 and certificates are
+// always verified; these choose the trusted roots, when a silent transfer is given up, the sizes a
+// package may have (an issuer package is tens of MB) and the key that signs packages.
 struct TOpcoesDownload {
   std::string ArquivoCA;  // trusted roots; empty: the system's trust store
   std::chrono::milliseconds TempoConexao{30000};
@@ -24,6 +30,15 @@ struct TOpcoesDownload {
   // unanswered download cannot hold every later update cycle for ever.
   long VelocidadeMinima = 1024;
   std::chrono::seconds PeriodoVelocidadeMinima{60};
+  std::uint64_t TamanhoMaximoDownload = 512ull << 20;
+  // An archive whose entries add up to more, hold more entries, or unpack to more than this many
+  // times its own size is refused whole.
+  std::uint64_t TamanhoMaximoExtraido = 1ull << 30;
+  std::uint64_t MaximoEntradas = 10000;
+  std::uint64_t ExpansaoMaxima = 100;
+  // The Ed25519 public key (32 bytes in base64) whose signature every package must carry in
+  // "<nome>.sig" beside it; empty: packages are checked by TLS only.
+  std::string ChavePublica;
 };
 
 // Where the update service looks for versions and packages.
@@ -38,9 +53,12 @@ using TFabricaProxyVersao =
 
 // Keeps Oriel and the issuer up to date: asks the version service for a product's published
 // version, downloads a newer package into VERSOES_N and unpacks it there, and installs a waiting
-// executable with a backup in VERSOES_OLD. Callers run one operation at a time; the flags may be
-// read from any thread.
-class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
+// executable with a backup in VERSOES_OLD. A package becomes installable only whole and checked:
+// downloaded and unpacked under temporary names, its signature checked when a key is set, and a
+// record of it written beside each staged file; a swap installs only a file that matches its
+// record and whose version is above the one installed and any refused one. Callers run one operation at a time; the
+// flags may be read from any thread.
+class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRestauracaoVersao {
  public:
   // The process-wide service: deployment settings, the version service's proxy, the log.
   static TAtualizacaoAutomaticaService& get();
@@ -53,30 +71,35 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   TAtualizacaoAutomaticaService(const TAtualizacaoAutomaticaService&) = delete;
   TAtualizacaoAutomaticaService& operator=(const TAtualizacaoAutomaticaService&) = delete;
 
-  // Asks for the published version of one product and, when it is newer than `pVersaoLocal`,
-  // downloads (if asked) and unpacks it into VERSOES_N. Never raises; the flags tell the outcome.
+  // Asks for the published version of one product and, when it is newer than `pVersaoLocal` and
+  // than the version installed last, and was not refused, downloads (if asked), checks and unpacks
+  // it into VERSOES_N. Never raises; the flags tell the outcome.
   void VerificaAtualizacao(int pCodCategoria, const std::string& pVersaoLocal, const std::string& pComplemento,
                            bool pRealizarDownload) override;
 
-  // Downloads an HTTPS address into VERSOES_N under the address's last segment; true when the
-  // whole body was written. Every failure is logged.
+  // Downloads an HTTPS address into VERSOES_N under the address's last segment, through an
+  // owner-only temporary file renamed into place only when the whole body arrived within the size
+  // limit; true then. Every failure is logged and leaves what was there before.
   bool RealizaDownload(const std::string& pEndereco);
 
   // Unpacks a ".zip" into `pPastaDestino` (then deletes it when asked), reports false for ".rar",
-  // copies any other file there. Entries that would land outside the folder fail the whole archive.
+  // copies any other file there. The archive is unpacked whole into a staging folder first and
+  // its entries moved into place only when every one was read to its end within the limits; an
+  // entry that would land outside the folder, or a link, fails the whole archive.
   bool ExtraiArquivo(const std::string& pCaminhoArquivo, const std::string& pPastaDestino, bool pDeletaArquivoZip);
 
-  // True when VERSOES_N beside `pCaminhoExeLocal` holds a newer copy of it (dates at two-second
-  // resolution). The second argument is not read. Raises when the installed file has no date.
+  // True when VERSOES_N beside `pCaminhoExeLocal` holds a newer copy of it: one that matches its
+  // record, of a version above the installed and any refused one, and dated later (two-second
+  // resolution) than the installed file, or with no installed file at all. A copy that fails
+  // those checks is removed with one ERRO line. The second argument is not read.
   bool TemNovaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes) override;
 
-  // Installs that newer copy: the installed file goes to VERSOES_OLD as "OLD-" + its name, the
-  // copy takes its place (through a temporary name, permissions kept). When the copy fails the
-  // backup is moved back. True when the copy is in place.
+  // Installs that newer copy: the installed file is kept in VERSOES_OLD as "OLD-" + its name, and
+  // the copy renamed over it from a temporary name (permissions kept), so the executable's path
+  // always holds the whole old or the whole new file. Refused when VERSOES_N or VERSOES_OLD could
+  // be redirected (a link, another owner, writable by others). True when the copy is in place; its
+  // version is then recorded as installed.
   bool AtualizaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string& pCaminhoVersoes) override;
-
-  bool RestauraVersaoAnterior(const std::string& pCaminhoExeLocal) override;
-  std::string RecusaVersaoBaixada(const std::string& pComplemento) override;
 
   // Installation from a versions folder: VERSOES_N beside the executable when
   // `pUtilizaCaminhoFixo`, otherwise the network folder that the company database names (returned
@@ -90,6 +113,12 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   bool ValidaVersaoSistemaINI(const std::string& pINI);
   // Records VersaoSistema there; a failure is logged and goes no further.
   void AtualizaVersaoSistemaINI(const std::string& pINI);
+
+  bool RestauraVersaoAnterior(const std::string& pCaminhoExeLocal) override;
+  void RecusaVersaoInstalada(const std::string& pComplemento) override;
+
+  // Writes once, at start, the notice that packages are checked by TLS only, when no key is set.
+  void AvisaSeSemAssinatura();
 
   // The company database that names the versions folder; TConexao::get() unless set here.
   void SetConexao(TConexao& pConexao) { vConexao = &pConexao; }
@@ -112,18 +141,21 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica {
   void LimpaResultados();
   std::string PastaVersoesNovas() const;
   std::string PastaVersoesAntigas() const;
-  void ValidaNomePacote(const std::string& pNome) const;
+  void ValidaItem(const ArquivoItem& pItem) const;
+  bool PastasSeguras(bool pComAntigas);
+  bool VersaoAceita(const ArquivoItem& pItem, const std::string& pComplemento);
+  bool ConfereAssinatura(const std::string& pEndereco, const std::filesystem::path& pArquivo, const ArquivoItem& pItem);
+  std::optional<std::filesystem::path> BaixaParaTemporario(const std::string& pEndereco);
+  std::optional<std::vector<std::string>> ExtraiZip(const std::filesystem::path& pArquivo,
+                                                    const std::filesystem::path& pPastaDestino);
+  bool PreparaPacote(const ArquivoItem& pItem, const std::string& pComplemento, const std::string& pEndereco,
+                     const std::filesystem::path& pBaixado);
+  bool NovoExecutavelVerificado(const std::string& pNovo);
   std::string EnderecoPacote(const ArquivoItem& pItem) const;
   std::string CaminhoVersoesDoBancoDeDados();
   bool InstalaExecutavel(const std::string& pCaminhoExeLocal, const std::string& pNovo);
   bool EMaisNovoQueOLocal(const std::string& pNovo, const std::string& pCaminhoExeLocal, const std::string& pOrigem);
-  // The record of the versions downloaded and refused per product, in VERSOES_OLD.
-  std::string ArquivoRegistroVersoes() const;
-  void RegistraVersaoBaixada(const std::string& pComplemento, const std::string& pVersao);
-  // True when `pVersao` is not newer than the version of that product refused last.
-  bool VersaoRecusada(const std::string& pComplemento, const std::string& pVersao) const;
-  bool CopiaNovoExecutavel(const std::string& pNovo, const std::string& pInstalado, const std::string& pBackup,
-                           bool pInstaladoFoiMovido);
+  bool CopiaNovoExecutavel(const std::string& pNovo, const std::string& pInstalado, const std::string& pBackup);
 
   TEnderecosAtualizacao vEnderecos;
   TOpcoesDownload vOpcoesDownload;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// What proves a package is the maker's: its SHA-256 and an Ed25519 signature over the text that
+// MensagemAssinada builds. The version service's site signs with the private key, Oriel checks with
+// the public one.
+
+// The file's SHA-256 in lower-case hex, read without following a link; raises when it cannot be read.
+std::string Sha256DoArquivo(const std::filesystem::path& pArquivo);
+
+// The signed text: the SHA-256, the package name and the published version, one per line.
+std::string MensagemAssinada(const std::string& pSha256, const std::string& pNome, const std::string& pVersao);
+
+// True when `pAssinatura` (64 raw bytes) is the Ed25519 signature of `pMensagem` by the key
+// `pChavePublica` (its 32 raw bytes in base64). Raises when the key is not such a key.
+bool AssinaturaConfere(const std::string& pChavePublica, const std::string& pMensagem, const std::string& pAssinatura);

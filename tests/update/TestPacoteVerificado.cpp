@@ -1,0 +1,260 @@
+// A package becomes installable only whole and checked; anything refused leaves VERSOES_N as it was.
+#include <openssl/evp.h>
+
+#include "AtualizacaoTeste.h"
+#include "ServidorHttpsTeste.h"
+#include "ZipTeste.h"
+#include "platform/Platform.Paths.h"
+#include "update/Pacote.Verificacao.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCaminho = "/documentos/VeltraNFCe/";
+
+class PacoteTeste : public AtualizacaoTeste {
+ protected:
+  PacoteTeste() : servidor(pasta / "servidor.pem", pasta / "servidor.key") { download = servidor.Url("/documentos/"); }
+
+  void PublicaVersao(const std::string& versao, const std::string& nome, const std::string& descricao = "VeltraNFCe") {
+    roteiro = [=](int, const std::string&) { return ItemPublicado(versao, nome, descricao); };
+  }
+  void Verifica(const std::string& local = "1.0") { Servico().VerificaAtualizacao(10, local, "ATUALIZACAO_API", true); }
+
+  // The names in VERSOES_N, hidden temporary ones included.
+  std::vector<std::string> Conteudo() {
+    std::vector<std::string> nomes;
+    if (fs::exists(VersoesN()))
+      for (const auto& item : fs::directory_iterator(VersoesN())) nomes.push_back(item.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+  }
+
+  ServidorHttpsTeste servidor;
+};
+
+struct CasoDownload {
+  const char* nome;
+  std::function<void(ServidorHttpsTeste&, TOpcoesDownload&)> prepara;
+};
+
+class DownloadFalhoTest : public PacoteTeste, public ::testing::WithParamInterface<CasoDownload> {};
+
+// Before, a failed transfer left a partial or empty package under its name, which was installed.
+TEST_P(DownloadFalhoTest, LeavesTheFolderAsItWasWithOneErrorLine) {
+  fs::create_directories(VersoesN());
+  WriteWholeFile(VersoesN() / "pacote.zip", "o pacote de antes");
+  GetParam().prepara(servidor, opcoes);
+
+  EXPECT_FALSE(Servico().RealizaDownload(servidor.Url(std::string(kCaminho) + "pacote.zip")));
+
+  EXPECT_EQ(Linhas("ERRO").size(), 1u);
+  EXPECT_EQ(Conteudo(), std::vector<std::string>{"pacote.zip"});
+  EXPECT_EQ(ReadWholeFile(VersoesN() / "pacote.zip"), "o pacote de antes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DownloadFalhoTest,
+                         ::testing::Values(CasoDownload{"notFound", [](ServidorHttpsTeste&, TOpcoesDownload&) {}},
+                                           CasoDownload{"cutShortAndStalled",
+                                                        [](ServidorHttpsTeste& s, TOpcoesDownload& o) {
+                                                          s.Trava("/documentos/VeltraNFCe/pacote.zip", 100000, 5000);
+                                                          o.VelocidadeMinima = 100000;
+                                                          o.PeriodoVelocidadeMinima = std::chrono::seconds(1);
+                                                        }},
+                                           CasoDownload{"aboveTheSizeLimit",
+                                                        [](ServidorHttpsTeste& s, TOpcoesDownload& o) {
+                                                          s.Publica("/documentos/VeltraNFCe/pacote.zip",
+                                                                    std::string(5000, 'g'));
+                                                          o.TamanhoMaximoDownload = 4999;
+                                                        }}),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
+
+struct CasoArquivo {
+  const char* nome;
+  std::vector<EntradaZip> entradas;
+  bool corrompe;  // flips a byte of the stored entry "fiscald.exe"
+  std::uint64_t maximoEntradas;
+  const char* trecho;  // part of the error line
+};
+
+class ArquivoRecusadoTest : public PacoteTeste, public ::testing::WithParamInterface<CasoArquivo> {};
+
+// Before, a corrupt entry was left half written and installed; nothing bounded what an archive
+// unpacked to.
+TEST_P(ArquivoRecusadoTest, LeavesNothingAndOneErrorLine) {
+  const CasoArquivo& caso = GetParam();
+  CriaZip(pasta / "publicado.zip", caso.entradas);
+  std::string bytes = ReadWholeFile(pasta / "publicado.zip");
+  if (caso.corrompe) bytes[bytes.find("issuer novo") + 3] ^= 0x20;
+  servidor.Publica(std::string(kCaminho) + "fiscald.zip", bytes);
+  opcoes.MaximoEntradas = caso.maximoEntradas;
+  PublicaVersao("2.0", "fiscald.zip");
+
+  Verifica();
+
+  EXPECT_TRUE(Servico().TemNovaVersaoBaixada());
+  EXPECT_FALSE(Servico().NovaVersaoBaixadaProntaParaAtualizacao());
+  EXPECT_EQ(Conteudo(), std::vector<std::string>{});
+  const auto erros = Linhas("ERRO");
+  ASSERT_EQ(erros.size(), 1u);
+  EXPECT_TRUE(erros[0].starts_with("Falha ao extrair arquivo. ")) << erros[0];
+  EXPECT_NE(erros[0].find(caso.trecho), std::string::npos) << erros[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArquivoRecusadoTest,
+    ::testing::Values(CasoArquivo{"corruptEntry",
+                                  {{"leiame.txt", "primeiro"}, {"fiscald.exe", "issuer novo", 0, false, true}},
+                                  true,
+                                  100,
+                                  "CRC"},
+                      CasoArquivo{"expandsTooFar", {{"fiscald.exe", std::string(64 << 20, '\0')}}, false, 100, "vezes"},
+                      CasoArquivo{"tooManyEntries", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, false, 2, "entradas"}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
+// A spoofed answer could fetch any path of the site.
+TEST_F(PacoteTeste, AFolderOrNameThatIsNotOneSafeSegmentIsRefusedBeforeAnyRequest) {
+  for (const auto& [descricao, nome] : std::vector<std::pair<std::string, std::string>>{
+           {"fiscald/../../outro", "fiscald.zip"}, {"..", "fiscald.zip"}, {"fiscald", "a b.zip"}, {"", "x.zip"}}) {
+    PublicaVersao("2.0", nome, descricao);
+    Verifica();
+    EXPECT_FALSE(Servico().TemNovaVersaoBaixada()) << descricao << " " << nome;
+  }
+  EXPECT_EQ(Conta("ERRO", "Falha ao obter informações de nova versão. Motivo: "), 4);
+  EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo "), 0);
+}
+
+// Before, a link planted in VERSOES_N redirected the download.
+TEST_F(PacoteTeste, AVersionsFolderThatIsALinkIsRefused) {
+  fs::create_directories(pasta / "outro");
+  fs::create_directory_symlink(pasta / "outro", VersoesN());
+  servidor.Publica(std::string(kCaminho) + "fiscald.exe", "issuer novo");
+  PublicaVersao("2.0", "fiscald.exe");
+
+  Verifica();
+
+  EXPECT_TRUE(fs::is_empty(pasta / "outro"));
+  EXPECT_EQ(Conta("ERRO", "Atualização recusada: a pasta " + VersoesN().string() + " é um link"), 1);
+}
+
+TEST_F(PacoteTeste, AVersionsFolderOthersCanWriteIsRefused) {
+  fs::create_directories(VersoesN());
+  fs::permissions(VersoesN(), fs::perms::others_write, fs::perm_options::add);
+  PublicaVersao("2.0", "fiscald.exe");
+  Verifica();
+  EXPECT_EQ(Conta("ERRO", "Atualização recusada: "), 1);
+  EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo "), 0);
+}
+
+TEST_F(PacoteTeste, AMissingVersionsFolderIsCreatedOwnerOnly) {
+  servidor.Publica(std::string(kCaminho) + "fiscald.exe", "issuer novo");
+  PublicaVersao("2.0", "fiscald.exe");
+  Verifica();
+  EXPECT_TRUE(Servico().NovaVersaoBaixadaProntaParaAtualizacao());
+  EXPECT_EQ(fs::status(VersoesN()).permissions(), fs::perms::owner_all);
+}
+
+// An Ed25519 key pair made for the test.
+struct ParDeChaves {
+  ParDeChaves() {
+    EVP_PKEY_CTX* contexto = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+    EVP_PKEY_keygen_init(contexto);
+    EVP_PKEY_keygen(contexto, &chave);
+    EVP_PKEY_CTX_free(contexto);
+  }
+  ~ParDeChaves() { EVP_PKEY_free(chave); }
+  std::string PublicaBase64() const {
+    unsigned char bruta[32];
+    std::size_t tamanho = sizeof bruta;
+    EVP_PKEY_get_raw_public_key(chave, bruta, &tamanho);
+    unsigned char texto[64] = {};
+    EVP_EncodeBlock(texto, bruta, static_cast<int>(tamanho));
+    return reinterpret_cast<char*>(texto);
+  }
+  std::string Assina(const std::string& mensagem) const {
+    EVP_MD_CTX* contexto = EVP_MD_CTX_new();
+    EVP_DigestSignInit(contexto, nullptr, nullptr, nullptr, chave);
+    std::string assinatura(64, '\0');
+    std::size_t tamanho = assinatura.size();
+    EVP_DigestSign(contexto, reinterpret_cast<unsigned char*>(assinatura.data()), &tamanho,
+                   reinterpret_cast<const unsigned char*>(mensagem.data()), mensagem.size());
+    EVP_MD_CTX_free(contexto);
+    return assinatura;
+  }
+  EVP_PKEY* chave = nullptr;
+};
+
+struct CasoAssinatura {
+  const char* nome;
+  const char* assinaVersao;  // the version the site signed; null: no signature published
+  bool aceito;
+};
+
+class AssinaturaTest : public PacoteTeste, public ::testing::WithParamInterface<CasoAssinatura> {};
+
+// With a key set, only a package whose signature covers its digest, name and version is unpacked.
+TEST_P(AssinaturaTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
+  const CasoAssinatura& caso = GetParam();
+  const ParDeChaves chaves;
+  opcoes.ChavePublica = chaves.PublicaBase64();
+  CriaZip(pasta / "publicado.zip", {{"fiscald.exe", "issuer novo"}});
+  servidor.Publica(std::string(kCaminho) + "fiscald.zip", ReadWholeFile(pasta / "publicado.zip"));
+  if (caso.assinaVersao)
+    servidor.Publica(
+        std::string(kCaminho) + "fiscald.zip.sig",
+        chaves.Assina(MensagemAssinada(Sha256DoArquivo(pasta / "publicado.zip"), "fiscald.zip", caso.assinaVersao)));
+  PublicaVersao("2.0", "fiscald.zip");
+
+  Verifica();
+
+  EXPECT_EQ(Servico().NovaVersaoBaixadaProntaParaAtualizacao(), caso.aceito);
+  EXPECT_EQ(fs::exists(VersoesN() / "fiscald.exe"), caso.aceito);
+  EXPECT_EQ(Conta("ERRO", "Pacote fiscald.zip recusado: assinatura inválida ou ausente"), caso.aceito ? 0 : 1);
+  if (!caso.aceito) {
+    EXPECT_EQ(Conteudo(), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, AssinaturaTest,
+                         ::testing::Values(CasoAssinatura{"signed", "2.0", true},
+                                           CasoAssinatura{"signedForAnotherVersion", "1.9", false},
+                                           CasoAssinatura{"unsigned", nullptr, false}),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
+
+// Installed once, a version is never installed again; refused after a failed start, it is not
+// downloaded again until a newer one is published.
+TEST_F(PacoteTeste, InstalledAndRefusedVersionsAreNotTakenAgain) {
+  const fs::path instalado = pasta / "fiscald.exe";
+  WriteWholeFile(instalado, "issuer 1.0");
+  platform::SetFileModificationTime(instalado, std::chrono::system_clock::from_time_t(kMomentoDoPacote));
+  CriaZip(pasta / "v2.zip", {{"fiscald.exe", "issuer 2.0", kMomentoDoPacote + 10}});
+  servidor.Publica(std::string(kCaminho) + "fiscald-2.zip", ReadWholeFile(pasta / "v2.zip"));
+  PublicaVersao("2.0", "fiscald-2.zip");
+
+  Verifica();
+  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(instalado.string(), ""));
+  EXPECT_EQ(ReadWholeFile(instalado), "issuer 2.0");
+
+  Verifica("1.0");  // the issuer may still report its old version
+  EXPECT_FALSE(Servico().TemNovaVersaoDisponivel());
+  EXPECT_EQ(Conta("DEBUG", "A Versão Web 2.0 não é mais nova que a última instalada (2.0)."), 1);
+
+  ASSERT_TRUE(Servico().RestauraVersaoAnterior(instalado.string()));
+  Servico().RecusaVersaoInstalada("ATUALIZACAO_API");
+  EXPECT_EQ(ReadWholeFile(instalado), "issuer 1.0");
+  Verifica("1.0");
+  EXPECT_FALSE(Servico().TemNovaVersaoDisponivel());
+  EXPECT_EQ(Conta("DEBUG", "A Versão Web 2.0 não é mais nova que a versão recusada 2.0."), 1);
+
+  CriaZip(pasta / "v3.zip", {{"fiscald.exe", "issuer 3.0", kMomentoDoPacote + 20}});
+  servidor.Publica(std::string(kCaminho) + "fiscald-3.zip", ReadWholeFile(pasta / "v3.zip"));
+  PublicaVersao("3.0", "fiscald-3.zip");
+  Verifica("1.0");
+  EXPECT_TRUE(Servico().NovaVersaoBaixadaProntaParaAtualizacao());
+  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(instalado.string(), ""));
+  EXPECT_EQ(ReadWholeFile(instalado), "issuer 3.0");
+  EXPECT_EQ(ReadWholeFile(pasta / "VERSOES_OLD" / "OLD-fiscald.exe"), "issuer 1.0");
+}
+
+}  // namespace
