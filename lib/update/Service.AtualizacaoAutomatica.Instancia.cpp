@@ -10,12 +10,13 @@
 #define ORIEL_CHAVE_PUBLICA_ATUALIZACAO ""
 #endif
 
-namespace {
-
-// A packager's build may carry the maker's key; Implantacao.ini's "ATUALIZACAO" key overrides it.
-constexpr const char* kChavePublicaEmbutida = ORIEL_CHAVE_PUBLICA_ATUALIZACAO;
-
-}  // namespace
+TOpcoesDownload OpcoesDownloadDaImplantacao(const TImplantacao::Atualizacao& pAtualizacao) {
+  TOpcoesDownload opcoes;
+  opcoes.ArquivoCA = pAtualizacao.Ca;
+  // A packager's build may carry the maker's key; Implantacao.ini's key takes its place.
+  opcoes.ChavePublica = pAtualizacao.ChavePublica.empty() ? ORIEL_CHAVE_PUBLICA_ATUALIZACAO : pAtualizacao.ChavePublica;
+  return opcoes;
+}
 
 std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSDL, const std::string& pEndereco) {
   const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
@@ -26,11 +27,8 @@ std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSD
 TAtualizacaoAutomaticaService& TAtualizacaoAutomaticaService::get() {
   static TAtualizacaoAutomaticaService instancia = [] {
     const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
-    TOpcoesDownload download;
-    download.ArquivoCA = atualizacao.Ca;
-    download.ChavePublica = atualizacao.ChavePublica.empty() ? kChavePublicaEmbutida : atualizacao.ChavePublica;
     return TAtualizacaoAutomaticaService(
-        {atualizacao.Wsdl, atualizacao.Download}, download,
+        {atualizacao.Wsdl, atualizacao.Download}, OpcoesDownloadDaImplantacao(atualizacao),
         [](bool pUsaWSDL, const std::string& pEndereco) { return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco); },
         TRecursosService::get(), platform::ExecutableFolder(), LogSistema());
   }();

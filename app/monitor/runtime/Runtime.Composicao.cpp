@@ -7,12 +7,6 @@
 
 namespace {
 
-TOpcoesDownload OpcoesDownload(const TImplantacao::Atualizacao& pAtualizacao) {
-  TOpcoesDownload opcoes;
-  opcoes.ArquivoCA = pAtualizacao.Ca;
-  return opcoes;
-}
-
 TFabricaProxyVersao FabricaProxy(const TImplantacao::Atualizacao& pAtualizacao) {
   return [namespaces = TOpcoesServicoVersao{pAtualizacao.NamespaceServico, pAtualizacao.NamespaceModelo}](
              bool pUsaWSDL, const std::string& pEndereco) {
@@ -31,8 +25,10 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
       vApiEmissor(vApi),
       vRecursos(pPasta),
       vAtualizacao({vImplantacao.ATUALIZACAO.Wsdl, vImplantacao.ATUALIZACAO.Download},
-                   OpcoesDownload(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO), vRecursos,
-                   pPasta.string(), pLog) {}
+                   OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
+                   vRecursos, pPasta.string(), pLog) {
+  vAtualizacao.AvisaSeSemAssinatura();
+}
 
 TAmbientePainel TServicosOriel::AmbientePainel() {
   TAmbientePainel ambiente;

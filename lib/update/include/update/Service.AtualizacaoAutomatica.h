@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.Implantacao.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
 #include "update/WebServiceIntegrador1.h"
@@ -40,6 +41,10 @@ struct TOpcoesDownload {
   // "<nome>.sig" beside it; empty: packages are checked by TLS only.
   std::string ChavePublica;
 };
+
+// The options the deployment settings give ("ATUALIZACAO" of Implantacao.ini: CA, CHAVE_PUBLICA,
+// else the key a packager built in), with the default limits.
+TOpcoesDownload OpcoesDownloadDaImplantacao(const TImplantacao::Atualizacao& pAtualizacao);
 
 // Where the update service looks for versions and packages.
 struct TEnderecosAtualizacao {
