@@ -46,6 +46,10 @@ int TFuncoesProcessos::QuantidaProcessoRodando(std::string_view pNome) const {
   return platform::CountProcessesNamed(pNome);
 }
 
+int TFuncoesProcessos::QuantidaProcessoRodando(std::string_view pNome, const platform::TrustedUsers& pDonos) const {
+  return platform::CountProcessesNamed(pNome, pDonos);
+}
+
 bool TFuncoesProcessos::ProcessoExiste(std::string_view pExeName, int pIDProcesso) const {
   if (pIDProcesso < 0 || pExeName.empty()) return false;
   const auto processos = platform::TakeProcessSnapshot();

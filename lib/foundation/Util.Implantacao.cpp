@@ -2,11 +2,12 @@
 
 #include <optional>
 
-#include "platform/Platform.Ini.h"
-#include "platform/Platform.Paths.h"
 #include "foundation/Util.ArquivoIni.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Ini.h"
+#include "platform/Platform.Owners.h"
+#include "platform/Platform.Paths.h"
 
 std::string ArquivoFinalizaEmissorPadrao() {
 #ifdef _WIN32
@@ -17,6 +18,29 @@ std::string ArquivoFinalizaEmissorPadrao() {
 }
 
 std::string SiteInternetPadrao() { return "http://example.com/"; }
+
+namespace {
+
+// The file holds the issuer's credentials, and its [ATUALIZACAO] values decide what gets installed:
+// others reading it is worth a warning, others writing it makes those values worthless.
+void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t) {
+  const auto outros = platform::FileAccessOfOthers(arquivo);
+  if (!outros) return;
+  if (outros->Read) {
+    LogSistema().Alerta("TImplantacao", "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
+                                            ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono "
+                                            "e pelo grupo.");
+  }
+  if (outros->Write) {
+    t.ATUALIZACAO = {};
+    t.AtualizacaoConfiavel = false;
+    LogSistema().Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
+                                          ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
+                                          "atualização nesta execução.");
+  }
+}
+
+}  // namespace
 
 TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   TImplantacao t;
@@ -47,6 +71,8 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   if (t.MONITOR.ArquivoFinalizaEmissor.empty()) t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
   t.MONITOR.SiteInternet = ini.ReadString("MONITOR", "SITE_INTERNET", "");
   if (t.MONITOR.SiteInternet.empty()) t.MONITOR.SiteInternet = SiteInternetPadrao();
+  t.MONITOR.UsuarioEmissor = ini.ReadString("MONITOR", "USUARIO_EMISSOR", "");
+  VerificaQuemAcessa(arquivo, t);
   return t;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Json.Leitor.h"
 #include "Json.Segredos.h"
+#include "Service.NFCEApi.Destino.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 
@@ -89,12 +90,16 @@ void THTTPConnectionClient::LimpaObjetos() {
 // ---- TNFCEApi: instance and shared state ----
 
 TNFCEApi& TNFCEApi::get() {
-  static TNFCEApi api(TImplantacao::get().API, SystemClock(), LogSistema());
+  const TImplantacao& implantacao = TImplantacao::get();
+  static TNFCEApi api(implantacao.API, SystemClock(), LogSistema(), true,
+                      platform::TrustedUsers(implantacao.MONITOR.UsuarioEmissor));
   return api;
 }
 
-TNFCEApi::TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes)
+TNFCEApi::TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes,
+                   platform::TrustedUsers pDonosConfiaveis)
     : vCredenciais(std::move(pCredenciais)),
+      vDonosConfiaveis(std::move(pDonosConfiaveis)),
       vRelogio(pRelogio),
       vLog(pLog),
       vConexoes(std::make_unique<TConexoesHttp>(reutilizaConexoes)) {}
@@ -177,9 +182,11 @@ bool TNFCEApi::TokenValido(const std::shared_ptr<const TToken>& pToken) {
 void TNFCEApi::GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsuario, const std::string& pSenha,
                          std::string& pToken) {
   pToken.clear();
+  const std::string url = UrlBase() + "/oauth/token";
+  VerificaDestinoDasCredenciais(url);
   TRESTClient& client = *pHolder.Client();
   TRESTRequest& request = *pHolder.Request();
-  client.SetBaseURL(UrlBase() + "/oauth/token");
+  client.SetBaseURL(url);
   client.SetAuthenticator(pHolder.Auth());
   client.SetContentType("application/x-www-form-urlencoded");
   request.Params().clear();
@@ -237,9 +244,11 @@ bool TNFCEApi::PreparaRequestComLogoff(THTTPConnectionClient& pHolder, const std
 }
 
 void TNFCEApi::EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPath, const TToken& pToken) {
+  const std::string url = UrlBase() + pPath;
+  VerificaDestinoDasCredenciais(url);
   TRESTClient& client = *pHolder.Client();
   TRESTRequest& request = *pHolder.Request();
-  client.SetBaseURL(UrlBase() + pPath);
+  client.SetBaseURL(url);
   client.SetAuthenticator(pHolder.Auth());
   client.SetContentType("application/json");
   request.Params().clear();
@@ -252,6 +261,10 @@ void TNFCEApi::EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPa
   } catch (const std::exception& e) {
     throw Exception(e.what());
   }
+}
+
+void TNFCEApi::VerificaDestinoDasCredenciais(const std::string& pUrl) const {
+  if (const auto recusa = RecusaDasCredenciais(pUrl, vDonosConfiaveis)) throw Exception(*recusa);
 }
 
 void TNFCEApi::LogaFalhaToken(const TRESTResponse& pResposta) {

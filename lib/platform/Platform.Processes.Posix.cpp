@@ -60,6 +60,19 @@ std::string FullName(int procFolder, const std::string& pidText, std::string com
   return comm;
 }
 
+// The real user of the process, from the "Uid:" line of its status; the owner of its folder is
+// not used, since a process may hand that to root by making itself undumpable.
+std::optional<UserId> RealUser(int procFolder, const std::string& pidText) {
+  const std::string status = ReadProcFile(procFolder, pidText + "/status");
+  const auto line = status.find("\nUid:");
+  if (line == std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const char* start = status.c_str() + line + 5;
+  const unsigned long uid = std::strtoul(start, &end, 10);
+  if (end == start) return std::nullopt;
+  return static_cast<UserId>(uid);
+}
+
 bool IsPidName(const char* name) {
   if (*name == '\0') return false;
   for (const char* c = name; *c; ++c)
@@ -95,29 +108,49 @@ std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot(const std::filesyst
   const bool listed = ForEachProcessFolder(procFolder, [&](int folder, const std::string& pidText, std::string comm) {
     if (IsEndedOrVanished(folder, pidText)) return;
     if (comm.size() == kCommLength) comm = FullName(folder, pidText, std::move(comm));
-    entries.push_back(ProcessEntry{std::atoll(pidText.c_str()), std::move(comm)});
+    entries.push_back(ProcessEntry{std::atoll(pidText.c_str()), std::move(comm), RealUser(folder, pidText)});
   });
   if (!listed) return std::nullopt;
   return entries;
 }
 
-// Only the short comm file is read for every process; the state, and the full name of a cut
-// one, only for the few whose comm can match.
-int CountProcessesNamed(std::string_view name, const std::filesystem::path& procFolder) {
+namespace {
+
+// Only the short comm file is read for every process; the state, the owner and the full name of
+// a cut one, only for the few whose comm can match.
+int CountMatching(std::string_view name, const TrustedUsers* owners, const std::filesystem::path& procFolder) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) return 0;
   int count = 0;
   ForEachProcessFolder(procFolder, [&](int folder, const std::string& pidText, std::string comm) {
     const bool cut = comm.size() == kCommLength && name.size() >= kCommLength;
     if (!AsciiEqualsIgnoreCase(comm, cut ? name.substr(0, kCommLength) : name)) return;
     if (IsEndedOrVanished(folder, pidText)) return;
+    if (owners != nullptr) {
+      const auto owner = RealUser(folder, pidText);
+      if (!owner || !owners->Includes(*owner)) return;
+    }
     if (cut && !AsciiEqualsIgnoreCase(FullName(folder, pidText, std::move(comm)), name)) return;
     ++count;
   });
   return count;
 }
 
+}  // namespace
+
+int CountProcessesNamed(std::string_view name, const std::filesystem::path& procFolder) {
+  return CountMatching(name, nullptr, procFolder);
+}
+
+int CountProcessesNamed(std::string_view name, const TrustedUsers& owners, const std::filesystem::path& procFolder) {
+  return CountMatching(name, &owners, procFolder);
+}
+
 std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot() { return TakeProcessSnapshot("/proc"); }
 
 int CountProcessesNamed(std::string_view name) { return CountProcessesNamed(name, "/proc"); }
+
+int CountProcessesNamed(std::string_view name, const TrustedUsers& owners) {
+  return CountProcessesNamed(name, owners, "/proc");
+}
 
 }  // namespace platform

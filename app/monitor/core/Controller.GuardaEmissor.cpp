@@ -73,6 +73,15 @@ bool TGuardaEmissor::ValidaFinalizacaoAPIManual(bool pAbrindoMonitor, bool pAtua
 bool TGuardaEmissor::RetiraPedidoDeParada() const {
   std::error_code erro;
   if (!std::filesystem::exists(vAmbiente.ArquivoFinalizaEmissor, erro)) return false;
+  // Others may be able to create the file where it is looked for: only a request of a trusted
+  // account stops the issuer, and another's is neither obeyed nor removed.
+  const auto dono = platform::FileOwner(vAmbiente.ArquivoFinalizaEmissor);
+  if (!dono || !vAmbiente.DonosConfiaveis.Includes(*dono)) {
+    if (!vPedidoAlheioAvisado.exchange(true))
+      vLog.Alerta(vRemetente, "Pedido de finalização ignorado: " + vAmbiente.ArquivoFinalizaEmissor.string() +
+                                  " pertence a outro usuário.");
+    return false;
+  }
   // A file that cannot be deleted does not stop the request; a new Oriel acts on it again.
   if (!std::filesystem::remove(vAmbiente.ArquivoFinalizaEmissor, erro) && erro)
     vLog.Erro(vRemetente,

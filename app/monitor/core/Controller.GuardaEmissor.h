@@ -8,6 +8,7 @@
 
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Owners.h"
 #include "platform/Platform.Shell.h"
 
 class IApiEmissor;
@@ -20,11 +21,13 @@ struct TAmbienteEmissor {
   Clock* Relogio = nullptr;
   IApiEmissor* Api = nullptr;
   TLogArquivo* Log = nullptr;
-  // Running processes with that executable name.
+  // Running processes with that executable name, of the trusted accounts only.
   std::function<int(std::string_view)> ContaProcessos;
   // Starts a program hidden, without waiting.
   std::function<platform::StartResult(const std::string&)> IniciaPrograma;
   std::filesystem::path ArquivoFinalizaEmissor;  // the stop-request file
+  // Whose stop-request files stand for a request of ours: our account, root and the issuer's.
+  platform::TrustedUsers DonosConfiaveis;
 };
 
 // Starts and stops the issuer and keeps the operator's manual stop record; knows whether Oriel is
@@ -70,4 +73,5 @@ class TGuardaEmissor {
   LogSender vRemetente;
   std::atomic<bool> vFinalizandoAPI{false};
   std::atomic<bool> vEncerrando{false};
+  mutable std::atomic<bool> vPedidoAlheioAvisado{false};  // a stop-request file of another account was reported
 };

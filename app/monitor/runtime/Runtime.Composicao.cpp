@@ -1,5 +1,6 @@
 #include "Runtime.Composicao.h"
 
+#include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Processes.h"
 #include "platform/Platform.Shell.h"
@@ -21,7 +22,7 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
       vPasta(pPasta),
       vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao)),
       vFuncoes(TFuncoes::get()),
-      vApi(vImplantacao.API, SystemClock(), pLog),
+      vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
       vApiEmissor(vApi),
       vRecursos(pPasta),
       vAtualizacao({vImplantacao.ATUALIZACAO.Wsdl, vImplantacao.ATUALIZACAO.Download},
@@ -36,13 +37,17 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.Emissor.Relogio = &SystemClock();
   ambiente.Emissor.Api = &vApiEmissor;
   ambiente.Emissor.Log = &vLog;
-  ambiente.Emissor.ContaProcessos = [this](std::string_view pNome) { return vFuncoes.QuantidaProcessoRodando(pNome); };
+  ambiente.Emissor.DonosConfiaveis = platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor);
+  ambiente.Emissor.ContaProcessos = [this, donos = ambiente.Emissor.DonosConfiaveis](std::string_view pNome) {
+    return vFuncoes.QuantidaProcessoRodando(pNome, donos);
+  };
   ambiente.Emissor.IniciaPrograma = [](const std::string& pPrograma) {
     return platform::StartProgramDetached(pPrograma);
   };
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
-  ambiente.Ciclo.Atualizacao = &vAtualizacao;
+  // Update addresses that others could have written are not used: no update cycle this run.
+  ambiente.Ciclo.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
   ambiente.Ciclo.Restauracao = &vAtualizacao;
   ambiente.Ciclo.ExecutavelMonitor = platform::ExecutablePath();
   ambiente.Ciclo.IniciaProgramaComArgumentos = [](const std::string& pPrograma,
@@ -53,6 +58,10 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
 }
 
 TAmbienteInicializacao AmbienteInicializacao(TLogArquivo& pLog) {
+  // Another account's process merely named Oriel is no first copy.
   return {platform::ExecutablePath(),
-          [](std::string_view pNome) { return TFuncoes::get().QuantidaProcessoRodando(pNome); }, &pLog};
+          [donos = platform::TrustedUsers()](std::string_view pNome) {
+            return TFuncoes::get().QuantidaProcessoRodando(pNome, donos);
+          },
+          &pLog};
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Platform.Owners.h"
+
 // What the system knows of a process it started: its id and the id of its first thread (the
 // same number here). A zero process id stands for "no process".
 struct TProcessInformation {
@@ -20,6 +22,9 @@ class TFuncoesProcessos {
   // Running processes whose executable file name equals `pNome` (letters a-z without regard to
   // case; a name with a folder never matches); 0 when the processes cannot be listed.
   int QuantidaProcessoRodando(std::string_view pNome) const;
+  // The same count among the processes of `pDonos` only: another account's process merely named
+  // like ours does not stand for it.
+  int QuantidaProcessoRodando(std::string_view pNome, const platform::TrustedUsers& pDonos) const;
 
   // True when process `pIDProcesso` runs and the upper-case file name of its executable holds
   // the upper-case `pExeName`; a negative id or an empty name never matches.

@@ -27,11 +27,20 @@ struct TImplantacao {
   struct Monitor {
     std::string ArquivoFinalizaEmissor;
     std::string SiteInternet;  // the site whose answer tells that the internet is reachable
+    // The account the issuer runs as; its processes, files and listening socket are trusted like
+    // our own. Empty: only our account and root.
+    std::string UsuarioEmissor;
   } MONITOR;
+
+  // False when others may write the file: its [ATUALIZACAO] values were then ignored (left empty),
+  // since they decide what gets installed, and nothing is to be updated this run.
+  bool AtualizacaoConfiavel = true;
 
   // Reads the file; a missing file gives empty values (the stop-request file keeps its default)
   // and one ERRO line naming the file, as does a file that cannot be read or is not text (the
-  // line then also says why; such a file is taken as missing).
+  // line then also says why; such a file is taken as missing). A file that others may read gets
+  // one ALERTA line (it holds the issuer's credentials); one that others may write, one ERRO line
+  // and no [ATUALIZACAO] values.
   static TImplantacao Carrega(const std::filesystem::path& arquivo);
 
   // The settings beside the running executable, read once.

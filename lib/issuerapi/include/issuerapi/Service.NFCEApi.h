@@ -14,6 +14,7 @@
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.Exception.h"
 #include "foundation/Util.Implantacao.h"
+#include "platform/Platform.Owners.h"
 
 class TLogArquivo;
 struct TOperacaoApi;
@@ -73,8 +74,11 @@ class TNFCEApi {
   // process-wide log; empty base address and no token at first.
   static TNFCEApi& get();
 
-  // `reutilizaConexoes` keeps connections to the issuer open between calls.
-  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes = true);
+  // `reutilizaConexoes` keeps connections to the issuer open between calls. The credentials go only
+  // to an issuer of this machine that listens as one of `pDonosConfiaveis` (ours and root unless
+  // the issuer's own account is added), or to a remote one.
+  TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes = true,
+           platform::TrustedUsers pDonosConfiaveis = platform::TrustedUsers());
   ~TNFCEApi();
 
   TNFCEApi(const TNFCEApi&) = delete;
@@ -151,6 +155,8 @@ class TNFCEApi {
   // transport errors come back as generic errors with the same message.
   void EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPath, const TToken& pToken);
   void LogaFalhaToken(const TRESTResponse& pResposta);
+  // Raises, before anything is sent, when the credentials must not go to the issuer's address.
+  void VerificaDestinoDasCredenciais(const std::string& pUrl) const;
 
   // One send of the document: a fresh token, then the POST; nothing is sent (status 0) when
   // the preparation fails.
@@ -170,6 +176,7 @@ class TNFCEApi {
   std::unique_ptr<TResposta> ExecutaLeitura(const TOperacaoApi& pOperacao, const TChamadaApi& pChamada);
 
   const TImplantacao::Api vCredenciais;
+  const platform::TrustedUsers vDonosConfiaveis;
   Clock& vRelogio;
   TLogArquivo& vLog;
   std::unique_ptr<TConexoesHttp> vConexoes;

@@ -10,5 +10,6 @@ namespace platform {
 // read; tests give one of their own.
 std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot(const std::filesystem::path& procFolder);
 int CountProcessesNamed(std::string_view name, const std::filesystem::path& procFolder);
+int CountProcessesNamed(std::string_view name, const TrustedUsers& owners, const std::filesystem::path& procFolder);
 
 }  // namespace platform

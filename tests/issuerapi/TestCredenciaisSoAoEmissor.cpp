@@ -1,0 +1,71 @@
+#include "ApiTeste.h"
+#include "ProcessoDeOutroUsuario.h"
+#include "Service.NFCEApi.Destino.h"
+
+namespace {
+
+TEST(DestinoDoEnderecoTest, HostEPortaDoEnderecoBase) {
+  struct Caso {
+    std::string url;
+    std::string host;
+    int porta;
+  };
+  const Caso casos[] = {
+      {"http://localhost:8080/nfceapi", "localhost", 8080},
+      {"http://127.0.0.1:18080", "127.0.0.1", 18080},
+      {"HTTPS://emissor.loja/nfceapi", "emissor.loja", 443},
+      {"http://emissor.loja/nfceapi", "emissor.loja", 80},
+      {"http://[::1]:8080/nfceapi", "::1", 8080},
+      {"http://[::1]/nfceapi", "::1", 80},
+      {"http://usuario:senha@127.0.0.1:9000/x", "127.0.0.1", 9000},
+      {"localhost:8080/nfceapi", "localhost", 8080},
+  };
+  for (const Caso& caso : casos) {
+    const auto destino = DestinoDoEndereco(caso.url);
+    ASSERT_TRUE(destino.has_value()) << caso.url;
+    EXPECT_EQ(destino->Host, caso.host) << caso.url;
+    EXPECT_EQ(destino->Porta, caso.porta) << caso.url;
+  }
+  for (const std::string invalido : {"", "http://", "http://:8080/x", "http://h:porta/x", "http://[::1:8080/x"})
+    EXPECT_FALSE(DestinoDoEndereco(invalido).has_value()) << invalido;
+}
+
+class CredenciaisTeste : public ApiTeste {};
+
+// Our own issuer (the loopback server of the test) and a remote address get the credentials.
+TEST_F(CredenciaisTeste, UmEmissorNossoRecebeAsCredenciais) {
+  servidor.Answer(Caminho("/api/statusAPI"), 200, "");
+  EXPECT_TRUE(api.StatusAPI());
+  EXPECT_EQ(Pedidos("/oauth/token"), 1u);
+  EXPECT_FALSE(RecusaDasCredenciais("http://192.0.2.1:8080/nfceapi", platform::TrustedUsers()).has_value());
+}
+
+// The attack: with the issuer down, a process of another account binds its port and waits for the
+// token request.
+TEST_F(CredenciaisTeste, NadaVaiParaQuemEscutaComoOutroUsuario) {
+  if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
+  auto atacante = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
+  ASSERT_TRUE(atacante.Pronto()) << "the child could not become nobody and listen";
+  const std::string onde = "127.0.0.1:" + std::to_string(atacante.Porta());
+  api.SetUrlBase("http://" + onde + "/nfceapi");
+
+  EXPECT_FALSE(api.StatusAPI());
+  EXPECT_EQ(atacante.BytesRecebidos(), 0u);
+  const auto recusas = LinhasCom("Credenciais não enviadas: quem atende em " + onde + " é o usuário 65534");
+  ASSERT_EQ(recusas.size(), 1u) << Log();
+  EXPECT_NE(recusas.front().find("ERRO   : [TNFCEApi"), std::string::npos) << recusas.front();
+  const std::string tudo = Log();
+  for (const std::string& segredo : {CredenciaisDeTeste().Segredo, CredenciaisDeTeste().Senha})
+    EXPECT_EQ(tudo.find(segredo), std::string::npos);
+}
+
+TEST_F(CredenciaisTeste, AContaConfiguradaDoEmissorEConfiavel) {
+  if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
+  auto emissor = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
+  ASSERT_TRUE(emissor.Pronto()) << "the child could not become nobody and listen";
+  const std::string url = "http://localhost:" + std::to_string(emissor.Porta()) + "/nfceapi/oauth/token";
+  EXPECT_TRUE(RecusaDasCredenciais(url, platform::TrustedUsers()).has_value());
+  EXPECT_FALSE(RecusaDasCredenciais(url, platform::TrustedUsers("nobody")).has_value());
+}
+
+}  // namespace
