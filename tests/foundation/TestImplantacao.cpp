@@ -155,7 +155,9 @@ TEST(ImplantacaoTest, WhoElseMayReadOrWriteTheFile) {
     for (const auto& [linha, esperada] : {std::pair{alerta, caso.alerta}, std::pair{erro, caso.erro}}) {
       const auto primeira = log.find(linha);
       EXPECT_EQ(primeira != std::string::npos, esperada) << linha;
-      if (primeira != std::string::npos) EXPECT_EQ(log.find(linha, primeira + 1), std::string::npos) << linha;
+      if (primeira != std::string::npos) {
+        EXPECT_EQ(log.find(linha, primeira + 1), std::string::npos) << linha;
+      }
     }
   }
 }
