@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LogDoTeste.h"
+#include "Controller.CicloAtualizacao.h"
 #include "Oriel.Inicializacao.h"
 #include "TempDir.h"
 #include "foundation/Util.GlobalVAR.h"
@@ -98,6 +99,16 @@ TEST_F(InicializacaoTeste, MarcadorQueNaoSeApagaDaDuasLinhasEAInicializacaoConti
   EXPECT_EQ(log.Textos(), (std::vector<std::string>{"Deletando o force_restart_fiscald.",
                                                     "Não foi possível deletar o force_restart_fiscald."}));
   EXPECT_EQ(VersaoSistema, kVersaoOriel);
+}
+
+// The copy that installed this one waits for its word that it is up; only a copy started by the
+// update gives it.
+TEST_F(InicializacaoTeste, CopiaIniciadaPelaAtualizacaoAvisaQueEstaNoAr) {
+  ASSERT_TRUE(InicializaOriel({}, Ambiente(1)));
+  EXPECT_FALSE(std::filesystem::exists(pasta / kSinalNovaCopia));
+
+  ASSERT_TRUE(InicializaOriel({"Update"}, Ambiente(2)));
+  EXPECT_TRUE(std::filesystem::exists(pasta / kSinalNovaCopia));
 }
 
 }  // namespace

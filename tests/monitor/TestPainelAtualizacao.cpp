@@ -3,12 +3,13 @@
 #include "EsperaAte.h"
 #include "PainelTeste.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
+#include "update/Interface.RestauracaoVersao.h"
 
 namespace {
 
 // The update service as a test scripts it: it records every call and reports a newer issuer or
 // Oriel waiting in VERSOES_N as the test sets.
-class AtualizacaoRoteirizada : public IAtualizacaoAutomatica {
+class AtualizacaoRoteirizada : public IAtualizacaoAutomatica, public IRestauracaoVersao {
  public:
   void VerificaAtualizacao(int pCodCategoria, const std::string& pVersaoLocal, const std::string& pComplemento,
                            bool pRealizarDownload) override {
@@ -27,6 +28,12 @@ class AtualizacaoRoteirizada : public IAtualizacaoAutomatica {
     (pCaminhoExeLocal.ends_with(kExecutavelEmissor) ? emissorNovo : monitorNovo) = false;
     return novo;
   }
+
+  bool RestauraVersaoAnterior(const std::string& pCaminhoExeLocal) override {
+    Registra("Restaura " + pCaminhoExeLocal);
+    return true;
+  }
+  void RecusaVersaoInstalada(const std::string& pComplemento) override { Registra("Recusa " + pComplemento); }
 
   std::vector<std::string> Chamadas() {
     std::lock_guard trava(vMutex);
@@ -68,6 +75,9 @@ class AtualizacaoRoteirizada : public IAtualizacaoAutomatica {
   bool segura = false;
 };
 
+constexpr std::chrono::milliseconds kLimiteEmissor{180000};
+constexpr std::chrono::milliseconds kLimiteMonitor{60000};
+
 constexpr const char* kLinhaOcupado =
     "A atualização de versão do Veltra NFC-e não foi realizada, pois existem processos em execução. Uma nova "
     "tentativa de atualização será realizada em 60 minutos.\rProcessos: ";
@@ -82,6 +92,7 @@ class PainelAtualizacaoTeste : public PainelTeste {
       processos = 0;
       return true;
     };
+    api.AoStatus = [this] { return processos > 0; };  // a running issuer answers
     api.ListaProcessos(false, "");
     api.InformaVersao("3.1.0", "");
   }
@@ -89,19 +100,24 @@ class PainelAtualizacaoTeste : public PainelTeste {
   TfrmPainel& CriaComAtualizacao(int pHora, int pMinuto, int pSegundo = 0) {
     relogio.Set(EncodeDateTime({2026, 3, 10, pHora, pMinuto, pSegundo, 0}));
     TAmbientePainel ambiente = Ambiente();
-    ambiente.Atualizacao = &atualizacao;
-    ambiente.ExecutavelMonitor = pasta / "Oriel";
+    ambiente.Ciclo.Atualizacao = &atualizacao;
+    ambiente.Ciclo.Restauracao = &atualizacao;
+    ambiente.Ciclo.ExecutavelMonitor = pasta / "Oriel";
+    ambiente.Ciclo.LimiteRespostaEmissor = kLimiteEmissor;
+    ambiente.Ciclo.LimiteRespostaMonitor = kLimiteMonitor;
     if (iniciaThread) ambiente.IniciaThread = iniciaThread;
     ambiente.Emissor.IniciaPrograma = [this](const std::string& pPrograma) {
       std::lock_guard lock(mutex);
       iniciados.push_back(pPrograma);
-      processos = 1;
+      if (emissorSobe) processos = 1;
       return platform::StartResult{true, ""};
     };
-    ambiente.IniciaProgramaComArgumentos = [this](const std::string& pPrograma, const std::vector<std::string>& pArgs) {
+    ambiente.Ciclo.IniciaProgramaComArgumentos = [this](const std::string& pPrograma,
+                                                        const std::vector<std::string>& pArgs) {
       std::lock_guard lock(mutex);
       reinicios.push_back(pPrograma + (pArgs.empty() ? "" : " " + pArgs.front()));
-      return platform::StartResult{true, ""};
+      if (novaCopiaSobe) WriteWholeFile(pasta / kSinalNovaCopia, "");
+      return platform::StartResult{novaCopiaInicia, novaCopiaInicia ? "" : "sem memória"};
     };
     painel = std::make_unique<TfrmPainel>(tela, ui, aplicacao, dialogo, std::move(ambiente));
     painel->FormCreate();
@@ -117,6 +133,9 @@ class PainelAtualizacaoTeste : public PainelTeste {
   bool EmissorSubstituido() { return atualizacao.Conta("Atualiza " + Emissor()) == 1; }
 
   AtualizacaoRoteirizada atualizacao;
+  std::atomic<bool> emissorSobe{true};      // a start of the issuer leaves a process running
+  std::atomic<bool> novaCopiaInicia{true};  // the new Oriel can be started
+  std::atomic<bool> novaCopiaSobe{true};    // and says it is up
   std::vector<std::string> reinicios;
   TTarefas::IniciaThread iniciaThread;  // empty: std::thread
 };
@@ -144,6 +163,7 @@ TEST_P(DecisaoDoEmissor, IssuerReplacedOnlyWhenTheRulesAllow) {
     // Silent and not running: the stop request fails, and the copy is installed all the same.
     processos = 0;
     api.Silenciosa();
+    api.AoStatus = [this] { return processos > 0; };
   }
   if (caso.PrimeiroCiclo) painel->FormShow();
 
@@ -261,6 +281,7 @@ TEST_F(PainelAtualizacaoTeste, CycleThatCouldNotStartDoesNotBlockTheNextOne) {
 }
 
 TEST_F(PainelAtualizacaoTeste, FirstStatusCheckThatFindsTheIssuerStartsOneCycle) {
+  api.AoStatus = [] { return false; };
   CriaComAtualizacao(10, 0);
   VerificaEAguarda();  // silent issuer: no cycle
   EXPECT_TRUE(atualizacao.Chamadas().empty());
@@ -272,5 +293,117 @@ TEST_F(PainelAtualizacaoTeste, FirstStatusCheckThatFindsTheIssuerStartsOneCycle)
   VerificaEAguarda();
   EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 1);
 }
+
+// After the issuer's swap: how the new issuer behaves, and what the cycle does about it.
+struct CasoSaude {
+  const char* Nome;
+  bool Sobe;      // a start leaves an issuer process running
+  bool Responde;  // a running issuer answers the status check
+  bool Restaura;  // the previous executable is put back
+};
+
+class SaudeDoEmissor : public PainelAtualizacaoTeste, public ::testing::WithParamInterface<CasoSaude> {};
+
+TEST_P(SaudeDoEmissor, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackAndTheCycleEnds) {
+  const CasoSaude& caso = GetParam();
+  atualizacao.emissorNovo = true;
+  emissorSobe = caso.Sobe;
+  api.AoStatus = [this, responde = caso.Responde] { return responde && processos > 0; };
+  CriaComAtualizacao(19, 0);
+  const TDateTime antes = relogio.Now();
+
+  CicloEAguarda();
+
+  ASSERT_TRUE(EmissorSubstituido());
+  EXPECT_EQ(atualizacao.Conta("Restaura " + Emissor()), caso.Restaura ? 1 : 0);
+  EXPECT_EQ(atualizacao.Conta("Recusa ATUALIZACAO_API"), caso.Restaura ? 1 : 0);
+  EXPECT_EQ(log.ContaErrosCom("A nova versão do Veltra NFC-e não respondeu em 180 segundos; a versão "
+                              "anterior foi restaurada de VERSOES_OLD e esta versão não será instalada novamente."),
+            caso.Restaura ? 1 : 0);
+  const std::int64_t espera = MilliSecondsBetween(relogio.Now(), antes);
+  if (caso.Restaura) {
+    EXPECT_GE(espera, 10000 + kLimiteEmissor.count()) << "the stop's wait, then the whole limit";
+    EXPECT_LE(espera, 10000 + kLimiteEmissor.count() + 2000 + (caso.Sobe ? 10000 : 0));
+    EXPECT_EQ(api.Chamadas("FinalizaAPI"), caso.Sobe ? 2 : 1) << "a hung new issuer is asked to stop";
+  } else {
+    // The start runs on a worker of its own, so a few pauses may pass before the issuer runs.
+    EXPECT_LT(espera, 10000 + kLimiteEmissor.count()) << "the issuer answered within the limit";
+  }
+  EXPECT_FALSE(painel->Atualizando());
+  EXPECT_FALSE(Iniciados().empty());
+  for (const std::string& iniciado : Iniciados()) EXPECT_EQ(iniciado, Emissor());
+
+  // The cycle ended: the next trigger runs a whole cycle again.
+  atualizacao.emissorNovo = false;
+  CicloEAguarda();
+  EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 2);
+  EXPECT_EQ(log.Conta("Ciclo de atualização em andamento; este disparo foi ignorado."), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SaudeDoEmissor,
+                         ::testing::Values(CasoSaude{"Responde", true, true, false},
+                                           CasoSaude{"TerminaAoIniciar", false, false, true},
+                                           CasoSaude{"RodaSemResponder", true, false, true}),
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
+
+TEST_F(PainelAtualizacaoTeste, IssuerLeftAsItWasEndsTheWaitOnceItRuns) {
+  atualizacao.emissorNovo = true;
+  CriaComAtualizacao(14, 0);  // before the best time: no swap
+  const TDateTime antes = relogio.Now();
+
+  CicloEAguarda();
+
+  EXPECT_FALSE(EmissorSubstituido());
+  EXPECT_EQ(MilliSecondsBetween(relogio.Now(), antes), 0);
+  EXPECT_EQ(atualizacao.Conta("Restaura " + Emissor()), 0);
+}
+
+// Oriel's own swap: the new copy is started with "Update" and must say it is up within its limit.
+struct CasoNovaCopia {
+  const char* Nome;
+  bool Inicia;
+  bool Sobe;
+  const char* Motivo;  // in the ERRO line when Oriel puts itself back; empty when it ends
+};
+
+class NovaCopiaDoMonitor : public PainelAtualizacaoTeste, public ::testing::WithParamInterface<CasoNovaCopia> {};
+
+TEST_P(NovaCopiaDoMonitor, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfBack) {
+  const CasoNovaCopia& caso = GetParam();
+  atualizacao.monitorNovo = true;
+  novaCopiaInicia = caso.Inicia;
+  novaCopiaSobe = caso.Sobe;
+  CriaComAtualizacao(10, 0);
+  const TDateTime antes = relogio.Now();
+
+  CicloEAguarda();
+
+  const std::string monitor = (pasta / "Oriel").string();
+  EXPECT_EQ(reinicios, std::vector<std::string>{monitor + " Update"});
+  const bool termina = std::string(caso.Motivo).empty();
+  EXPECT_EQ(aplicacao.terminacoes, termina ? 1 : 0);
+  EXPECT_EQ(atualizacao.Conta("Restaura " + monitor), termina ? 0 : 1);
+  EXPECT_EQ(atualizacao.Conta("Recusa ATUALIZACAO_MNT"), termina ? 0 : 1);
+  EXPECT_EQ(log.ContaErrosCom(std::string("A nova versão do monitor ") + caso.Motivo +
+                              "; a versão anterior foi restaurada de VERSOES_OLD, esta versão não será instalada "
+                              "novamente e o monitor segue em execução."),
+            termina ? 0 : 1);
+  EXPECT_FALSE(std::filesystem::exists(pasta / kSinalNovaCopia));
+  if (caso.Inicia && !caso.Sobe) EXPECT_GE(MilliSecondsBetween(relogio.Now(), antes), kLimiteMonitor.count());
+
+  // Still running, Oriel keeps checking.
+  if (!termina) {
+    atualizacao.monitorNovo = false;
+    CicloEAguarda();
+    EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NovaCopiaDoMonitor,
+                         ::testing::Values(CasoNovaCopia{"Sobe", true, true, ""},
+                                           CasoNovaCopia{"NaoResponde", true, false, "não respondeu em 60 segundos"},
+                                           CasoNovaCopia{"NaoInicia", false, false,
+                                                         "não pôde ser iniciada: sem memória"}),
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
 
 }  // namespace

@@ -108,5 +108,5 @@ void TfrmPainel::GravaFinalizacaoAPIManual() { vGuarda.GravaFinalizacaoAPIManual
 void TfrmPainel::ApagaFinalizacaoAPIManual() { vGuarda.ApagaFinalizacaoAPIManual(); }
 
 bool TfrmPainel::ValidaFinalizacaoAPIManual(bool pAbrindoMonitor) {
-  return vGuarda.ValidaFinalizacaoAPIManual(pAbrindoMonitor, vAtualizando);
+  return vGuarda.ValidaFinalizacaoAPIManual(pAbrindoMonitor, vCiclo.Atualizando());
 }

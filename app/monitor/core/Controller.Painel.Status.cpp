@@ -75,7 +75,8 @@ void TfrmPainel::TarefaStatus() {
     });
     resposta.reset();
     if (vAbrindoMonitor && vStatusAPI == TStatusAPI::Disponivel) AtualizaVersaoSistema();
-    if (vStatusAPI == TStatusAPI::Indisponivel && vGuarda.PodeIniciarAutomaticamente(vAbrindoMonitor, vAtualizando)) {
+    if (vStatusAPI == TStatusAPI::Indisponivel &&
+        vGuarda.PodeIniciarAutomaticamente(vAbrindoMonitor, vCiclo.Atualizando())) {
       vLog.Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
       ExecutarAPI();
       vRelogio.Sleep(std::chrono::milliseconds(2000));

@@ -20,6 +20,11 @@ TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplic
       vRelogio(*vAmbiente.Emissor.Relogio),
       vExibicao(pView, pUi, vLog, this),
       vGuarda(vAmbiente.Emissor, this),
+      vCiclo(vAmbiente.Ciclo,
+             {.EnderecoAPI = [this] { return Configuracoes().EnderecoAPI; },
+              .ExecutarAPI = [this] { ExecutarAPI(); },
+              .EncerraOriel = [this] { vExibicao.NaTela([this] { vAplicacao.Terminate(); }); }},
+             vGuarda, vApi, vRelogio, vLog, this, vTarefas),
       vTarefas(vLog, vAmbiente.IniciaThread) {}
 
 TfrmPainel::~TfrmPainel() {
@@ -41,10 +46,9 @@ void TfrmPainel::FormCreate() {
   vStatusAPI = TStatusAPI::Indisponivel;
   CarregaConfiguracoes(false);
   vView.HabilitaTmrStatus(true);
-  vMelhorHorarioAtualizacao = EncodeTime(18, 0, 0, 0);
   vAbrindoMonitor = true;
   vGuarda.TerminaFinalizacaoPorArquivo();
-  vAtualizando = false;
+  vCiclo.Reinicia();
   vExibicao.ExibeEstado(TEstadoTela{});  // tray icon 0, gray lamp, start/stop/refresh disabled
   vView.ExibeStatus(kStatusAguardandoInicializacao);
   vView.HabilitaTmrFinalizaEmissor(true);
@@ -52,7 +56,7 @@ void TfrmPainel::FormCreate() {
 
 void TfrmPainel::FormShow() {
   vView.MoveParaCantoDaAreaDeTrabalho();
-  vPrimeiraTentativaAtualizacao = true;
+  vCiclo.MarcaPrimeiraTentativa();
 }
 
 void TfrmPainel::FormActivate() { CarregaConfiguracoes(true); }
@@ -65,6 +69,8 @@ bool TfrmPainel::FormCloseQuery() {
 void TfrmPainel::TrayIcon1DblClick() { vView.Mostra(); }
 
 bool TfrmPainel::dbgStatusKeyDown(TTecla pTecla) { return pTecla == TTecla::Delete; }
+
+void TfrmPainel::tmrVersaoTimer() { AtualizaVersaoSistema(); }
 
 void TfrmPainel::tmrStatusTimer() { VerificaStatusAPI(); }
 

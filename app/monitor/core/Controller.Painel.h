@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Controller.CicloAtualizacao.h"
 #include "Controller.GuardaEmissor.h"
 #include "Controller.Painel.Exibicao.h"
 #include "Interface.Painel.h"
@@ -23,7 +24,6 @@
 #include "Util.UiDispatcher.h"
 
 class IApiEmissor;
-class IAtualizacaoAutomatica;
 class TLogArquivo;
 class TStatusEmissaoEmpresasResponse;
 
@@ -35,13 +35,8 @@ struct TAmbientePainel {
   TAmbienteEmissor Emissor;
   // Opens a document or an address with the desktop's default handler.
   std::function<platform::StartResult(const std::string&)> AbreDocumento;
-  // The update service; null: no update cycle runs.
-  IAtualizacaoAutomatica* Atualizacao = nullptr;
-  // Oriel's own executable, which an update replaces and starts again.
-  std::filesystem::path ExecutavelMonitor;
-  // Starts a program with arguments, without waiting.
-  std::function<platform::StartResult(const std::string&, const std::vector<std::string>&)>
-      IniciaProgramaComArgumentos;
+  // The update service, Oriel's own executable and the limits of the update cycle.
+  TAmbienteAtualizacao Ciclo;
   // Starts the panel's worker threads; empty: std::thread.
   TTarefas::IniciaThread IniciaThread;
 };
@@ -102,11 +97,7 @@ class TfrmPainel {
   void GravaFinalizacaoAPIManual();
   void ApagaFinalizacaoAPIManual();
   // Update cycle: one at a time, on a worker; a trigger while one runs is skipped.
-  void AtualizaVersaoSistema();
-  void VerificaAtualizacoes();
-  void VerificaVersaoNova();
-  void AtualizaVersaoAPI();
-  void AtualizaVersaoMonitor();
+  void AtualizaVersaoSistema() { vCiclo.AtualizaVersaoSistema(); }
 
   // Oriel's folder with its trailing separator.
   std::string CaminhoAplicacao() const;
@@ -118,10 +109,10 @@ class TfrmPainel {
   bool EmConsulta() const { return vEmConsulta.load(); }
   bool FinalizandoAPI() const { return vGuarda.FinalizandoAPI(); }
   bool AbrindoMonitor() const { return vAbrindoMonitor.load(); }
-  bool Atualizando() const { return vAtualizando.load(); }
-  void SetAtualizando(bool pAtualizando) { vAtualizando.store(pAtualizando); }
-  bool PrimeiraTentativaAtualizacao() const { return vPrimeiraTentativaAtualizacao.load(); }
-  TDateTime MelhorHorarioAtualizacao() const { return vMelhorHorarioAtualizacao.load(); }
+  bool Atualizando() const { return vCiclo.Atualizando(); }
+  void SetAtualizando(bool pAtualizando) { vCiclo.SetAtualizando(pAtualizando); }
+  bool PrimeiraTentativaAtualizacao() const { return vCiclo.PrimeiraTentativaAtualizacao(); }
+  TDateTime MelhorHorarioAtualizacao() const { return vCiclo.MelhorHorarioAtualizacao(); }
 
   // Waits until every worker thread started so far (and those they started) has finished.
   void AguardaTarefas();
@@ -131,8 +122,6 @@ class TfrmPainel {
 
  private:
   void TarefaStatus();
-  void CicloAtualizacao();
-  std::string CaminhoVersoes() const;
   // Asks the issuer to stop and gives it 10 seconds, the stop button disabled and the window busy
   // meanwhile; false (with the error logged and shown) when the request failed.
   bool FinalizaEmissorEAguarda(bool pRegistraParadaManual);
@@ -146,17 +135,14 @@ class TfrmPainel {
   Clock& vRelogio;
   TExibicaoPainel vExibicao;
   TGuardaEmissor vGuarda;
+  TCicloAtualizacao vCiclo;
 
   std::atomic<bool> vEmConsulta{false};
   mutable std::mutex vConfiguracoesMutex;
   TConfiguracoes vConfiguracoes;
   std::atomic<TStatusAPI> vStatusAPI{TStatusAPI::Indisponivel};
   std::atomic<bool> vAPIRodando{false};
-  std::atomic<TDateTime> vMelhorHorarioAtualizacao{0};
-  std::atomic<bool> vPrimeiraTentativaAtualizacao{false};
   std::atomic<bool> vAbrindoMonitor{true};
-  std::atomic<bool> vAtualizando{false};
-  std::atomic<bool> vCicloAtualizacao{false};
 
   bool vExibindoConfiguracoes = false;  // UI thread
   // Why "Oriel.ini" could not be used, as last reported (UI thread): a problem is told once, not

@@ -47,9 +47,11 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
   // Update addresses that others could have written are not used: no update cycle this run.
-  ambiente.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
-  ambiente.ExecutavelMonitor = platform::ExecutablePath();
-  ambiente.IniciaProgramaComArgumentos = [](const std::string& pPrograma, const std::vector<std::string>& pArgumentos) {
+  ambiente.Ciclo.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
+  ambiente.Ciclo.Restauracao = &vAtualizacao;
+  ambiente.Ciclo.ExecutavelMonitor = platform::ExecutablePath();
+  ambiente.Ciclo.IniciaProgramaComArgumentos = [](const std::string& pPrograma,
+                                                  const std::vector<std::string>& pArgumentos) {
     return platform::StartProgramDetached(pPrograma, pArgumentos);
   };
   return ambiente;
