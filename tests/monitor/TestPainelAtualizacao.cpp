@@ -389,7 +389,9 @@ TEST_P(NovaCopiaDoMonitor, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfB
                               "novamente e o monitor segue em execução."),
             termina ? 0 : 1);
   EXPECT_FALSE(std::filesystem::exists(pasta / kSinalNovaCopia));
-  if (caso.Inicia && !caso.Sobe) EXPECT_GE(MilliSecondsBetween(relogio.Now(), antes), kLimiteMonitor.count());
+  if (caso.Inicia && !caso.Sobe) {
+    EXPECT_GE(MilliSecondsBetween(relogio.Now(), antes), kLimiteMonitor.count());
+  }
 
   // Still running, Oriel keeps checking.
   if (!termina) {
