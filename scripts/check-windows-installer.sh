@@ -95,7 +95,9 @@ wine "$folder_windows\\Desinstalar.exe" /S </dev/null >/dev/null 2>&1 || fail "t
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 wineserver --wait
 
-left="$(cd "$folder" && find . -mindepth 1 | sort | tr '\n' ' ')"
+# Wine starts the automatic services whenever its server starts, so Kindler may have run and
+# written its own daily log: a log, kept like the others.
+left="$(cd "$folder" && find . -mindepth 1 | grep -vE '^\./log/LogKindler[0-9]{8}\.txt$' | sort | tr '\n' ' ')"
 expected="./Implantacao.ini ./Oriel.ini ./fiscald.exe ./log ./log/Oriel20261218.txt "
 [ "$left" = "$expected" ] || fail "after uninstalling, the folder holds '$left' instead of '$expected'"
 grep -q "CLIENTE=loja" "$folder/Implantacao.ini" || fail "uninstalling changed Implantacao.ini"

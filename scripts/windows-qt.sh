@@ -93,7 +93,7 @@ cmake --build "$build" -j "$jobs" 2>&1 | tee -a "$log" |
     match($0, /^\[[0-9]+\/[0-9]+\]/) {
       split(substr($0, 2, RLENGTH - 2), n, "/")
       pct = int(100 * n[1] / n[2] / 5) * 5
-      if (pct > shown) { shown = pct; printf "[windows-qt] %d%% (%d of %d)\n", pct, n[1], n[2] > "/dev/stderr" }
+      if (pct > shown) { shown = pct; printf "[windows-qt] %d%% (%d of %d)\n", pct, n[1], n[2] > "/dev/stderr"; fflush("/dev/stderr") }
     }'
 status=${PIPESTATUS[0]}
 set -e
