@@ -25,12 +25,29 @@ bool SetAccess(const std::filesystem::path& path, const wchar_t* sddl) {
   return ok;
 }
 
+// Whether the file system keeps the access list given to `path`: Wine keeps one only where it can
+// store it beside the file, and otherwise makes one up from the POSIX mode.
+bool KeepsAccessLists(const std::filesystem::path& path) {
+  if (!SetAccess(path, L"D:P(A;;FA;;;BU)")) return false;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &descriptor) != ERROR_SUCCESS)
+    return false;
+  void* entry = nullptr;
+  const bool kept = dacl && dacl->AceCount == 1 && GetAce(dacl, 0, &entry) &&
+                    IsWellKnownSid(&static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart, WinBuiltinUsersSid);
+  LocalFree(descriptor);
+  return kept;
+}
+
 // Everybody (WD), every user who logged on (AU) and the machine's users (BU) are the others; the
 // system (SY) and the administrators (BA) are not.
 TEST(OwnersWindowsTest, OthersAreWhomTheAccessListLetsInBesidesTheAdministrators) {
   const TempDir dir;
   const auto file = dir / "Implantacao.ini";
   WriteWholeFile(file, "[API]\n");
+  if (!KeepsAccessLists(file)) GTEST_SKIP() << "this file system keeps no access list of its own (Wine)";
   struct Case {
     const wchar_t* sddl;
     bool read;
@@ -59,6 +76,7 @@ TEST(OwnersWindowsTest, AFolderOthersMayWriteIsUnfitForPrivateFiles) {
   const auto folder = dir / "staging";
   ASSERT_TRUE(platform::CreatePrivateFolder(folder));
   EXPECT_EQ(platform::UnsafeFolderReason(folder), "");
+  if (!KeepsAccessLists(dir.path())) GTEST_SKIP() << "this file system keeps no access list of its own (Wine)";
   ASSERT_TRUE(SetAccess(folder, L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;BU)"));
   EXPECT_NE(platform::UnsafeFolderReason(folder).find("pode ser alterada por outros usuários"), std::string::npos)
       << platform::UnsafeFolderReason(folder);
