@@ -34,6 +34,8 @@ windows_wine_prefix() {
   mkdir -p "$WINEPREFIX"
   say "preparing a Wine prefix in $WINEPREFIX"
   timeout 300 wineboot --init </dev/null >/dev/null 2>&1 || windows_skip "Wine could not prepare its prefix"
+  # Left to settle: a service installed while the new prefix's own programs are still ending is lost.
+  wineserver --wait
 }
 
 windows_wine_end() {
