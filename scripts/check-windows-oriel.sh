@@ -16,7 +16,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 say() { echo "[windows-oriel] $*" >&2; }
-# shellcheck source=lib/windows-programs.sh
+# shellcheck source=scripts/lib/windows-programs.sh
 . "$root/scripts/lib/windows-programs.sh"
 
 "$root/scripts/setup.sh" imagemagick x11-utils python3 >&2 ||
@@ -43,7 +43,7 @@ stop_all() {
       "$scratch"/*) kill "$pid" 2>/dev/null || true ;;
     esac
   done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap stop_all EXIT
@@ -77,7 +77,8 @@ log_after() { cat "$folder"/log/Oriel*.txt 2>/dev/null | sed -n "\\|$1|,\$p"; }
 show_log() { say "Oriel's log:"; cat "$folder"/log/Oriel*.txt >&2 2>/dev/null || true; }
 
 wait_for 20 test -s "$scratch/display" || windows_skip "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
+DISPLAY=":$(cat "$scratch/display")"
+export DISPLAY
 
 # Oriel's folder as the installer leaves it, with the stand-in issuer beside it.
 mkdir -p "$folder"

@@ -36,7 +36,7 @@ fi
 "$root/scripts/setup.sh" qt6-base-dev-tools >&2
 mkdir -p "$work"
 
-# shellcheck source=lib/debian-source.sh
+# shellcheck source=scripts/lib/debian-source.sh
 . "$root/scripts/lib/debian-source.sh"
 source="$(debian_source_fetch qt6-base)"
 

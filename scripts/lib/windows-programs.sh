@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # `root` and `say` are the caller's
 # Sourced by the Windows checks of the programs themselves (the installer, Oriel's window): builds
 # the Windows programs with Qt into build-windows/ and gives each check a Wine prefix of its own.
 #
@@ -39,5 +40,5 @@ windows_wine_prefix() {
 }
 
 windows_wine_end() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver --kill >/dev/null 2>&1 || true
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver --kill >/dev/null 2>&1 || true; fi
 }
