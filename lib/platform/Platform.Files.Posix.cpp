@@ -87,6 +87,10 @@ std::optional<std::string> ReadFileContent(const std::filesystem::path& file) {
   return content;
 }
 
+void CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
 AppendOutcome AppendToFile(const std::filesystem::path& file, std::string_view data) {
   const int descriptor = OpenRetryingInterrupts(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
   if (descriptor < 0) return errno == ELOOP && IsLink(file) ? AppendOutcome::LinkRefused : AppendOutcome::Failed;

@@ -122,6 +122,12 @@ std::optional<std::string> ReadFileContent(const std::filesystem::path& file) {
   }
 }
 
+void CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
+    throw std::runtime_error("Não foi possível copiar " + win32::Utf8(from.native()) + " para " +
+                             win32::Utf8(to.native()) + ": " + win32::SystemMessage(GetLastError()));
+}
+
 AppendOutcome AppendToFile(const std::filesystem::path& file, std::string_view data) {
   bool link = false;
   const win32::UniqueHandle handle = OpenNoFollow(file, FILE_APPEND_DATA, OPEN_ALWAYS, link);

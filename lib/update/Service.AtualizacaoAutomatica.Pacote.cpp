@@ -206,7 +206,7 @@ bool TAtualizacaoAutomaticaService::ExtraiArquivo(const std::string& pCaminhoArq
     // A plain package downloaded into the folder it is copied to is already in place.
     std::error_code mesmo;
     if (fs::equivalent(arquivo, destino, mesmo)) return true;
-    fs::copy_file(arquivo, destino, fs::copy_options::overwrite_existing);
+    platform::CopyFileReplacing(arquivo, destino);
     if (const auto data = platform::FileModificationTime(arquivo)) platform::SetFileModificationTime(destino, *data);
     return true;
   } catch (const std::exception& erro) {

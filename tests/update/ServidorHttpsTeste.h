@@ -48,8 +48,14 @@ class ServidorHttpsTeste {
   ServidorHttpsTeste(const ServidorHttpsTeste&) = delete;
   ServidorHttpsTeste& operator=(const ServidorHttpsTeste&) = delete;
 
+  // Windows' TLS (Schannel) matches only a host name against the certificate's names, never an
+  // address: there the certificate's "DNS:localhost" is what it checks.
   std::string Url(const std::string& caminho) const {
+#ifdef _WIN32
+    return "https://localhost:" + std::to_string(porta_) + caminho;
+#else
     return "https://127.0.0.1:" + std::to_string(porta_) + caminho;
+#endif
   }
 
   // `conteudo` with status 200 for GET `caminho`.
@@ -73,15 +79,15 @@ class ServidorHttpsTeste {
   void Trava(const std::string& caminho, std::size_t tamanho, std::size_t enviados) {
     servidor_.Get(caminho, [this, tamanho, enviados](const httplib::Request&, httplib::Response& resposta) {
       resposta.set_content_provider(tamanho, "application/octet-stream",
-                                     [this, enviados](std::size_t deslocamento, std::size_t, httplib::DataSink& saida) {
-                                       if (deslocamento < enviados) {
-                                         const std::string parte(enviados - deslocamento, 'x');
-                                         return saida.write(parte.data(), parte.size());
-                                       }
-                                       std::unique_lock trava(mutex_);
-                                       liberado_.wait(trava, [this] { return liberar_; });
-                                       return false;
-                                     });
+                                    [this, enviados](std::size_t deslocamento, std::size_t, httplib::DataSink& saida) {
+                                      if (deslocamento < enviados) {
+                                        const std::string parte(enviados - deslocamento, 'x');
+                                        return saida.write(parte.data(), parte.size());
+                                      }
+                                      std::unique_lock trava(mutex_);
+                                      liberado_.wait(trava, [this] { return liberar_; });
+                                      return false;
+                                    });
     });
   }
 

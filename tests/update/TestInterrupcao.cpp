@@ -50,7 +50,7 @@ class PastaDeAtualizacao {
   PastaDeAtualizacao() {
     AutoridadeTeste ca("CA de teste");
     ca.GravaCertificado(pasta_ / "ca.pem");
-    ca.EmiteServidor("IP:127.0.0.1", pasta_ / "servidor.pem", pasta_ / "servidor.key");
+    ca.EmiteServidor("IP:127.0.0.1,DNS:localhost", pasta_ / "servidor.pem", pasta_ / "servidor.key");
     WriteWholeFile(Instalado(), Conteudo('a'));
     platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
     CriaZip(pasta_ / "pacote.zip", {{"fiscald.exe", Conteudo('b'), kMomentoDoPacote + 86400}});

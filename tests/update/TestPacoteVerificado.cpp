@@ -5,6 +5,7 @@
 #include "ParDeChaves.h"
 #include "ServidorHttpsTeste.h"
 #include "ZipTeste.h"
+#include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
 #include "update/Pacote.Verificacao.h"
 
@@ -128,6 +129,9 @@ TEST_F(PacoteTeste, AFolderOrNameThatIsNotOneSafeSegmentIsRefusedBeforeAnyReques
 
 // Before, a link planted in VERSOES_N redirected the download.
 TEST_F(PacoteTeste, AVersionsFolderThatIsALinkIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: links are planted with std::filesystem, which mingw's library cannot do";
+#endif
   fs::create_directories(pasta / "outro");
   fs::create_directory_symlink(pasta / "outro", VersoesN());
   servidor.Publica(std::string(kCaminho) + "fiscald.exe", "issuer novo");
@@ -140,6 +144,9 @@ TEST_F(PacoteTeste, AVersionsFolderThatIsALinkIsRefused) {
 }
 
 TEST_F(PacoteTeste, AVersionsFolderOthersCanWriteIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: the folder is opened to others through permission bits, which Windows does not keep";
+#endif
   fs::create_directories(VersoesN());
   fs::permissions(VersoesN(), fs::perms::others_write, fs::perm_options::add);
   PublicaVersao("2.0", "fiscald.exe");
@@ -153,7 +160,14 @@ TEST_F(PacoteTeste, AMissingVersionsFolderIsCreatedOwnerOnly) {
   PublicaVersao("2.0", "fiscald.exe");
   Verifica();
   EXPECT_TRUE(Servico().NovaVersaoBaixadaProntaParaAtualizacao());
+#ifdef _WIN32
+  // Windows keeps no permission bits: its access list lets nobody else in.
+  const auto outros = platform::FileAccessOfOthers(VersoesN());
+  ASSERT_TRUE(outros.has_value());
+  EXPECT_FALSE(outros->Read || outros->Write);
+#else
   EXPECT_EQ(fs::status(VersoesN()).permissions(), fs::perms::owner_all);
+#endif
 }
 
 struct CasoAssinatura {

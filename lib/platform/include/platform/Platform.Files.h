@@ -48,6 +48,10 @@ void ReplaceFileContent(const std::filesystem::path& file, std::string_view cont
 void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
                         std::filesystem::perms permissions);
 
+// Copies `from` over `to`, replacing a file there. Throws std::runtime_error naming both when it
+// cannot (std::filesystem::copy_file of mingw's library refuses to replace any file on Windows).
+void CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 enum class CreateOutcome { Created, AlreadyThere, Failed };
 
 // Creates the file with `content` only when nothing (not even a link) has its name, so a file
