@@ -3,11 +3,9 @@
 #include <optional>
 
 #include "foundation/Util.ArquivoIni.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Ini.h"
 #include "platform/Platform.Owners.h"
-#include "platform/Platform.Paths.h"
 
 std::string ArquivoFinalizaEmissorPadrao() {
 #ifdef _WIN32
@@ -23,26 +21,26 @@ namespace {
 
 // The file holds the issuer's credentials, and its [ATUALIZACAO] values decide what gets installed:
 // others reading it is worth a warning, others writing it makes those values worthless.
-void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t) {
+void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t, TLogArquivo& log) {
   const auto outros = platform::FileAccessOfOthers(arquivo);
   if (!outros) return;
   if (outros->Read) {
-    LogSistema().Alerta("TImplantacao", "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
-                                            ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono "
-                                            "e pelo grupo.");
+    log.Alerta("TImplantacao",
+               "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
+                   ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono e pelo grupo.");
   }
   if (outros->Write) {
     t.ATUALIZACAO = {};
     t.AtualizacaoConfiavel = false;
-    LogSistema().Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
-                                          ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
-                                          "atualização nesta execução.");
+    log.Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
+                                 ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
+                                 "atualização nesta execução.");
   }
 }
 
 }  // namespace
 
-TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
+TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, TLogArquivo& log) {
   TImplantacao t;
   const platform::IniFile ini(arquivo);
   // A file that cannot be used is taken as missing: no half-read credentials.
@@ -52,7 +50,7 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   else if (const auto problema = ProblemaDoArquivoIni(ini))
     falha = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + *problema;
   if (falha) {
-    LogSistema().Erro("TImplantacao", *falha);
+    log.Erro("TImplantacao", *falha);
     t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
     t.MONITOR.SiteInternet = SiteInternetPadrao();
     return t;
@@ -72,12 +70,6 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   t.MONITOR.SiteInternet = ini.ReadString("MONITOR", "SITE_INTERNET", "");
   if (t.MONITOR.SiteInternet.empty()) t.MONITOR.SiteInternet = SiteInternetPadrao();
   t.MONITOR.UsuarioEmissor = ini.ReadString("MONITOR", "USUARIO_EMISSOR", "");
-  VerificaQuemAcessa(arquivo, t);
+  VerificaQuemAcessa(arquivo, t, log);
   return t;
-}
-
-const TImplantacao& TImplantacao::get() {
-  static const TImplantacao implantacao =
-      Carrega(platform::PathFromUtf8(platform::ExecutableFolder()) / kNomeArquivoImplantacao);
-  return implantacao;
 }

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "LogDoTeste.h"
 #include "TempDir.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
 
@@ -12,13 +12,14 @@ namespace {
 
 TEST(ImplantacaoTest, ReadsEverySection) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini",
                  "[api]\ncliente=c1\nSEGREDO= s1 \nUSUARIO=\"u1\"\nSENHA=p1\n"
                  "[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\nDOWNLOAD=https://h/d/\nNAMESPACE_SERVICO=ns1\n"
                  "NAMESPACE_MODELO=ns2\nCA=/etc/ca.pem\n"
                  "[BANCO]\nUSUARIO_PADRAO=SYSDBA\nSENHA_PADRAO=chave\n"
                  "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/para.txt\nUSUARIO_EMISSOR=veltra\n");
-  const auto t = TImplantacao::Carrega(dir / "Implantacao.ini");
+  const auto t = TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo());
   EXPECT_EQ(t.API.Cliente, "c1");
   EXPECT_EQ(t.API.Segredo, "s1");
   EXPECT_EQ(t.API.Usuario, "u1");
@@ -36,21 +37,22 @@ TEST(ImplantacaoTest, ReadsEverySection) {
 
 TEST(ImplantacaoTest, WithoutTheStopKeyTheFixedPathHolds) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini", "[API]\nCLIENTE=c\n");
-  EXPECT_EQ(TImplantacao::Carrega(dir / "Implantacao.ini").MONITOR.ArquivoFinalizaEmissor,
+  EXPECT_EQ(TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo()).MONITOR.ArquivoFinalizaEmissor,
             "/pdvroot/finalizaemissor.txt");
 }
 
 TEST(ImplantacaoTest, AMissingFileGivesEmptyValuesAndOneErrorLineNamingIt) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   const auto missing = dir / "Implantacao.ini";
-  const auto t = TImplantacao::Carrega(missing);
+  const auto t = TImplantacao::Carrega(missing, logDoTeste.Arquivo());
   EXPECT_TRUE(t.API.Cliente.empty() && t.API.Segredo.empty() && t.API.Usuario.empty() && t.API.Senha.empty());
   EXPECT_TRUE(t.ATUALIZACAO.Wsdl.empty() && t.BANCO.SenhaPadrao.empty());
   EXPECT_EQ(t.MONITOR.ArquivoFinalizaEmissor, ArquivoFinalizaEmissorPadrao());
 
-  LogSistema().Flush();
-  const std::string log = ReadWholeFile(LogSistema().NomeLog());
+  const std::string log = logDoTeste.Conteudo();
   const std::string expected = "ERRO   : [TImplantacao                    ] Arquivo de implantação não encontrado: " +
                                missing.string() + "\r\n";
   const auto first = log.find(expected);
@@ -79,12 +81,12 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     TempDir dir;
+    LogDoTeste logDoTeste;
     const auto arquivo = dir / "Implantacao.ini";
     WriteWholeFile(arquivo, caso.conteudo);
-    const auto t = TImplantacao::Carrega(arquivo);
+    const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
     EXPECT_TRUE(t.API.Cliente.empty());
-    LogSistema().Flush();
-    const std::string log = ReadWholeFile(LogSistema().NomeLog());
+    const std::string log = logDoTeste.Conteudo();
     const std::string esperada = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + caso.motivo;
     const auto primeira = log.find(esperada);
     ASSERT_NE(primeira, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
@@ -94,12 +96,12 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
 
 TEST(ImplantacaoTest, AUsableFileGetsNoErrorLine) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini", "\xEF\xBB\xBF[API]\r\nCLIENTE=c\tx\r\n");
   std::filesystem::permissions(dir / "Implantacao.ini",
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  TImplantacao::Carrega(dir / "Implantacao.ini");
-  LogSistema().Flush();
-  EXPECT_EQ(ReadWholeFile(LogSistema().NomeLog()).find((dir / "Implantacao.ini").string()), std::string::npos);
+  TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo());
+  EXPECT_EQ(logDoTeste.Conteudo().find((dir / "Implantacao.ini").string()), std::string::npos);
 }
 
 }  // namespace
@@ -126,12 +128,13 @@ TEST(ImplantacaoTest, WhoElseMayReadOrWriteTheFile) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(static_cast<int>(caso.modo));
     TempDir dir;
+    LogDoTeste logDoTeste;
     const auto arquivo = dir / "Implantacao.ini";
     WriteWholeFile(arquivo,
                    "[API]\nCLIENTE=c\n[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\nDOWNLOAD=https://h/d/\n"
                    "NAMESPACE_SERVICO=ns1\nNAMESPACE_MODELO=ns2\nCA=/etc/ca.pem\n");
     std::filesystem::permissions(arquivo, caso.modo);
-    const auto t = TImplantacao::Carrega(arquivo);
+    const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
 
     EXPECT_EQ(t.API.Cliente, "c");
     EXPECT_EQ(t.AtualizacaoConfiavel, !caso.erro);
@@ -142,8 +145,7 @@ TEST(ImplantacaoTest, WhoElseMayReadOrWriteTheFile) {
       EXPECT_EQ(t.ATUALIZACAO.Wsdl, "https://h/ws?wsdl");
       EXPECT_EQ(t.ATUALIZACAO.Ca, "/etc/ca.pem");
     }
-    LogSistema().Flush();
-    const std::string log = ReadWholeFile(LogSistema().NomeLog());
+    const std::string log = logDoTeste.Conteudo();
     const std::string alerta =
         "ALERTA : [TImplantacao                    ] Arquivo de implantação legível por outros "
         "usuários: " +

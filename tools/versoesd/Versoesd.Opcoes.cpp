@@ -2,7 +2,8 @@
 
 #include "foundation/Util.Implantacao.h"
 
-TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao) {
+TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao,
+                                 TLogArquivo& logImplantacao) {
   const TLinhaDeComando linha =
       LeLinhaDeComando(argumentos, {"--port", "--download-port", "--folder", "--cert", "--key", "--signing-key"});
   TOpcoesVersoesd opcoes;
@@ -21,7 +22,7 @@ TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, con
 
   const std::filesystem::path implantacao = opcoes.Pasta / kNomeArquivoImplantacao;
   if (std::filesystem::exists(implantacao)) {
-    const TImplantacao::Atualizacao atualizacao = TImplantacao::Carrega(implantacao).ATUALIZACAO;
+    const TImplantacao::Atualizacao atualizacao = TImplantacao::Carrega(implantacao, logImplantacao).ATUALIZACAO;
     if (!atualizacao.NamespaceServico.empty()) opcoes.NamespaceServico = atualizacao.NamespaceServico;
     if (!atualizacao.NamespaceModelo.empty()) opcoes.NamespaceModelo = atualizacao.NamespaceModelo;
   }

@@ -6,6 +6,8 @@
 
 #include "Ferramenta.Opcoes.h"
 
+class TLogArquivo;
+
 // How one run of the stand-in update site is set up: built-in defaults, then the folder's
 // "Implantacao.ini" for the namespaces, then the command line.
 struct TOpcoesVersoesd {
@@ -23,5 +25,7 @@ struct TOpcoesVersoesd {
 
 // Reads the arguments (without the program name) over the defaults and the settings of the
 // folder; throws EOpcaoInvalida for an unknown option, a missing or unusable value, a folder that
-// does not exist, or only one of certificate and key.
-TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao);
+// does not exist, or only one of certificate and key. What the settings file's reading has to say
+// goes to `logImplantacao`.
+TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao,
+                                 TLogArquivo& logImplantacao);

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path pastaPadrao = platform::ExecutableFolder();
   TOpcoesVersoesd opcoes;
   try {
-    opcoes = LeOpcoesVersoesd(linha, pastaPadrao);
+    opcoes = LeOpcoesVersoesd(linha, pastaPadrao, LogSistema());
   } catch (const EOpcaoInvalida& erro) {
     return RecusaLinhaComando(ProgramaVersoesd(), erro.what(), std::cerr);
   }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+class TLogArquivo;
+
 // Deployment settings: credentials and hosts written by whoever installs, in "Implantacao.ini"
 // beside the executables (owner-only permissions). None of these values may reach a log line.
 struct TImplantacao {
@@ -40,10 +42,11 @@ struct TImplantacao {
   // and one ERRO line naming the file, as does a file that cannot be read or is not text (the
   // line then also says why; such a file is taken as missing). A file that others may read gets
   // one ALERTA line (it holds the issuer's credentials); one that others may write, one ERRO line
-  // and no [ATUALIZACAO] values.
-  static TImplantacao Carrega(const std::filesystem::path& arquivo);
+  // and no [ATUALIZACAO] values. The lines go to `log`.
+  static TImplantacao Carrega(const std::filesystem::path& arquivo, TLogArquivo& log);
 
-  // The settings beside the running executable, read once.
+  // The settings beside the running executable, read once into the process-wide log; only the
+  // process-wide accessors use it, our programs read their own.
   static const TImplantacao& get();
 };
 

@@ -125,7 +125,7 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   // Writes once, at start, the notice that packages are checked by TLS only, when no key is set.
   void AvisaSeSemAssinatura();
 
-  // The company database that names the versions folder; TConexao::get() unless set here.
+  // The company database that names the versions folder; without one, no folder is named.
   void SetConexao(TConexao& pConexao) { vConexao = &pConexao; }
 
   std::string CaminhoPastaLocal() const;
