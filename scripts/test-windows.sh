@@ -31,7 +31,7 @@ cmake --preset windows "${launcher[@]}" >/dev/null
 # Every suite that builds is run; one that does not is named at the end, with the errors.
 log=build-windows/build.log
 cmake --build --preset windows -j"$(nproc)" -- -k 0 >"$log" 2>&1 || true
-suites=(foundation_tests platform_tests issuerapi_tests update_tests data_tests starter_tests)
+suites=(foundation_tests platform_tests issuerapi_tests update_tests data_tests starter_tests starter_wine_tests issuerapi_wine_tests)
 built=()
 missing=()
 for suite in "${suites[@]}"; do

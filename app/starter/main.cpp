@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Kindler.BancoPadrao.h"
 #include "Kindler.LinhaComando.h"
 #include "Kindler.Servico.h"
 #include "UVeltraNFCeStarter.h"
@@ -32,7 +33,9 @@ const TProgramaLinhaComando kKindler{
         "  -uninstall          desabilita e remove a unidade.\n"
         "  -silent             nada é mostrado quando dá certo.\n"
         "  -unitdir=PASTA      grava ou remove a unidade nessa pasta, sem chamar o systemctl.\n"
-        "  -database=UNIDADE   a unidade do banco de dados que vem antes (padrão postgresql.service).\n"
+        "  -database=UNIDADE   a unidade do banco de dados que vem antes (padrão " +
+        ServicoBancoPadrao() +
+        ").\n"
         "  -user=USUARIO       o usuário que roda o serviço (padrão: o dono da pasta do Kindler).\n"
         "  -h, --help          mostra este texto.\n"
         "  --version           mostra a versão.\n"

@@ -3,14 +3,13 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "Kindler.BancoPadrao.h"
 #include "Kindler.LinhaComando.h"
 #include "UVeltraNFCeStarter.h"
 #include "platform/Platform.FileOwners.h"
 #include "platform/Platform.ServiceInstall.h"
 
 namespace {
-
-constexpr const char* kServicoBancoPadrao = "postgresql.service";
 
 // The issuer's folder belongs to the issuer's user: the service runs as that user, never as
 // root by default, so what the operators may update never runs with root's rights.
@@ -27,7 +26,7 @@ int InstalaServicoKindler(const TLinhaComandoKindler& pLinha, const std::filesys
                           std::ostream& pSaida, std::ostream& pErros) {
   const platform::ServiceDefinition servico{
       TVeltraNFCeStarter::kNomeServico, TVeltraNFCeStarter::kNomeExibicao, pExecutavel,
-      pLinha.ServicoBanco.empty() ? kServicoBancoPadrao : pLinha.ServicoBanco, UsuarioDoServico(pLinha, pExecutavel)};
+      pLinha.ServicoBanco.empty() ? ServicoBancoPadrao() : pLinha.ServicoBanco, UsuarioDoServico(pLinha, pExecutavel)};
   try {
     const std::filesystem::path definicao = platform::InstallService(servico, pLinha.PastaUnidades);
     if (!pLinha.Silencioso)

@@ -6,7 +6,7 @@
 struct TLinhaComandoKindler;
 
 // Kindler as a service that runs it once at boot, after the database (by default
-// "postgresql.service"), and leaves the issuer it started running when it ends.
+// ServicoBancoPadrao()), and leaves the issuer it started running when it ends.
 
 // Registers the service. It runs as the user of the command line or else as the owner of
 // Kindler's folder, unless that is root (then the service manager's default). Messages go to

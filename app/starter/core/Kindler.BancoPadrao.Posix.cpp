@@ -1,0 +1,3 @@
+#include "Kindler.BancoPadrao.h"
+
+const char* ServicoBancoPadrao() { return "postgresql.service"; }
