@@ -15,7 +15,7 @@ struct CasoVersoesCab {
 
 class VersoesCabTest : public ::testing::TestWithParam<CasoVersoesCab> {};
 
-TEST_P(VersoesCabTest, PastaSoComTabelaCompletaELinhaValida) {
+TEST_P(VersoesCabTest, FolderOnlyWithACompleteTableAndAValidRow) {
   BancoFirebird banco;
   TSQLConnection conexao;
   conexao.SetParam("SQLDialect", "1");
@@ -27,7 +27,7 @@ TEST_P(VersoesCabTest, PastaSoComTabelaCompletaELinhaValida) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Catalogo, VersoesCabTest,
+    Catalogue, VersoesCabTest,
     ::testing::Values(
         CasoVersoesCab{"DuasColunasValida",
                        {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoVersoesCab{"SemTabela", {}, ""}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST(VersoesCab, ErroDoBancoSobeComoEDatabaseError) {
+TEST(VersoesCab, DatabaseErrorRisesAsEDatabaseError) {
   PastaDeBloqueiosFirebird();
   TSQLConnection conexao;
   conexao.SetParam("Database", (std::filesystem::temp_directory_path() / "nao-existe-oriel.fdb").string());
