@@ -27,7 +27,7 @@ TEST_P(Padding, GivesTheExpectedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Funcoes, Padding,
+    Functions, Padding,
     ::testing::Values(PadCase{"StrZeroTrimsAndFills", &TFuncoesTexto::StrZero, "  42 ", 5, "00042"},
                       PadCase{"StrZeroKeepsTheLastDigits", &TFuncoesTexto::StrZero, "12345", 3, "345"},
                       PadCase{"StrZeroWidthZeroTrims", &TFuncoesTexto::StrZero, " 7 ", 0, "7"},

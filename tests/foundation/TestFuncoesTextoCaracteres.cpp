@@ -45,7 +45,7 @@ TEST_P(RetiraCaracteres, RemovesTheChosenClasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Funcoes, RetiraCaracteres,
+    Functions, RetiraCaracteres,
     ::testing::Values(RetiraCase{"AlfaReplacesAccents", "Ação #1!", {ccAlfa}, "Acao #1!"},
                       RetiraCase{"AlfaAndNormaisDropLetters", "Ação #1!", {ccAlfa, ccNormais}, " #1!"},
                       RetiraCase{"EspeciaisAndSimbolosLeaveNothing", "½¼£©&;", {ccEspeciais, ccSimbolos}, ""},
