@@ -42,9 +42,9 @@ struct TNFCEApiAcessoTeste {
 
 // A client on its own log, clock and loopback server; the server grants tokens and confirms
 // them unless a test scripts otherwise.
-class ApiTeste : public ::testing::Test {
+class ApiTest : public ::testing::Test {
  protected:
-  ApiTeste()
+  ApiTest()
       : relogio(EncodeDateTime({2026, 3, 10, 9, 30, 0, 0})),
         log("Teste", pasta / "log", relogio),
         api(CredenciaisDeTeste(), relogio, log) {

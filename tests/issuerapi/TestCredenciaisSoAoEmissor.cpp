@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(DestinoDoEnderecoTest, HostEPortaDoEnderecoBase) {
+TEST(AddressTargetTest, HostAndPortOfTheBaseAddress) {
   struct Caso {
     std::string url;
     std::string host;
@@ -30,10 +30,10 @@ TEST(DestinoDoEnderecoTest, HostEPortaDoEnderecoBase) {
     EXPECT_FALSE(DestinoDoEndereco(invalido).has_value()) << invalido;
 }
 
-class CredenciaisTeste : public ApiTeste {};
+class CredentialsTest : public ApiTest {};
 
 // Our own issuer (the loopback server of the test) and a remote address get the credentials.
-TEST_F(CredenciaisTeste, UmEmissorNossoRecebeAsCredenciais) {
+TEST_F(CredentialsTest, AnIssuerOfOursGetsTheCredentials) {
   servidor.Answer(Caminho("/api/statusAPI"), 200, "");
   EXPECT_TRUE(api.StatusAPI());
   EXPECT_EQ(Pedidos("/oauth/token"), 1u);
@@ -42,7 +42,7 @@ TEST_F(CredenciaisTeste, UmEmissorNossoRecebeAsCredenciais) {
 
 // The attack: with the issuer down, a process of another account binds its port and waits for the
 // token request.
-TEST_F(CredenciaisTeste, NadaVaiParaQuemEscutaComoOutroUsuario) {
+TEST_F(CredentialsTest, NothingGoesToAListenerOfAnotherUser) {
   if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
   auto atacante = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
   ASSERT_TRUE(atacante.Pronto()) << "the child could not become nobody and listen";
@@ -59,7 +59,7 @@ TEST_F(CredenciaisTeste, NadaVaiParaQuemEscutaComoOutroUsuario) {
     EXPECT_EQ(tudo.find(segredo), std::string::npos);
 }
 
-TEST_F(CredenciaisTeste, AContaConfiguradaDoEmissorEConfiavel) {
+TEST_F(CredentialsTest, TheIssuersConfiguredAccountIsTrusted) {
   if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
   auto emissor = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
   ASSERT_TRUE(emissor.Pronto()) << "the child could not become nobody and listen";
