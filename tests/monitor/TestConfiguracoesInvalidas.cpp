@@ -33,9 +33,9 @@ struct CasoArquivo {
 
 void PrintTo(const CasoArquivo& caso, std::ostream* saida) { *saida << caso.nome; }
 
-class ConfiguracoesInvalidas : public PainelTeste, public ::testing::WithParamInterface<CasoArquivo> {};
+class InvalidSettings : public PanelTest, public ::testing::WithParamInterface<CasoArquivo> {};
 
-TEST_P(ConfiguracoesInvalidas, UmaLinhaComNomeEMotivoSoUmaVez) {
+TEST_P(InvalidSettings, OneLineWithNameAndReasonOnlyOnce) {
   const CasoArquivo& caso = GetParam();
   WriteWholeFile(pasta / "Oriel.ini", caso.conteudo);
   CapturaErroPadrao erroPadrao;
@@ -65,7 +65,7 @@ const CasoArquivo kArquivos[] = {
      "o conteúdo não é texto de um arquivo INI", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Arquivos, ConfiguracoesInvalidas, ::testing::ValuesIn(kArquivos),
+INSTANTIATE_TEST_SUITE_P(Files, InvalidSettings, ::testing::ValuesIn(kArquivos),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
 }  // namespace
