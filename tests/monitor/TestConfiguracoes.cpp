@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "Controller.ConfigMonitor.h"
-#include "PainelTeste.h"
+#include "PanelTest.h"
 #include "ScriptedHttpServer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 // An "Oriel.ini" that cannot be used is told once, with its name and why: in the log when the
 // log is on, else on standard error.

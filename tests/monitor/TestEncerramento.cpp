@@ -2,7 +2,7 @@
 #include <condition_variable>
 
 #include "EsperaAte.h"
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 namespace {
 

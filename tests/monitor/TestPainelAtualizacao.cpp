@@ -1,7 +1,7 @@
 #include <condition_variable>
 
 #include "EsperaAte.h"
-#include "PainelTeste.h"
+#include "PanelTest.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
 

@@ -2,7 +2,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 // Several status checks in a row against an issuer whose branch query fails: each check fails the
 // ordinary way with the same lines, the panel keeps checking, and no thread is left behind.

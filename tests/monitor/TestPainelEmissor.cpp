@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 #include "platform/Platform.Ini.h"
 
 namespace {

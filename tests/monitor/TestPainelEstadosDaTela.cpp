@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <future>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 #include "ProcessoDeOutroUsuario.h"
 
 namespace {
