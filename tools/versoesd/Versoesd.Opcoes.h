@@ -23,9 +23,11 @@ struct TOpcoesVersoesd {
   std::string NamespaceModelo = "http://modelo.versoes.oriel.example/";
 };
 
-// Reads the arguments (without the program name) over the defaults and the settings of the
-// folder; throws EOpcaoInvalida for an unknown option, a missing or unusable value, a folder that
-// does not exist, or only one of certificate and key. What the settings file's reading has to say
-// goes to `logImplantacao`.
-TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao,
-                                 TLogArquivo& logImplantacao);
+// Reads the arguments (without the program name) over the defaults; throws EOpcaoInvalida for an
+// unknown option, a missing or unusable value, a folder that does not exist, or only one of
+// certificate and key.
+TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao);
+
+// Takes the namespaces of the folder's "Implantacao.ini", when it names them; what the reading of
+// that file has to say goes to `log`.
+void AplicaNamespacesDaImplantacao(TOpcoesVersoesd& opcoes, TLogArquivo& log);

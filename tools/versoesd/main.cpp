@@ -46,12 +46,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path pastaPadrao = platform::ExecutableFolder();
   TOpcoesVersoesd opcoes;
   try {
-    opcoes = LeOpcoesVersoesd(linha, pastaPadrao, LogSistema());
+    opcoes = LeOpcoesVersoesd(linha, pastaPadrao);
   } catch (const EOpcaoInvalida& erro) {
     return RecusaLinhaComando(ProgramaVersoesd(), erro.what(), std::cerr);
   }
 
   TLogArquivo log("versoesd", opcoes.Pasta / "log", SystemClock());
+  AplicaNamespacesDaImplantacao(opcoes, log);
   log.Info("versoesd", "Iniciando versoesd " + VersaoSistema + " na pasta " + opcoes.Pasta.string() + ".");
   try {
     return Serve(opcoes, log);
