@@ -17,11 +17,16 @@ if(WIN32)
   configure_file(${FBCLIENT_HEADER} ${CMAKE_BINARY_DIR}/fbclient/ibase.h COPYONLY)
   add_library(Firebird::fbclient INTERFACE IMPORTED)
   set_target_properties(Firebird::fbclient PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/fbclient")
+  # Qt for Windows is built by a slow step of its own (scripts/windows-qt.sh); without it the
+  # build leaves Oriel out and says so.
+  find_package(Qt6 QUIET COMPONENTS Core Widgets)
+  if(NOT Qt6_FOUND)
+    message(STATUS "No Qt for Windows in ${ORIEL_WINDOWS_QT}: Oriel is not built (scripts/windows-qt.sh builds it)")
+  endif()
 else()
   pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
   find_package(SQLite3 REQUIRED)
   find_package(X11 REQUIRED)
-  # Oriel is left out of the Windows build until Qt is built for it there.
   find_package(Qt6 REQUIRED COMPONENTS Core Widgets)
   # The Firebird client library ships neither a CMake package nor a pkg-config file.
   find_library(FBCLIENT_LIBRARY NAMES fbclient REQUIRED)

@@ -21,7 +21,21 @@ if(NOT ORIEL_WINDOWS_DEPS)
 endif()
 set(ORIEL_WINDOWS_DEPS "${ORIEL_WINDOWS_DEPS}" CACHE PATH "Prefix of the third-party libraries built for Windows")
 
-set(CMAKE_FIND_ROOT_PATH ${ORIEL_WINDOWS_DEPS} /usr/${mingw_host})
+# Qt for Windows comes from the prefix that scripts/windows-qt.sh fills (the same default place);
+# without it the build has no Oriel. Its moc, rcc and uic are the host's, as when it was built.
+if(NOT ORIEL_WINDOWS_QT)
+  if(DEFINED ENV{ORIEL_WINDOWS_QT})
+    set(ORIEL_WINDOWS_QT "$ENV{ORIEL_WINDOWS_QT}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(ORIEL_WINDOWS_QT "$ENV{XDG_CACHE_HOME}/oriel/windows-qt")
+  else()
+    set(ORIEL_WINDOWS_QT "$ENV{HOME}/.cache/oriel/windows-qt")
+  endif()
+endif()
+set(ORIEL_WINDOWS_QT "${ORIEL_WINDOWS_QT}" CACHE PATH "Prefix of Qt built for Windows")
+set(QT_HOST_PATH /usr CACHE PATH "Host Qt whose tools run during the build")
+
+set(CMAKE_FIND_ROOT_PATH ${ORIEL_WINDOWS_DEPS} ${ORIEL_WINDOWS_QT} /usr/${mingw_host})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -5,8 +5,7 @@
 # GoogleTest, nlohmann/json and cpp-httplib (headers). zlib comes built from Debian.
 #
 # Prints the prefix on its last line. Each library is built only when its stamp in the prefix is
-# missing, so a second run takes seconds. The machine's apt set-up is never changed: source lines
-# are enabled in a private copy of it.
+# missing, so a second run takes seconds. Sources come through scripts/lib/debian-source.sh.
 #
 #   --check             only says, by the exit code, whether every library is built
 #   ORIEL_WINDOWS_DEPS  the prefix (default: $XDG_CACHE_HOME/oriel/windows-deps, ~/.cache/... without it)
@@ -43,60 +42,8 @@ fi
 "$root/scripts/windows-tools.sh"
 mkdir -p "$prefix/stamps" "$prefix/lib" "$prefix/include" "$work"
 
-# The private apt set-up: the machine's enabled source files, their binary lines turned into source
-# lines, with lists and caches of its own.
-apt_dir="$work/apt"
-apt_options=(
-  -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-  -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-  -o "APT::Sandbox::User=root"
-)
-prepare_apt() {
-  rm -rf "$apt_dir"
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
-  else
-    : >"$apt_dir/sources.list"
-  fi
-  local f
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -e "$f" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  say "reading the source package lists"
-  apt-get "${apt_options[@]}" -qq update
-}
-
-# Unpacks the Debian source package $1 under $work/src and prints its folder.
-fetch_source() {
-  local package="$1" dir="$work/src/$1"
-  if [ ! -e "$dir/.unpacked" ]; then
-    [ -e "$apt_dir/lists/.ready" ] || { prepare_apt; touch "$apt_dir/lists/.ready"; }
-    say "fetching the source of $package"
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    # A version listed by an index may be missing from its pool (security updates move on): the
-    # newest one that downloads is taken.
-    local version
-    for version in $(apt-cache "${apt_options[@]}" showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); do
-      if (cd "$dir" && apt-get "${apt_options[@]}" -qq source "$package=$version" >/dev/null 2>&1); then
-        touch "$dir/.unpacked"
-        break
-      fi
-      say "$package $version could not be fetched; trying an older version"
-      find "$dir" -mindepth 1 -delete
-    done
-    [ -e "$dir/.unpacked" ] || { say "no source of $package could be fetched"; return 1; }
-  fi
-  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
-}
+# shellcheck source=lib/debian-source.sh
+. "$root/scripts/lib/debian-source.sh"
 
 cmake_build() {
   local name="$1" source="$2"
@@ -121,7 +68,7 @@ build_zlib() {
 
 build_openssl() {
   local source
-  source="$(fetch_source openssl)"
+  source="$(debian_source_fetch openssl)"
   (cd "$source" && ./Configure mingw64 no-shared no-tests no-module no-engine \
     --cross-compile-prefix="$host-" --prefix="$prefix" --libdir=lib &&
     make -j "$jobs" build_libs && make install_dev) >"$work/build-openssl.log" 2>&1 ||
@@ -131,7 +78,7 @@ build_openssl() {
 build_curl() {
   # Schannel: the system's TLS and certificate store; no CA file or folder from this machine.
   local source
-  source="$(fetch_source curl)"
+  source="$(debian_source_fetch curl)"
   cmake_build curl "$source" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
     -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DBUILD_CURL_EXE=OFF -DHTTP_ONLY=ON \
     -DCURL_DISABLE_LDAP=ON -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBSSH2=OFF \
@@ -141,7 +88,7 @@ build_curl() {
 
 build_libzip() {
   local source
-  source="$(fetch_source libzip)"
+  source="$(debian_source_fetch libzip)"
   cmake_build libzip "$source" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
     -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
     -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
@@ -154,7 +101,7 @@ build_libzip() {
 
 build_pugixml() {
   local source
-  source="$(fetch_source pugixml)"
+  source="$(debian_source_fetch pugixml)"
   cmake_build pugixml "$source" -DPUGIXML_BUILD_TESTS=OFF
 }
 
@@ -162,7 +109,7 @@ build_sqlite3() {
   # The source tree makes its single-file amalgamation with tools built for this machine; that
   # file is then compiled for Windows.
   local source build="$work/build/sqlite3"
-  source="$(fetch_source sqlite3)"
+  source="$(debian_source_fetch sqlite3)"
   rm -rf "$build"
   mkdir -p "$build"
   (cd "$build" && "$source/configure" --disable-tcl >/dev/null && make sqlite3.c &&
@@ -174,13 +121,13 @@ build_sqlite3() {
 
 build_googletest() {
   local source
-  source="$(fetch_source googletest)"
+  source="$(debian_source_fetch googletest)"
   cmake_build googletest "$source" -Dgtest_force_shared_crt=OFF
 }
 
 build_nlohmann-json3() {
   local source
-  source="$(fetch_source nlohmann-json3)"
+  source="$(debian_source_fetch nlohmann-json3)"
   cmake_build nlohmann-json3 "$source" -DJSON_BuildTests=OFF
 }
 
@@ -188,7 +135,7 @@ build_cpp-httplib() {
   # Used as the single header, with OpenSSL for the tests' HTTPS servers; the .pc file gives it the
   # same name and flags as Debian's package has on Linux.
   local source
-  source="$(fetch_source cpp-httplib)"
+  source="$(debian_source_fetch cpp-httplib)"
   cp "$source/httplib.h" "$prefix/include/"
   mkdir -p "$prefix/lib/pkgconfig"
   cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF

@@ -1,12 +1,12 @@
 // Kindler: started by the service manager at boot, starts the issuer hidden from its own folder
-// and ends. With INSTALL or UNINSTALL it registers or removes itself as a systemd service.
+// and ends. With INSTALL or UNINSTALL it registers or removes itself with the system's service manager.
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "Kindler.BancoPadrao.h"
 #include "Kindler.LinhaComando.h"
 #include "Kindler.Servico.h"
+#include "Kindler.Sistema.h"
 #include "UVeltraNFCeStarter.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LinhaComando.h"
@@ -15,28 +15,15 @@
 
 namespace {
 
-constexpr const char* kUso =
-    "Uso: Kindler                      inicia o emissor (como o systemd faz no boot)\n"
-    "     Kindler -install [-silent] [-unitdir=PASTA] [-database=UNIDADE] [-user=USUARIO]\n"
-    "     Kindler -uninstall [-silent] [-unitdir=PASTA]\n"
-    "     Kindler --help | --version\n";
-
 const TProgramaLinhaComando kKindler{
     "Kindler",
-    kUso,
-    std::string("Kindler - inicia o emissor NFC-e (fiscald.exe) da sua pasta no boot\n\n") + kUso +
+    UsoDoKindler(),
+    std::string("Kindler - inicia o emissor NFC-e (fiscald.exe) da sua pasta no boot\n\n") + UsoDoKindler() +
         "\n"
         "Sem argumentos, inicia o fiscald.exe da pasta do Kindler, oculto, escreve duas linhas em\n"
         "log/LogKindlerAAAAMMDD.txt e termina; o emissor continua rodando.\n"
-        "\n"
-        "  -install            grava a unidade VeltraNFCeStarter.service e a habilita no systemd.\n"
-        "  -uninstall          desabilita e remove a unidade.\n"
-        "  -silent             nada é mostrado quando dá certo.\n"
-        "  -unitdir=PASTA      grava ou remove a unidade nessa pasta, sem chamar o systemctl.\n"
-        "  -database=UNIDADE   a unidade do banco de dados que vem antes (padrão " +
-        ServicoBancoPadrao() +
-        ").\n"
-        "  -user=USUARIO       o usuário que roda o serviço (padrão: o dono da pasta do Kindler).\n"
+        "\n" +
+        ChavesDoServico() +
         "  -h, --help          mostra este texto.\n"
         "  --version           mostra a versão.\n"
         "As chaves valem depois de \"-\" ou \"/\", em qualquer caixa (/INSTALL).\n",

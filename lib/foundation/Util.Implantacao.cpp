@@ -1,5 +1,6 @@
 #include "foundation/Util.Implantacao.h"
 
+#include <charconv>
 #include <optional>
 
 #include "foundation/Util.ArquivoIni.h"
@@ -38,6 +39,43 @@ void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t, T
   }
 }
 
+constexpr std::uint64_t kMaximoTamanho = 1ull << 40;
+constexpr std::uint64_t kMaximoEntradas = 1000000000;
+// Times an archive's size (itself within kMaximoTamanho), still far from overflowing 64 bits.
+constexpr std::uint64_t kMaximoExpansao = 1000000;
+constexpr std::uint64_t kMaximoSegundos = 86400;
+
+// A limit of [ATUALIZACAO]: a whole number from 1 to `maximo`. Anything else would leave a bound
+// off or overflow it, so it keeps the default with one ERRO line.
+std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path& arquivo, TLogArquivo& log,
+                       const char* chave, std::uint64_t padrao, std::uint64_t maximo) {
+  const std::string texto = ini.ReadString("ATUALIZACAO", chave, "");
+  if (texto.empty()) return padrao;
+  std::uint64_t valor = 0;
+  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (erro == std::errc() && fim == texto.data() + texto.size() && valor >= 1 && valor <= maximo) return valor;
+  log.Erro("TImplantacao", "Valor inválido em [ATUALIZACAO] " + std::string(chave) + " de " + arquivo.string() +
+                               ": \"" + texto + "\" (esperado um número inteiro de 1 a " + std::to_string(maximo) +
+                               "); mantido o padrão " + std::to_string(padrao) + ".");
+  return padrao;
+}
+
+TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesystem::path& arquivo, TLogArquivo& log) {
+  TLimitesAtualizacao l;
+  l.TamanhoMaximoDownload = LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_DOWNLOAD", l.TamanhoMaximoDownload, kMaximoTamanho);
+  l.TamanhoMaximoExtraido = LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_EXTRAIDO", l.TamanhoMaximoExtraido, kMaximoTamanho);
+  l.MaximoEntradas = LeLimite(ini, arquivo, log, "MAXIMO_ENTRADAS", l.MaximoEntradas, kMaximoEntradas);
+  l.ExpansaoMaxima = LeLimite(ini, arquivo, log, "EXPANSAO_MAXIMA", l.ExpansaoMaxima, kMaximoExpansao);
+  l.TamanhoMaximoResposta = LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_RESPOSTA", l.TamanhoMaximoResposta, kMaximoTamanho);
+  const auto segundos = [&](const char* chave, std::chrono::seconds padrao) {
+    return std::chrono::seconds(
+        LeLimite(ini, arquivo, log, chave, static_cast<std::uint64_t>(padrao.count()), kMaximoSegundos));
+  };
+  l.LimiteRespostaEmissor = segundos("LIMITE_RESPOSTA_EMISSOR", l.LimiteRespostaEmissor);
+  l.LimiteRespostaMonitor = segundos("LIMITE_RESPOSTA_MONITOR", l.LimiteRespostaMonitor);
+  return l;
+}
+
 }  // namespace
 
 TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, TLogArquivo& log) {
@@ -62,7 +100,8 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, TLogArq
                    ini.ReadString("ATUALIZACAO", "NAMESPACE_SERVICO", ""),
                    ini.ReadString("ATUALIZACAO", "NAMESPACE_MODELO", ""),
                    ini.ReadString("ATUALIZACAO", "CA", ""),
-                   ini.ReadString("ATUALIZACAO", "CHAVE_PUBLICA", "")};
+                   ini.ReadString("ATUALIZACAO", "CHAVE_PUBLICA", ""),
+                   LeLimites(ini, arquivo, log)};
   t.BANCO = {ini.ReadString("BANCO", "USUARIO_PADRAO", ""), ini.ReadString("BANCO", "SENHA_PADRAO", "")};
   t.MONITOR.ArquivoFinalizaEmissor =
       ini.ReadString("MONITOR", "ARQUIVO_FINALIZA_EMISSOR", ArquivoFinalizaEmissorPadrao());

@@ -45,25 +45,45 @@ std::vector<unsigned char> DeBase64(const std::string& pTexto) {
   return bytes;
 }
 
+// A SHA-256 fed piece by piece.
+class TResumoSha256 {
+ public:
+  TResumoSha256() : vContexto(EVP_MD_CTX_new()) {
+    if (!vContexto || EVP_DigestInit_ex(vContexto.get(), EVP_sha256(), nullptr) != 1)
+      throw Exception("Falha ao iniciar o cálculo do SHA-256");
+  }
+  void Acrescenta(const void* pDados, std::size_t pQuantos) { EVP_DigestUpdate(vContexto.get(), pDados, pQuantos); }
+  std::string Hex() {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> resumo{};
+    unsigned int tamanho = 0;
+    EVP_DigestFinal_ex(vContexto.get(), resumo.data(), &tamanho);
+    return ::Hex(resumo.data(), tamanho);
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, LiberaContexto> vContexto;
+};
+
 }  // namespace
 
 std::string Sha256DoArquivo(const std::filesystem::path& pArquivo) {
   const std::unique_ptr<std::FILE, FechaArquivo> arquivo(platform::OpenRegularFile(pArquivo));
   if (!arquivo) throw Exception("Não foi possível ler o arquivo " + pArquivo.string());
-  const std::unique_ptr<EVP_MD_CTX, LiberaContexto> contexto(EVP_MD_CTX_new());
-  if (!contexto || EVP_DigestInit_ex(contexto.get(), EVP_sha256(), nullptr) != 1)
-    throw Exception("Falha ao iniciar o cálculo do SHA-256");
+  TResumoSha256 resumo;
   std::vector<char> bloco(1 << 20);
   for (;;) {
     const std::size_t lidos = std::fread(bloco.data(), 1, bloco.size(), arquivo.get());
-    if (lidos > 0) EVP_DigestUpdate(contexto.get(), bloco.data(), lidos);
+    if (lidos > 0) resumo.Acrescenta(bloco.data(), lidos);
     if (lidos < bloco.size()) break;
   }
   if (std::ferror(arquivo.get())) throw Exception("Não foi possível ler o arquivo " + pArquivo.string());
-  std::array<unsigned char, EVP_MAX_MD_SIZE> resumo{};
-  unsigned int tamanho = 0;
-  EVP_DigestFinal_ex(contexto.get(), resumo.data(), &tamanho);
-  return Hex(resumo.data(), tamanho);
+  return resumo.Hex();
+}
+
+std::string Sha256DoTexto(const std::string& pTexto) {
+  TResumoSha256 resumo;
+  resumo.Acrescenta(pTexto.data(), pTexto.size());
+  return resumo.Hex();
 }
 
 std::string MensagemAssinada(const std::string& pSha256, const std::string& pNome, const std::string& pVersao) {

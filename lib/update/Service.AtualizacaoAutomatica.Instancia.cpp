@@ -15,6 +15,10 @@
 TOpcoesDownload OpcoesDownloadDaImplantacao(const TImplantacao::Atualizacao& pAtualizacao) {
   TOpcoesDownload opcoes;
   opcoes.ArquivoCA = pAtualizacao.Ca;
+  opcoes.TamanhoMaximoDownload = pAtualizacao.Limites.TamanhoMaximoDownload;
+  opcoes.TamanhoMaximoExtraido = pAtualizacao.Limites.TamanhoMaximoExtraido;
+  opcoes.MaximoEntradas = pAtualizacao.Limites.MaximoEntradas;
+  opcoes.ExpansaoMaxima = pAtualizacao.Limites.ExpansaoMaxima;
   // A packager's build may carry the maker's key; Implantacao.ini's key takes its place.
   opcoes.ChavePublica = pAtualizacao.ChavePublica.empty() ? ORIEL_CHAVE_PUBLICA_ATUALIZACAO : pAtualizacao.ChavePublica;
   return opcoes;
@@ -22,8 +26,9 @@ TOpcoesDownload OpcoesDownloadDaImplantacao(const TImplantacao::Atualizacao& pAt
 
 std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSDL, const std::string& pEndereco) {
   const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
-  return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco,
-                                       {atualizacao.NamespaceServico, atualizacao.NamespaceModelo});
+  return CriaProxyWebServiceIntegrador(
+      pUsaWSDL, pEndereco,
+      {atualizacao.NamespaceServico, atualizacao.NamespaceModelo, atualizacao.Limites.TamanhoMaximoResposta});
 }
 
 namespace {

@@ -165,3 +165,81 @@ TEST(ImplantacaoTest, WhoElseMayReadOrWriteTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each limit of an update is a setting of its own; a value that is not a whole number in its range
+// would leave a bound off, so it keeps the default with one ERRO line naming the key.
+TEST(ImplantacaoTest, ReadsTheUpdateLimitsAndRefusesBadValues) {
+  using Limites = TImplantacao::Atualizacao;
+  const auto emissor = [](const Limites& a) {
+    return static_cast<std::uint64_t>(a.Limites.LimiteRespostaEmissor.count());
+  };
+  const auto monitor = [](const Limites& a) {
+    return static_cast<std::uint64_t>(a.Limites.LimiteRespostaMonitor.count());
+  };
+  struct Caso {
+    const char* chave;
+    const char* valor;  // null: the key is absent
+    std::uint64_t (*campo)(const Limites&);
+    std::uint64_t esperado;
+    bool erro;
+  };
+  const Caso casos[] = {
+      {"TAMANHO_MAXIMO_DOWNLOAD", nullptr, [](const Limites& a) { return a.Limites.TamanhoMaximoDownload; },
+       512ull << 20, false},
+      {"TAMANHO_MAXIMO_DOWNLOAD", "1048576", [](const Limites& a) { return a.Limites.TamanhoMaximoDownload; }, 1048576,
+       false},
+      {"TAMANHO_MAXIMO_DOWNLOAD", "0", [](const Limites& a) { return a.Limites.TamanhoMaximoDownload; }, 512ull << 20,
+       true},
+      {"TAMANHO_MAXIMO_DOWNLOAD", "512MB", [](const Limites& a) { return a.Limites.TamanhoMaximoDownload; },
+       512ull << 20, true},
+      {"TAMANHO_MAXIMO_EXTRAIDO", "2147483648", [](const Limites& a) { return a.Limites.TamanhoMaximoExtraido; },
+       2147483648ull, false},
+      {"TAMANHO_MAXIMO_EXTRAIDO", "-1", [](const Limites& a) { return a.Limites.TamanhoMaximoExtraido; }, 1ull << 30,
+       true},
+      {"TAMANHO_MAXIMO_EXTRAIDO", "99999999999999999999999",
+       [](const Limites& a) { return a.Limites.TamanhoMaximoExtraido; }, 1ull << 30, true},
+      {"MAXIMO_ENTRADAS", "20", [](const Limites& a) { return a.Limites.MaximoEntradas; }, 20, false},
+      {"MAXIMO_ENTRADAS", "dez", [](const Limites& a) { return a.Limites.MaximoEntradas; }, 10000, true},
+      {"EXPANSAO_MAXIMA", "50", [](const Limites& a) { return a.Limites.ExpansaoMaxima; }, 50, false},
+      {"EXPANSAO_MAXIMA", "1e3", [](const Limites& a) { return a.Limites.ExpansaoMaxima; }, 100, true},
+      {"EXPANSAO_MAXIMA", "1000001", [](const Limites& a) { return a.Limites.ExpansaoMaxima; }, 100, true},
+      {"TAMANHO_MAXIMO_RESPOSTA", "65536", [](const Limites& a) { return a.Limites.TamanhoMaximoResposta; }, 65536,
+       false},
+      {"TAMANHO_MAXIMO_RESPOSTA", "4 MB", [](const Limites& a) { return a.Limites.TamanhoMaximoResposta; }, 4ull << 20,
+       true},
+      {"LIMITE_RESPOSTA_EMISSOR", nullptr, emissor, 180, false},
+      {"LIMITE_RESPOSTA_EMISSOR", "5", emissor, 5, false},
+      {"LIMITE_RESPOSTA_EMISSOR", "3.5", emissor, 180, true},
+      {"LIMITE_RESPOSTA_EMISSOR", "86401", emissor, 180, true},
+      {"LIMITE_RESPOSTA_MONITOR", nullptr, monitor, 60, false},
+      {"LIMITE_RESPOSTA_MONITOR", "90", monitor, 90, false},
+      {"LIMITE_RESPOSTA_MONITOR", "0", monitor, 60, true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::string(caso.chave) + "=" + (caso.valor ? caso.valor : "(ausente)"));
+    TempDir dir;
+    const auto arquivo = dir / "Implantacao.ini";
+    WriteWholeFile(arquivo, std::string("[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\n") +
+                                (caso.valor ? std::string(caso.chave) + "=" + caso.valor + "\n" : ""));
+    std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    LogDoTeste logDoTeste;
+    const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
+    EXPECT_EQ(caso.campo(t.ATUALIZACAO), caso.esperado);
+    EXPECT_EQ(t.ATUALIZACAO.Wsdl, "https://h/ws?wsdl");
+
+    const std::string log = logDoTeste.Conteudo();
+    const std::string linha = "ERRO   : [TImplantacao                    ] Valor inválido em [ATUALIZACAO] " +
+                              std::string(caso.chave) + " de " + arquivo.string() + ": \"" +
+                              (caso.valor ? caso.valor : "") + "\"";
+    const auto primeira = log.find(linha);
+    EXPECT_EQ(primeira != std::string::npos, caso.erro) << linha;
+    if (primeira != std::string::npos) {
+      EXPECT_NE(log.find("mantido o padrão " + std::to_string(caso.esperado) + ".", primeira), std::string::npos);
+      EXPECT_EQ(log.find(linha, primeira + 1), std::string::npos);
+    }
+  }
+}
+
+}  // namespace

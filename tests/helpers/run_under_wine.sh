@@ -30,6 +30,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -n "$wine" ] && [ $# -gt 0 ] || { echo "run_under_wine.sh: --wine and a program are needed" >&2; exit 2; }
+# Listing the tests needs neither the suite's prefix nor the stand-in; making the prefix could
+# outlast ctest's limit for a listing.
+case " $* " in
+  *" --gtest_list_tests "*) prefixo="" fiscald="" ;;
+esac
 
 export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 trabalho="$(mktemp -d)"
@@ -47,14 +52,16 @@ trap 'exit 130' INT TERM
 if [ -n "$prefixo" ]; then
   export WINEPREFIX="$prefixo" WINEARCH=win64
   mkdir -p "$prefixo"
-  wineserver -p30 </dev/null >/dev/null 2>&1 || true
-  # Made once, by whichever test comes first.
+  # Made once, by whichever test comes first, and left to settle: a service installed while the
+  # new prefix's own programs are still ending is lost.
   (
     flock 9
     if [ ! -e "$prefixo/system.reg" ]; then
       wineboot --init </dev/null >/dev/null 2>&1
+      wineserver -w
     fi
   ) 9>"$prefixo.lock"
+  wineserver -p30 </dev/null >/dev/null 2>&1 || true
 fi
 
 if [ -n "$fiscald" ]; then

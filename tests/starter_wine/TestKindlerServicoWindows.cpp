@@ -74,8 +74,11 @@ class KindlerServicoTeste : public ::testing::Test {
   void TearDown() override {
     WriteWholeFile(pasta_ / "fiscald-fim.txt", "");
     EXPECT_TRUE(EsperaAte([] { return platform::CountProcessesNamed("fiscald.exe") == 0; }, 60s));
-    if (platform::QueryServiceState(kServico) != platform::ServiceState::NotInstalled)
+    if (platform::QueryServiceState(kServico) != platform::ServiceState::NotInstalled) {
       Executa(Aspas(kindler_) + " -uninstall -silent");
+      EXPECT_TRUE(
+          EsperaAte([] { return platform::QueryServiceState(kServico) == platform::ServiceState::NotInstalled; }, 30s));
+    }
   }
 
   Resultado Kindler(const std::string& argumentos) { return Executa(Aspas(kindler_) + " " + argumentos); }

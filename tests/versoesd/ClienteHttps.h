@@ -14,15 +14,20 @@ struct ResultadoHttps {
   long Status = 0;
   std::string Corpo;
   std::string Erro;
+  long long TamanhoDeclarado = -1;
 };
 
-inline ResultadoHttps BaixaHttps(const std::string& endereco, const std::filesystem::path& arquivoCa) {
+// `limites` lets a test give up on a stalled transfer soon.
+inline ResultadoHttps BaixaHttps(const std::string& endereco, const std::filesystem::path& arquivoCa,
+                                 const TLimitesTransferencia& limites = {}) {
   TTransferenciaHttp transferencia;
   transferencia.DefineEndereco(endereco);
   transferencia.DefineArquivoCA(arquivoCa.string());
   transferencia.DefineTls12(true);
   transferencia.SemProxy();
+  transferencia.DefineLimites(limites);
   TCorpoEmMemoria corpo;
   const TResultadoTransferencia resultado = transferencia.Executa(corpo);
-  return {resultado.Concluida(), resultado.Status, std::move(corpo.Texto()), resultado.Erro};
+  return {resultado.Concluida(), resultado.Status, std::move(corpo.Texto()), resultado.Erro,
+          resultado.TamanhoDeclarado};
 }

@@ -15,9 +15,11 @@ TEST(VersoesdPublications, TheFileKeepsEveryFieldAndRefusesAPublicationWithoutIt
   completa.Nome = "n.zip";
   completa.Falha = "f";
   completa.IdArquivoItem = 9;
+  completa.Defeito = TDefeito::ZipCorrompido;
   const std::vector<TPublicacao> lidas = PublicacoesDeJson(PublicacoesParaJson({completa}));
   ASSERT_EQ(lidas.size(), 1u);
   EXPECT_EQ(lidas[0].Nome, "n.zip");
+  EXPECT_EQ(lidas[0].Defeito, TDefeito::ZipCorrompido);
   EXPECT_EQ(lidas[0].Falha, "f");
   EXPECT_EQ(lidas[0].IdArquivoItem, 9);
   for (const char* chave : {"grupo", "complemento", "versao", "descricao", "nome"}) {
@@ -25,6 +27,9 @@ TEST(VersoesdPublications, TheFileKeepsEveryFieldAndRefusesAPublicationWithoutIt
     json["publicacoes"][0].erase(chave);
     EXPECT_THROW(PublicacoesDeJson(json.dump()), std::exception) << chave;
   }
+  nlohmann::json desconhecido = nlohmann::json::parse(PublicacoesParaJson({completa}));
+  desconhecido["publicacoes"][0]["defeito"] = "lento";
+  EXPECT_THROW(PublicacoesDeJson(desconhecido.dump()), std::exception);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "ClienteHttps.h"
 #include "TempDir.h"
+#include "ZipTeste.h"
+#include "Versoesd.Defeitos.h"
 #include "Versoesd.CertificadoSite.h"
 #include "Versoesd.Downloads.h"
 #include "Versoesd.Site.h"
@@ -173,6 +175,122 @@ TEST_F(SiteDownloadsTest, APublishedPackageComesWithItsSignatureForItsVersion) {
   site_.reset();
   Inicia();
   EXPECT_EQ(ReadWholeFile(pasta_ / kArquivoChavePublica), chavePublica);
+}
+
+}  // namespace
+
+namespace {
+
+// Every fault the publications file can switch on for one package, as a client sees it; the
+// other packages of the site are served whole.
+struct CasoDefeito {
+  const char* defeito;
+  bool concluida;           // the transfer itself ends well
+  std::size_t recebidos;    // bytes of the package received
+  long long declarado;      // the length the answer declared
+  bool corpoIgualAoPacote;  // the bytes are the package's
+};
+
+class DefeitoDoPacoteTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoDefeito> {};
+
+TEST_P(DefeitoDoPacoteTest, ThePackageIsServedWithItsFaultAndTheOthersWhole) {
+  const CasoDefeito& caso = GetParam();
+  const std::string conteudo(300 * 1024 + 7, 'p');  // more than one block
+  Publica("fiscald/fiscald.zip", conteudo);
+  Publica("oriel/Oriel.zip", conteudo);
+  WriteWholeFile(pasta_ / kArquivoPublicacoes,
+                 std::string(R"({"publicacoes": [{"grupo": 10, "complemento": "ATUALIZACAO_API", "versao": "2.0",
+                   "descricao": "fiscald", "nome": "fiscald.zip", "defeito": ")") +
+                     caso.defeito + R"("}, {"grupo": 10, "complemento": "ATUALIZACAO_MNT", "versao": "3.0",
+                   "descricao": "oriel", "nome": "Oriel.zip"}]})");
+  Inicia();
+  const ResultadoHttps resultado =
+      BaixaHttps(Endereco("localhost", "/documentos/fiscald/fiscald.zip"), CaDaPasta(),
+                 {.VelocidadeMinima = 1, .PeriodoVelocidadeMinima = std::chrono::seconds(1)});
+  EXPECT_EQ(resultado.Concluida, caso.concluida) << resultado.Erro;
+  EXPECT_EQ(resultado.Corpo.size(), caso.recebidos);
+  EXPECT_EQ(resultado.TamanhoDeclarado, caso.declarado);
+  EXPECT_EQ(resultado.Corpo == conteudo, caso.corpoIgualAoPacote);
+  EXPECT_EQ(BaixaHttps(Endereco("localhost", "/documentos/oriel/Oriel.zip"), CaDaPasta()).Corpo, conteudo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Defeitos, DefeitoDoPacoteTest,
+                         ::testing::Values(CasoDefeito{"corpo_cortado", false, 150 * 1024 + 3, 300 * 1024 + 7, false},
+                                           CasoDefeito{"parado", false, 150 * 1024 + 3, 300 * 1024 + 7, false},
+                                           CasoDefeito{"tamanho_errado", false, 300 * 1024 + 7, 300 * 1024 + 8, true},
+                                           CasoDefeito{"zip_corrompido", true, 300 * 1024 + 7, 300 * 1024 + 7, false},
+                                           CasoDefeito{"assinatura_errada", true, 300 * 1024 + 7, 300 * 1024 + 7, true},
+                                           CasoDefeito{"sem_assinatura", true, 300 * 1024 + 7, 300 * 1024 + 7, true}),
+                         [](const auto& parametro) { return std::string(parametro.param.defeito); });
+
+// The signature the site gives is over the bytes it serves, for the published version, unless the
+// fault is in the signature itself.
+TEST_F(SiteDownloadsTest, TheSignatureFaultsAndTheCorruptEntrySignedAsServed) {
+  struct Caso {
+    const char* defeito;
+    long status;
+    bool confere;
+  };
+  const Caso casos[] = {{"", 200, true},
+                        {"zip_corrompido", 200, true},
+                        {"assinatura_errada", 200, false},
+                        {"sem_assinatura", 404, false}};
+  const std::string pacote(4096, 'z');
+  Publica("fiscald/fiscald.zip", pacote);
+  Inicia();
+  const std::string chavePublica = ReadWholeFile(pasta_ / kArquivoChavePublica);
+  const std::string chave = chavePublica.substr(0, chavePublica.find('\n'));
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.defeito);
+    WriteWholeFile(pasta_ / kArquivoPublicacoes,
+                   std::string(R"({"publicacoes": [{"grupo": 10, "complemento": "ATUALIZACAO_API", "versao": "2.0",
+                     "descricao": "fiscald", "nome": "fiscald.zip", "defeito": ")") +
+                       caso.defeito + R"("}]})");
+    const ResultadoHttps corpo = BaixaHttps(Endereco("localhost", "/documentos/fiscald/fiscald.zip"), CaDaPasta());
+    const ResultadoHttps assinatura =
+        BaixaHttps(Endereco("localhost", "/documentos/fiscald/fiscald.zip.sig"), CaDaPasta());
+    ASSERT_TRUE(corpo.Concluida && assinatura.Concluida);
+    EXPECT_EQ(assinatura.Status, caso.status);
+    EXPECT_EQ(
+        AssinaturaConfere(chave, MensagemAssinada(Sha256DoTexto(corpo.Corpo), "fiscald.zip", "2.0"), assinatura.Corpo),
+        caso.confere);
+  }
+}
+
+TEST(CorrompeEntradaZip, ChangesOneByteOfTheFirstEntrysDataSoItsCrcFails) {
+  TempDir pasta;
+  std::string dados(20000, '\0');
+  for (std::size_t i = 0; i < dados.size(); ++i) dados[i] = static_cast<char>(i * 31 % 253);
+  CriaZip(pasta / "p.zip", {{"fiscald.exe", dados, kMomentoDoPacote, false, true}});
+  const std::string original = ReadWholeFile(pasta / "p.zip");
+  const std::string corrompido = CorrompeEntradaZip(original);
+  ASSERT_EQ(corrompido.size(), original.size());
+  std::size_t diferentes = 0;
+  std::size_t onde = 0;
+  for (std::size_t i = 0; i < original.size(); ++i)
+    if (original[i] != corrompido[i]) ++diferentes, onde = i;
+  EXPECT_EQ(diferentes, 1u);
+  // Inside the stored entry's bytes, not in a header or the central directory.
+  const std::size_t inicio = original.find(dados.substr(0, 64));
+  ASSERT_NE(inicio, std::string::npos);
+  EXPECT_GE(onde, inicio);
+  EXPECT_LT(onde, inicio + dados.size());
+
+  WriteWholeFile(pasta / "c.zip", corrompido);
+  int erro = 0;
+  zip_t* zip = zip_open((pasta / "c.zip").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &erro);
+  ASSERT_NE(zip, nullptr);
+  zip_file_t* entrada = zip_fopen_index(zip, 0, 0);
+  ASSERT_NE(entrada, nullptr);
+  // libzip checks the CRC when the entry is read to its end.
+  std::string bloco(4096, '\0');
+  zip_int64_t lidos = 0;
+  do {
+    lidos = zip_fread(entrada, bloco.data(), bloco.size());
+  } while (lidos > 0);
+  EXPECT_EQ(lidos, -1);
+  zip_fclose(entrada);
+  zip_discard(zip);
 }
 
 }  // namespace

@@ -63,6 +63,15 @@ Arquivos (na pasta):
                              local_arquivo, funcionario, login, id_arquivo_item,
                              id_arquivo_cabecalho, e "falha": um texto que faz o serviço
                              responder com um SOAP Fault (faultstring = o texto).
+                             "defeito" faz o site de downloads servir o pacote com um defeito:
+                               corpo_cortado      a conexão cai na metade do corpo declarado;
+                               parado             metade do corpo, depois nada até o cliente
+                                                  desistir;
+                               tamanho_errado     declara um byte a mais do que o arquivo tem;
+                               zip_corrompido     um byte trocado nos dados da primeira entrada
+                                                  (a assinatura é dos bytes servidos);
+                               assinatura_errada  <nome>.sig assina outra versão;
+                               sem_assinatura     <nome>.sig não é encontrado.
   documentos/<descricao>/<nome>
                              os pacotes servidos pelo site de downloads.
   versoesd-ca.pem            certificado da autoridade de teste: é o arquivo que os clientes

@@ -38,6 +38,7 @@ std::string PublicacoesParaJson(const std::vector<TPublicacao>& publicacoes) {
       if (!(publicacao.*campo).empty()) item[chave] = publicacao.*campo;
     for (const auto& [chave, campo] : kInteirosOpcionais)
       if (publicacao.*campo != 0) item[chave] = publicacao.*campo;
+    if (publicacao.Defeito != TDefeito::Nenhum) item["defeito"] = NomeDoDefeito(publicacao.Defeito);
     lista.push_back(std::move(item));
   }
   return Json{{"publicacoes", lista}}.dump(2) + "\n";
@@ -52,6 +53,7 @@ std::vector<TPublicacao> PublicacoesDeJson(const std::string& texto) {
     for (const auto& [chave, campo] : kTextosObrigatorios) publicacao.*campo = item.at(chave).get<std::string>();
     for (const auto& [chave, campo] : kTextosOpcionais) publicacao.*campo = item.value(chave, std::string());
     for (const auto& [chave, campo] : kInteirosOpcionais) publicacao.*campo = item.value(chave, 0);
+    publicacao.Defeito = DefeitoDoNome(item.value("defeito", std::string()));
     publicacoes.push_back(std::move(publicacao));
   }
   return publicacoes;

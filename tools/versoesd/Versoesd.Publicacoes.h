@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Versoesd.Defeitos.h"
 #include "foundation/Util.LogArquivo.h"
 
 // One file version the site publishes for a product group and complement, with the fields of
 // the version service's answer. `Falha`, when set, makes the service answer that request with a
-// SOAP Fault carrying it as faultstring instead.
+// SOAP Fault carrying it as faultstring instead; `Defeito` is how the download site serves the
+// package.
 struct TPublicacao {
   int Grupo = 0;
   std::string Complemento;
@@ -26,6 +28,7 @@ struct TPublicacao {
   std::string Funcionario;
   std::string Login;
   std::string Falha;
+  TDefeito Defeito = TDefeito::Nenhum;
 };
 
 constexpr const char* kArquivoPublicacoes = "versoesd-publicacoes.json";

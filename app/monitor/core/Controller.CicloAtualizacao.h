@@ -11,6 +11,7 @@
 #include "Util.Tarefas.h"
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.DateTime.h"
+#include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Shell.h"
 
@@ -33,9 +34,9 @@ struct TAmbienteAtualizacao {
   // Starts a program with arguments, without waiting.
   std::function<platform::StartResult(const std::string&, const std::vector<std::string>&)> IniciaProgramaComArgumentos;
   // How long a swapped issuer has to answer a status check before the previous one is put back.
-  std::chrono::milliseconds LimiteRespostaEmissor{std::chrono::minutes(3)};
+  std::chrono::milliseconds LimiteRespostaEmissor{TLimitesAtualizacao{}.LimiteRespostaEmissor};
   // How long a new copy of Oriel has to show that it is up before the old copy puts itself back.
-  std::chrono::milliseconds LimiteRespostaMonitor{std::chrono::minutes(1)};
+  std::chrono::milliseconds LimiteRespostaMonitor{TLimitesAtualizacao{}.LimiteRespostaMonitor};
 };
 
 // What the cycle asks of the panel that drives it.

@@ -9,9 +9,10 @@
 namespace {
 
 TFabricaProxyVersao FabricaProxy(const TImplantacao::Atualizacao& pAtualizacao) {
-  return [namespaces = TOpcoesServicoVersao{pAtualizacao.NamespaceServico, pAtualizacao.NamespaceModelo}](
-             bool pUsaWSDL, const std::string& pEndereco) {
-    return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco, namespaces);
+  return [opcoes = TOpcoesServicoVersao{pAtualizacao.NamespaceServico, pAtualizacao.NamespaceModelo,
+                                        pAtualizacao.Limites.TamanhoMaximoResposta}](bool pUsaWSDL,
+                                                                                     const std::string& pEndereco) {
+    return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco, opcoes);
   };
 }
 
@@ -50,6 +51,8 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.Ciclo.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
   ambiente.Ciclo.Restauracao = &vAtualizacao;
   ambiente.Ciclo.ExecutavelMonitor = platform::ExecutablePath();
+  ambiente.Ciclo.LimiteRespostaEmissor = vImplantacao.ATUALIZACAO.Limites.LimiteRespostaEmissor;
+  ambiente.Ciclo.LimiteRespostaMonitor = vImplantacao.ATUALIZACAO.Limites.LimiteRespostaMonitor;
   ambiente.Ciclo.IniciaProgramaComArgumentos = [](const std::string& pPrograma,
                                                   const std::vector<std::string>& pArgumentos) {
     return platform::StartProgramDetached(pPrograma, pArgumentos);

@@ -15,6 +15,15 @@ QByteArray PrimeiraPlataformaPedida() {
   return lista.isEmpty() ? QByteArray() : lista.front().split(':').front();
 }
 
+// The display platforms tried, in order, when none is asked for.
+QByteArray PlataformasComTela() {
+#ifdef Q_OS_WIN
+  return "windows";
+#else
+  return qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;xcb" : "xcb;wayland";
+#endif
+}
+
 QtMessageHandler tratadorAnterior = nullptr;
 
 void CalaPlataforma(QtMsgType pTipo, const QMessageLogContext& pContexto, const QString& pMensagem) {
@@ -32,14 +41,18 @@ bool PlataformaSemTela(const QByteArray& pNomePlataforma) {
 bool DeveTentarTela() {
   if (qEnvironmentVariableIsSet(kVariavelPlataforma) && !qEnvironmentVariableIsEmpty(kVariavelPlataforma))
     return !PlataformaSemTela(PrimeiraPlataformaPedida());
+#ifdef Q_OS_WIN
+  // Every Windows session has a desktop; the environment says nothing about it.
+  return true;
+#else
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
 }
 
 TReservaSemTela::TReservaSemTela()
     : vTinhaPlataforma(qEnvironmentVariableIsSet(kVariavelPlataforma)), vPlataforma(qgetenv(kVariavelPlataforma)) {
   QByteArray pedidas = vPlataforma;
-  if (pedidas.isEmpty())
-    pedidas = qEnvironmentVariableIsEmpty("DISPLAY") ? QByteArray("wayland;xcb") : QByteArray("xcb;wayland");
+  if (pedidas.isEmpty()) pedidas = PlataformasComTela();
   qputenv(kVariavelPlataforma, pedidas + ";offscreen");
   vTratadorAnterior = qInstallMessageHandler(CalaPlataforma);
   tratadorAnterior = vTratadorAnterior;

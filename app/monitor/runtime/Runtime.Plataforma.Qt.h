@@ -5,6 +5,7 @@
 
 // Whether Oriel can show windows. Decided before the Qt application exists: without a display
 // (no DISPLAY or WAYLAND_DISPLAY, no display platform asked for) there is no point in trying.
+// Windows always has a desktop.
 bool DeveTentarTela();
 
 // While alive, lets the Qt application fall back to the offscreen platform when the display

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "Kindler.BancoPadrao.h"
 #include "Kindler.LinhaComando.h"
+#include "Kindler.Sistema.h"
 #include "UVeltraNFCeStarter.h"
 #include "platform/Platform.FileOwners.h"
 #include "platform/Platform.ServiceInstall.h"

@@ -1,9 +1,23 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 class TLogArquivo;
+
+// What an update may bring and how long a new version has to come up. Each has a key of its own in
+// [ATUALIZACAO] (sizes in bytes, times in seconds); a missing or unusable value keeps the default.
+struct TLimitesAtualizacao {
+  std::uint64_t TamanhoMaximoDownload = 512ull << 20;  // "TAMANHO_MAXIMO_DOWNLOAD"
+  std::uint64_t TamanhoMaximoExtraido = 1ull << 30;    // "TAMANHO_MAXIMO_EXTRAIDO": all entries of an archive
+  std::uint64_t MaximoEntradas = 10000;                // "MAXIMO_ENTRADAS" of an archive
+  std::uint64_t ExpansaoMaxima = 100;                  // "EXPANSAO_MAXIMA": unpacked size over the archive's
+  std::uint64_t TamanhoMaximoResposta = 4ull << 20;    // "TAMANHO_MAXIMO_RESPOSTA": a WSDL, schema or SOAP answer
+  std::chrono::seconds LimiteRespostaEmissor{180};     // "LIMITE_RESPOSTA_EMISSOR": a swapped issuer must answer
+  std::chrono::seconds LimiteRespostaMonitor{60};      // "LIMITE_RESPOSTA_MONITOR": a new Oriel must come up
+};
 
 // Deployment settings: credentials and hosts written by whoever installs, in "Implantacao.ini"
 // beside the executables (owner-only permissions). None of these values may reach a log line.
@@ -19,8 +33,9 @@ struct TImplantacao {
     std::string Download;
     std::string NamespaceServico;
     std::string NamespaceModelo;
-    std::string Ca;  // file of trusted roots; empty: the system's trust store
+    std::string Ca;            // file of trusted roots; empty: the system's trust store
     std::string ChavePublica;  // Ed25519 key (base64) that signs packages; empty: the build's, if any
+    TLimitesAtualizacao Limites;
   } ATUALIZACAO;
   struct Banco {
     std::string UsuarioPadrao;
@@ -42,7 +57,8 @@ struct TImplantacao {
   // and one ERRO line naming the file, as does a file that cannot be read or is not text (the
   // line then also says why; such a file is taken as missing). A file that others may read gets
   // one ALERTA line (it holds the issuer's credentials); one that others may write, one ERRO line
-  // and no [ATUALIZACAO] values. The lines go to `log`.
+  // and no [ATUALIZACAO] values. A limit that is not a whole number in its range gets one ERRO line
+  // naming the key and keeps its default. The lines go to `log`.
   static TImplantacao Carrega(const std::filesystem::path& arquivo, TLogArquivo& log);
 
   // The settings beside the running executable, read once into the process-wide log; only the

@@ -9,6 +9,8 @@
 
 // The file's SHA-256 in lower-case hex, read without following a link; raises when it cannot be read.
 std::string Sha256DoArquivo(const std::filesystem::path& pArquivo);
+// The same for bytes in memory.
+std::string Sha256DoTexto(const std::string& pTexto);
 
 // The signed text: the SHA-256, the package name and the published version, one per line.
 std::string MensagemAssinada(const std::string& pSha256, const std::string& pNome, const std::string& pVersao);

@@ -31,19 +31,19 @@ struct TOpcoesDownload {
   // unanswered download cannot hold every later update cycle for ever.
   long VelocidadeMinima = 1024;
   std::chrono::seconds PeriodoVelocidadeMinima{60};
-  std::uint64_t TamanhoMaximoDownload = 512ull << 20;
+  std::uint64_t TamanhoMaximoDownload = TLimitesAtualizacao{}.TamanhoMaximoDownload;
   // An archive whose entries add up to more, hold more entries, or unpack to more than this many
   // times its own size is refused whole.
-  std::uint64_t TamanhoMaximoExtraido = 1ull << 30;
-  std::uint64_t MaximoEntradas = 10000;
-  std::uint64_t ExpansaoMaxima = 100;
+  std::uint64_t TamanhoMaximoExtraido = TLimitesAtualizacao{}.TamanhoMaximoExtraido;
+  std::uint64_t MaximoEntradas = TLimitesAtualizacao{}.MaximoEntradas;
+  std::uint64_t ExpansaoMaxima = TLimitesAtualizacao{}.ExpansaoMaxima;
   // The Ed25519 public key (32 bytes in base64) whose signature every package must carry in
   // "<nome>.sig" beside it; empty: packages are checked by TLS only.
   std::string ChavePublica;
 };
 
 // The options the deployment settings give ("ATUALIZACAO" of Implantacao.ini: CA, CHAVE_PUBLICA,
-// else the key a packager built in), with the default limits.
+// else the key a packager built in, and the limits).
 TOpcoesDownload OpcoesDownloadDaImplantacao(const TImplantacao::Atualizacao& pAtualizacao);
 
 // Where the update service looks for versions and packages.

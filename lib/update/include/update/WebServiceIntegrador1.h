@@ -6,6 +6,7 @@
 
 #include "foundation/Util.DateTime.h"
 #include "foundation/Util.Exception.h"
+#include "foundation/Util.Implantacao.h"
 
 // Data types of the maker's version web service, one field per XML element in the service's order.
 
@@ -61,7 +62,7 @@ struct TOpcoesServicoVersao {
   std::string NamespaceServico;
   std::string NamespaceModelo;
   // A WSDL, schema or SOAP answer larger than this is not read to the end (a few KB is normal).
-  std::uint64_t TamanhoMaximoResposta = 4 * 1024 * 1024;
+  std::uint64_t TamanhoMaximoResposta = TLimitesAtualizacao{}.TamanhoMaximoResposta;
 };
 
 // With pUsaWSDL the address is the WSDL's, read again for every proxy, and the endpoint comes from

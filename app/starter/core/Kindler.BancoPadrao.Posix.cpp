@@ -1,3 +1,0 @@
-#include "Kindler.BancoPadrao.h"
-
-const char* ServicoBancoPadrao() { return "postgresql.service"; }

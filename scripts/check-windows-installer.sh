@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Checks the Windows installer under Wine, in a Wine prefix of its own, silently: installs into a
+# folder with a blank in its name, checks the files, Kindler's service and Oriel's logon entry;
+# installs again over settings and logs an operator left, which stay; uninstalls and checks that
+# exactly the settings, the logs and the issuer are left.
+#
+# Builds OrielSetup.exe in build-windows/ first. Exits 77 when this machine cannot run the check
+# (no Qt for Windows built yet, no Wine).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+say() { echo "[windows-installer] $*" >&2; }
+# shellcheck source=lib/windows-programs.sh
+. "$root/scripts/lib/windows-programs.sh"
+
+"$root/scripts/setup.sh" nsis >&2 || windows_skip "makensis could not be installed"
+windows_build OrielSetup
+installer="$root/build-windows/OrielSetup.exe"
+
+scratch="$(mktemp -d)"
+trap 'windows_wine_end; rm -rf "$scratch"' EXIT
+windows_wine_prefix "$scratch/wine"
+
+folder_windows='C:\Veltra Teste\NFCe'
+folder="$WINEPREFIX/drive_c/Veltra Teste/NFCe"
+failures=0
+fail() {
+  say "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# Wine's tools answer in CRLF lines.
+wine_output() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+
+registry_value() {  # key, value name: prints the data, or fails
+  wine_output reg query "$1" /v "$2" | sed -n "s/^ *$2 *REG_[A-Z_]* *//p" | grep .
+}
+
+service_key='HKLM\System\CurrentControlSet\Services\VeltraNFCeStarter'
+logon_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Oriel'
+
+mkdir -p "$WINEPREFIX/drive_c/instalador"
+cp "$installer" "$WINEPREFIX/drive_c/instalador/"
+install() {
+  say "installing silently into $folder_windows"
+  # NSIS takes the folder as the last argument, unquoted even with blanks, which only a command
+  # line written whole gives (wine would quote it); start /wait hands back the exit code.
+  local status=0
+  wine cmd /c "start \"\" /wait C:\\instalador\\OrielSetup.exe /S /D=$folder_windows" </dev/null >/dev/null 2>&1 ||
+    status=$?
+  [ "$status" -eq 0 ] || fail "the installer ended with $status"
+  wineserver --wait
+}
+
+check_installed() {
+  local file
+  for file in Oriel.exe Kindler.exe ConfiguraBanco.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+    platforms/qwindows.dll styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+    libwinpthread-1.dll Implantacao.ini Desinstalar.exe; do
+    [ -f "$folder/$file" ] || fail "$file is not installed"
+  done
+  cmp -s "$root/build-windows/bin/Oriel.exe" "$folder/Oriel.exe" || fail "Oriel.exe is not the one built"
+
+  wine_output sc query VeltraNFCeStarter | grep -q "SERVICE_NAME: VeltraNFCeStarter" ||
+    fail "sc query does not know the service VeltraNFCeStarter"
+  local image
+  image="$(registry_value "$service_key" ImagePath)" || image=""
+  [ "$image" = "\"$folder_windows\\Kindler.exe\"" ] || fail "the service runs '$image', not Kindler.exe of the folder, quoted"
+  [ "$(registry_value "$service_key" Start)" = 0x2 ] || fail "the service does not start automatically"
+
+  local logon
+  logon="$(registry_value "$logon_key" Oriel)" || logon=""
+  [ "$logon" = "\"$folder_windows\\Oriel.exe\"" ] || fail "Oriel's logon entry is '$logon'"
+  registry_value "$uninstall_key" UninstallString | grep -qF "$folder_windows\\Desinstalar.exe" ||
+    fail "Windows' list of programs has no uninstaller of Oriel"
+}
+
+install
+check_installed
+
+# What an installation gathers while it runs: settings, the credentials filled in, logs, the issuer.
+printf '[CONFIG]\r\nENDERECOAPI=http://127.0.0.1:8080/nfceapi\r\n' >"$folder/Oriel.ini"
+printf '[API]\r\nCLIENTE=loja\r\n' >"$folder/Implantacao.ini"
+mkdir -p "$folder/log"
+echo "linha" >"$folder/log/Oriel20261218.txt"
+echo "emissor" >"$folder/fiscald.exe"
+
+say "installing again over an installation in use"
+install
+check_installed
+grep -q "CLIENTE=loja" "$folder/Implantacao.ini" || fail "installing again replaced Implantacao.ini"
+
+say "uninstalling silently"
+wine "$folder_windows\\Desinstalar.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller did not start"
+# The uninstaller runs from a copy of itself in the temporary folder and returns at once.
+wineserver --wait
+
+# Wine starts the automatic services whenever its server starts, so Kindler may have run and
+# written its own daily log: a log, kept like the others.
+left="$(cd "$folder" && find . -mindepth 1 | grep -vE '^\./log/LogKindler[0-9]{8}\.txt$' | sort | tr '\n' ' ')"
+expected="./Implantacao.ini ./Oriel.ini ./fiscald.exe ./log ./log/Oriel20261218.txt "
+[ "$left" = "$expected" ] || fail "after uninstalling, the folder holds '$left' instead of '$expected'"
+grep -q "CLIENTE=loja" "$folder/Implantacao.ini" || fail "uninstalling changed Implantacao.ini"
+if wine_output sc query VeltraNFCeStarter | grep -q "SERVICE_NAME: VeltraNFCeStarter"; then
+  fail "the service VeltraNFCeStarter is still registered"
+fi
+if registry_value "$logon_key" Oriel >/dev/null; then fail "Oriel still starts at logon"; fi
+if registry_value "$uninstall_key" UninstallString >/dev/null; then fail "Windows still lists Oriel"; fi
+
+if [ "$failures" -gt 0 ]; then
+  say "$failures checks failed"
+  exit 1
+fi
+say "installed, installed again and uninstalled as expected"
