@@ -62,11 +62,14 @@ std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path
 
 TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesystem::path& arquivo, TLogArquivo& log) {
   TLimitesAtualizacao l;
-  l.TamanhoMaximoDownload = LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_DOWNLOAD", l.TamanhoMaximoDownload, kMaximoTamanho);
-  l.TamanhoMaximoExtraido = LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_EXTRAIDO", l.TamanhoMaximoExtraido, kMaximoTamanho);
+  l.TamanhoMaximoDownload =
+      LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_DOWNLOAD", l.TamanhoMaximoDownload, kMaximoTamanho);
+  l.TamanhoMaximoExtraido =
+      LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_EXTRAIDO", l.TamanhoMaximoExtraido, kMaximoTamanho);
   l.MaximoEntradas = LeLimite(ini, arquivo, log, "MAXIMO_ENTRADAS", l.MaximoEntradas, kMaximoEntradas);
   l.ExpansaoMaxima = LeLimite(ini, arquivo, log, "EXPANSAO_MAXIMA", l.ExpansaoMaxima, kMaximoExpansao);
-  l.TamanhoMaximoResposta = LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_RESPOSTA", l.TamanhoMaximoResposta, kMaximoTamanho);
+  l.TamanhoMaximoResposta =
+      LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_RESPOSTA", l.TamanhoMaximoResposta, kMaximoTamanho);
   const auto segundos = [&](const char* chave, std::chrono::seconds padrao) {
     return std::chrono::seconds(
         LeLimite(ini, arquivo, log, chave, static_cast<std::uint64_t>(padrao.count()), kMaximoSegundos));

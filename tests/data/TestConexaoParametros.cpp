@@ -54,38 +54,66 @@ const std::vector<CasoFontes>& Casos() {
                                                      "\n[DATABASEESTOQUE]\nCaminho=/nao/usar.fdb\n");
          WriteWholeFile(f.pasta / "Caminho.dir", "/nao/usar.fdb\n");
        },
-       true, kUsuarioNF, kSenhaNF, {kViaIni}, {kViaDir, kViaVeltraIni}},
+       true,
+       kUsuarioNF,
+       kSenhaNF,
+       {kViaIni},
+       {kViaDir, kViaVeltraIni}},
       {"SecaoNFVaziaUsaEstoque",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\n[DATABASEESTOQUE]\nCaminho=" + f.banco +
                                                      "\nUsuario=" + Emb(kUsuarioEstoque) +
                                                      "\nSenha=" + Emb(kSenhaEstoque) + "\n");
        },
-       true, kUsuarioEstoque, kSenhaEstoque, {kViaIni}, {}},
+       true,
+       kUsuarioEstoque,
+       kSenhaEstoque,
+       {kViaIni},
+       {}},
       {"SecaoNFSoComCaminhoAbreComOsPadroes",
        [](const Fixture& f) { WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\nCaminho=" + f.banco + "\n"); },
-       true, ConexaoTest::kUsuarioPadrao, ConexaoTest::kSenhaPadrao, {kViaIni}, {kViaVeltraIni}},
+       true,
+       ConexaoTest::kUsuarioPadrao,
+       ConexaoTest::kSenhaPadrao,
+       {kViaIni},
+       {kViaVeltraIni}},
       {"SecaoNFSoComCaminhoEVeltraIni",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\nCaminho=" + f.banco + "\n");
          VeltraIni(f);
        },
-       true, kUsuarioVeltra, kSenhaVeltra, {kViaIni, kViaVeltraIni}, {}},
+       true,
+       kUsuarioVeltra,
+       kSenhaVeltra,
+       {kViaIni, kViaVeltraIni},
+       {}},
       {"CaminhoDirComVeltraIni",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\r\nsegunda linha\r\n");
          VeltraIni(f);
        },
-       true, kUsuarioVeltra, kSenhaVeltra, {kViaDir, kViaVeltraIni}, {kViaIni}},
+       true,
+       kUsuarioVeltra,
+       kSenhaVeltra,
+       {kViaDir, kViaVeltraIni},
+       {kViaIni}},
       {"CaminhoDirSozinhoUsaOsPadroes",
        [](const Fixture& f) { WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\n"); },
-       true, ConexaoTest::kUsuarioPadrao, ConexaoTest::kSenhaPadrao, {kViaDir}, {kViaVeltraIni}},
+       true,
+       ConexaoTest::kUsuarioPadrao,
+       ConexaoTest::kSenhaPadrao,
+       {kViaDir},
+       {kViaVeltraIni}},
       {"VeltraIniSemValoresDaOsPadroes",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\n");
          WriteWholeFile(f.pasta / "Veltra.ini", "[Conexao]\nUsuario=\n");
        },
-       true, ConexaoTest::kUsuarioPadrao, ConexaoTest::kSenhaPadrao, {kViaDir, kViaVeltraIni}, {}},
+       true,
+       ConexaoTest::kUsuarioPadrao,
+       ConexaoTest::kSenhaPadrao,
+       {kViaDir, kViaVeltraIni},
+       {}},
       {"RegistroCompleto",
        [](const Fixture& f) {
          auto& reg = TWindowsRegistryUtil::get();
@@ -93,23 +121,39 @@ const std::vector<CasoFontes>& Casos() {
          reg.WriteString("Veltra", "UsuarioBD", Emb(kUsuarioRegistro));
          reg.WriteString("Veltra", "SenhaBD", Emb(kSenhaRegistro));
        },
-       true, kUsuarioRegistro, kSenhaRegistro, {kViaRegistro}, {kViaIni, kViaDir}},
+       true,
+       kUsuarioRegistro,
+       kSenhaRegistro,
+       {kViaRegistro},
+       {kViaIni, kViaDir}},
       {"RegistroSoComCaminhoUsaOsPadroes",
        [](const Fixture& f) { TWindowsRegistryUtil::get().WriteString("Veltra", "CaminhoBD", f.banco); },
-       true, ConexaoTest::kUsuarioPadrao, ConexaoTest::kSenhaPadrao, {kViaRegistro}, {}},
+       true,
+       ConexaoTest::kUsuarioPadrao,
+       ConexaoTest::kSenhaPadrao,
+       {kViaRegistro},
+       {}},
       {"RegistroComCaminhoEVeltraIni",
        [](const Fixture& f) {
          TWindowsRegistryUtil::get().WriteString("Veltra", "CaminhoBD", f.banco);
          VeltraIni(f);
        },
-       true, kUsuarioVeltra, kSenhaVeltra, {kViaRegistro, kViaVeltraIni}, {}},
+       true,
+       kUsuarioVeltra,
+       kSenhaVeltra,
+       {kViaRegistro, kViaVeltraIni},
+       {}},
       {"RegistroSemCaminhoNaoEFonte",
        [](const Fixture&) {
          auto& reg = TWindowsRegistryUtil::get();
          reg.WriteString("Veltra", "UsuarioBD", Emb(kUsuarioRegistro));
          reg.WriteString("Veltra", "SenhaBD", Emb(kSenhaRegistro));
        },
-       false, "", "", {}, {kViaRegistro}},
+       false,
+       "",
+       "",
+       {},
+       {kViaRegistro}},
       {"NenhumaFonte", [](const Fixture&) {}, false, "", "", {}, {kViaIni, kViaDir, kViaRegistro}},
   };
   return casos;

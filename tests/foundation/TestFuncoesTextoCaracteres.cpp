@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RetiraCase{"EspeciaisAndSimbolosLeaveNothing", "½¼£©&;", {ccEspeciais, ccSimbolos}, ""},
                       RetiraCase{"EmptySetGivesEmpty", "abc", {}, ""},
                       RetiraCase{"SimbolosDropped", "a(b)c=d,e.", {ccSimbolos}, "abcde"},
-                      RetiraCase{"DangerousKeepsParenthesesAndSlash", "a(b)/c*d'e\"f", {ccSimbolosPerigosos},
-                                 "a(b)/cdef"},
+                      RetiraCase{
+                          "DangerousKeepsParenthesesAndSlash", "a(b)/c*d'e\"f", {ccSimbolosPerigosos}, "a(b)/cdef"},
                       RetiraCase{"NormaisOnlyDropsPlainLetters", "banana Ação", {ccNormais}, "b çã"},
                       RetiraCase{"EspeciaisBeforeAlfa", "Ø café", {ccEspeciais, ccAlfa}, " cafe"}),
     [](const auto& caso) { return std::string(caso.param.name); });

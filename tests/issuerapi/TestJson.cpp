@@ -183,13 +183,12 @@ TEST_P(JsonReading, Rules) {
   GetParam().confere(*lido);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonReading, ::testing::ValuesIn(kCasosLeitura),
-                         [](const auto& caso) {
-                           std::string nome = caso.param.nome;
-                           for (char& c : nome)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return nome;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, JsonReading, ::testing::ValuesIn(kCasosLeitura), [](const auto& caso) {
+  std::string nome = caso.param.nome;
+  for (char& c : nome)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return nome;
+});
 
 TEST(JsonReading, TextThatIsNoObjectFails) {
   for (const char* texto : {"", "[]", "  ", "null", "42", "\"x\"", "{", "não json", "[{}]"}) {

@@ -73,9 +73,7 @@ TEST_F(StartUpTest, FirstCopyWithoutAMarkerWritesNothingAndSetsVersionAndModule)
   EXPECT_TRUE(log.Linhas().empty());
 }
 
-TEST_F(StartUpTest, AFailingCountCountsAsTheFirstCopy) {
-  EXPECT_TRUE(InicializaOriel({}, Ambiente(0)));
-}
+TEST_F(StartUpTest, AFailingCountCountsAsTheFirstCopy) { EXPECT_TRUE(InicializaOriel({}, Ambiente(0))); }
 
 TEST_F(StartUpTest, APresentMarkerIsDeletedWithOneLine) {
   WriteWholeFile(Marcador(), "x");

@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CodesTest,
                                                       TCorTextoCelula::Amarelo},
                                            CasoCodigo{3, "Não definido", "Não definido", TCorTextoCelula::Normal},
                                            CasoCodigo{0, "Não definido", "Não definido", TCorTextoCelula::Normal},
-                                           CasoCodigo{-1, "Não definido", "Não definido",
-                                                      TCorTextoCelula::Normal}));
+                                           CasoCodigo{-1, "Não definido", "Não definido", TCorTextoCelula::Normal}));
 
 TEST(CellColourTest, EachColumnFollowsItsOwnCodeAndTheFieldNameIgnoresCase) {
   const TLinhaStatusFilial linha = MontaLinhaStatusFilial({"1", "Loja", 2, 1, "", 0});

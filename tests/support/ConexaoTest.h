@@ -19,13 +19,12 @@ class ConexaoTest : public ::testing::Test {
   static constexpr const char* kUsuarioPadrao = "SYSDBA";
   static constexpr const char* kSenhaPadrao = "padrão-senha-9";
 
-
  protected:
   ConexaoTest()
       : vRelogio(EncodeDateTime({2020, 1, 15, 10, 0, 0, 0})),
         vLog("Teste", vPrograma / "log", vRelogio),
-        vConexao(std::make_unique<TConexao>(vLog, vPrograma.path().string(), TImplantacao::Banco{kUsuarioPadrao, kSenhaPadrao},
-                                            vRelogio)) {}
+        vConexao(std::make_unique<TConexao>(vLog, vPrograma.path().string(),
+                                            TImplantacao::Banco{kUsuarioPadrao, kSenhaPadrao}, vRelogio)) {}
 
   static std::string Embaralha(const std::string& texto) {
     return TCriptografia::get().encriptaString(texto, static_cast<int>(Utf8Length(texto)));
