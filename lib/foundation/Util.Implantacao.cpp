@@ -22,18 +22,18 @@ namespace {
 
 // The file holds the issuer's credentials, and its [ATUALIZACAO] values decide what gets installed:
 // others reading it is worth a warning, others writing it makes those values worthless.
-void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t, TLogArquivo& log) {
+void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t, const TImplantacao::TLogSobDemanda& log) {
   const auto outros = platform::FileAccessOfOthers(arquivo);
   if (!outros) return;
   if (outros->Read) {
-    log.Alerta("TImplantacao",
+    log().Alerta("TImplantacao",
                "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
                    ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono e pelo grupo.");
   }
   if (outros->Write) {
     t.ATUALIZACAO = {};
     t.AtualizacaoConfiavel = false;
-    log.Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
+    log().Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
                                  ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
                                  "atualização nesta execução.");
   }
@@ -47,20 +47,20 @@ constexpr std::uint64_t kMaximoSegundos = 86400;
 
 // A limit of [ATUALIZACAO]: a whole number from 1 to `maximo`. Anything else would leave a bound
 // off or overflow it, so it keeps the default with one ERRO line.
-std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path& arquivo, TLogArquivo& log,
+std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path& arquivo, const TImplantacao::TLogSobDemanda& log,
                        const char* chave, std::uint64_t padrao, std::uint64_t maximo) {
   const std::string texto = ini.ReadString("ATUALIZACAO", chave, "");
   if (texto.empty()) return padrao;
   std::uint64_t valor = 0;
   const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   if (erro == std::errc() && fim == texto.data() + texto.size() && valor >= 1 && valor <= maximo) return valor;
-  log.Erro("TImplantacao", "Valor inválido em [ATUALIZACAO] " + std::string(chave) + " de " + arquivo.string() +
+  log().Erro("TImplantacao", "Valor inválido em [ATUALIZACAO] " + std::string(chave) + " de " + arquivo.string() +
                                ": \"" + texto + "\" (esperado um número inteiro de 1 a " + std::to_string(maximo) +
                                "); mantido o padrão " + std::to_string(padrao) + ".");
   return padrao;
 }
 
-TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesystem::path& arquivo, TLogArquivo& log) {
+TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesystem::path& arquivo, const TImplantacao::TLogSobDemanda& log) {
   TLimitesAtualizacao l;
   l.TamanhoMaximoDownload =
       LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_DOWNLOAD", l.TamanhoMaximoDownload, kMaximoTamanho);
@@ -81,7 +81,7 @@ TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesyste
 
 }  // namespace
 
-TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, TLogArquivo& log) {
+TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, const TLogSobDemanda& log) {
   TImplantacao t;
   const platform::IniFile ini(arquivo);
   // A file that cannot be used is taken as missing: no half-read credentials.
@@ -91,7 +91,7 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, TLogArq
   else if (const auto problema = ProblemaDoArquivoIni(ini))
     falha = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + *problema;
   if (falha) {
-    log.Erro("TImplantacao", *falha);
+    log().Erro("TImplantacao", *falha);
     t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
     t.MONITOR.SiteInternet = SiteInternetPadrao();
     return t;
@@ -114,4 +114,8 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, TLogArq
   t.MONITOR.UsuarioEmissor = ini.ReadString("MONITOR", "USUARIO_EMISSOR", "");
   VerificaQuemAcessa(arquivo, t, log);
   return t;
+}
+
+TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, TLogArquivo& log) {
+  return Carrega(arquivo, [&log]() -> TLogArquivo& { return log; });
 }

@@ -94,14 +94,28 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
   }
 }
 
-TEST(ImplantacaoTest, AUsableFileGetsNoErrorLine) {
+// A program whose settings are in order does not even open the log for them.
+TEST(ImplantacaoTest, AUsableFileGetsNoErrorLineAndOpensNoLog) {
   TempDir dir;
   LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini", "\xEF\xBB\xBF[API]\r\nCLIENTE=c\tx\r\n");
   std::filesystem::permissions(dir / "Implantacao.ini",
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo());
+  int pedidosDoLog = 0;
+  const auto t = TImplantacao::Carrega(dir / "Implantacao.ini", [&]() -> TLogArquivo& {
+    ++pedidosDoLog;
+    return logDoTeste.Arquivo();
+  });
+  EXPECT_EQ(t.API.Cliente, "c\tx");
+  EXPECT_EQ(pedidosDoLog, 0);
   EXPECT_EQ(logDoTeste.Conteudo().find((dir / "Implantacao.ini").string()), std::string::npos);
+
+  std::filesystem::remove(dir / "Implantacao.ini");
+  TImplantacao::Carrega(dir / "Implantacao.ini", [&]() -> TLogArquivo& {
+    ++pedidosDoLog;
+    return logDoTeste.Arquivo();
+  });
+  EXPECT_EQ(pedidosDoLog, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class TLogArquivo;
@@ -58,7 +59,10 @@ struct TImplantacao {
   // line then also says why; such a file is taken as missing). A file that others may read gets
   // one ALERTA line (it holds the issuer's credentials); one that others may write, one ERRO line
   // and no [ATUALIZACAO] values. A limit that is not a whole number in its range gets one ERRO line
-  // naming the key and keeps its default. The lines go to `log`.
+  // naming the key and keeps its default. The lines go to `log`, which is asked for only when there
+  // is a line to write: a program whose settings are in order opens no log for them.
+  using TLogSobDemanda = std::function<TLogArquivo&()>;
+  static TImplantacao Carrega(const std::filesystem::path& arquivo, const TLogSobDemanda& log);
   static TImplantacao Carrega(const std::filesystem::path& arquivo, TLogArquivo& log);
 
   // The settings beside the running executable, read once into the process-wide log; only the
