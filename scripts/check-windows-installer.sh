@@ -9,7 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 say() { echo "[windows-installer] $*" >&2; }
-# shellcheck source=lib/windows-programs.sh
+# shellcheck source=scripts/lib/windows-programs.sh
 . "$root/scripts/lib/windows-programs.sh"
 
 "$root/scripts/setup.sh" nsis >&2 || windows_skip "makensis could not be installed"

@@ -42,7 +42,7 @@ fi
 "$root/scripts/windows-tools.sh"
 mkdir -p "$prefix/stamps" "$prefix/lib" "$prefix/include" "$work"
 
-# shellcheck source=lib/debian-source.sh
+# shellcheck source=scripts/lib/debian-source.sh
 . "$root/scripts/lib/debian-source.sh"
 
 cmake_build() {

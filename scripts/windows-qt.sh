@@ -36,7 +36,7 @@ fi
 "$root/scripts/setup.sh" qt6-base-dev-tools >&2
 mkdir -p "$work"
 
-# shellcheck source=lib/debian-source.sh
+# shellcheck source=scripts/lib/debian-source.sh
 . "$root/scripts/lib/debian-source.sh"
 source="$(debian_source_fetch qt6-base)"
 
@@ -63,8 +63,8 @@ options=(
   -DFEATURE_concurrent=OFF
   -DFEATURE_xml=OFF
   -DFEATURE_dbus=OFF
-  # Widgets paint in software; no OpenGL or Vulkan DLLs to ship.
-  -DFEATURE_opengl=OFF
+  # Widgets paint in software. OpenGL stays on: the Windows platform plug-in does not build
+  # without it, and it loads the system's opengl32.dll only when a program asks for OpenGL.
   -DFEATURE_vulkan=OFF
   # Debian's source package leaves out the wintab headers the tablet support needs.
   -DFEATURE_tabletevent=OFF

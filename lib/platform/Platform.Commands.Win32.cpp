@@ -199,7 +199,13 @@ std::string OutputPipe::Read(std::size_t maximum, int waitMilliseconds, bool& cl
         return {};
       }
       data.resize(got);
-      return data;
+      // A character of two bytes is never cut in two: its second byte is on its way.
+      if (IsDBCSLeadByteEx(CP_OEMCP, static_cast<BYTE>(data.back()))) {
+        char trail = 0;
+        if (ReadFile(pipe, &trail, 1, &got, nullptr) && got == 1) data += trail;
+      }
+      // A console program writes in the OEM code page, not in UTF-8 as our texts are.
+      return win32::Utf8(win32::Wide(data, CP_OEMCP));
     }
     if (std::chrono::steady_clock::now() >= deadline) return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -3,7 +3,6 @@
 #include "Platform.Win32.h"
 
 #include <aclapi.h>
-#include <sddl.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -47,14 +46,8 @@ win32::UniqueHandle OpenNoFollow(const std::filesystem::path& file, DWORD access
 // Only the user the process runs as (with the system and the administrators, who may anyway)
 // when the permissions give nothing to group or others; otherwise the folder's inherited rights.
 bool GiveOnlyToOwner(HANDLE file) {
-  std::vector<std::uint8_t> user = win32::CurrentUserSid();
-  wchar_t* sid = nullptr;
-  if (user.empty() || !ConvertSidToStringSidW(user.data(), &sid)) return false;
-  const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")(A;;FA;;;SY)(A;;FA;;;BA)";
-  LocalFree(sid);
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
-    return false;
+  const PSECURITY_DESCRIPTOR descriptor = win32::OwnerOnlyDescriptor(false);
+  if (!descriptor) return false;
   BOOL present = FALSE, defaulted = FALSE;
   PACL dacl = nullptr;
   const bool ok = GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) &&

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform.Win32.h"
+#include "Platform.Winsock.h"
 #include "platform/Platform.Machine.h"
 
 namespace platform {
@@ -40,22 +41,6 @@ std::string Aparado(std::string texto) {
   return texto.substr(primeiro, texto.find_last_not_of(' ') - primeiro + 1);
 }
 
-// The socket library for the length of one call.
-class Winsock {
- public:
-  Winsock() : vIniciado(WSAStartup(MAKEWORD(2, 2), &vDados) == 0) {}
-  ~Winsock() {
-    if (vIniciado) WSACleanup();
-  }
-  Winsock(const Winsock&) = delete;
-  Winsock& operator=(const Winsock&) = delete;
-  explicit operator bool() const { return vIniciado; }
-
- private:
-  WSADATA vDados{};
-  bool vIniciado;
-};
-
 }  // namespace
 
 std::optional<MemoryStatus> ReadMemoryStatus() {
@@ -86,7 +71,7 @@ CpuTimes ReadCpuTimes() {
 }
 
 std::string HostAddress() {
-  const Winsock winsock;
+  const win32::Winsock winsock;
   if (!winsock) return {};
   char nome[256] = {};
   if (gethostname(nome, sizeof nome - 1) != 0) return {};

@@ -28,26 +28,37 @@ bool ForEachProcess(Visit visit) {
   return true;
 }
 
+// Only the names are compared for every process; the exit code and the owner are asked of the few
+// that match.
+int CountMatching(std::string_view name, const TrustedUsers* owners) {
+  if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) return 0;
+  int count = 0;
+  ForEachProcess([&](const PROCESSENTRY32W& entrada) {
+    if (!AsciiEqualsIgnoreCase(win32::Utf8(entrada.szExeFile), name) || !StillRunning(entrada.th32ProcessID)) return;
+    if (owners != nullptr) {
+      const auto owner = win32::ProcessOwner(entrada.th32ProcessID);
+      if (!owner || !owners->Includes(*owner)) return;
+    }
+    ++count;
+  });
+  return count;
+}
+
 }  // namespace
 
 std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot() {
   std::vector<ProcessEntry> entries;
   const bool taken = ForEachProcess([&](const PROCESSENTRY32W& entrada) {
     if (entrada.th32ProcessID != 0 && StillRunning(entrada.th32ProcessID))
-      entries.push_back(ProcessEntry{entrada.th32ProcessID, win32::Utf8(entrada.szExeFile)});
+      entries.push_back(ProcessEntry{entrada.th32ProcessID, win32::Utf8(entrada.szExeFile),
+                                     win32::ProcessOwner(entrada.th32ProcessID)});
   });
   if (!taken) return std::nullopt;
   return entries;
 }
 
-// Only the names are compared for every process; the exit code is asked of the few that match.
-int CountProcessesNamed(std::string_view name) {
-  if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) return 0;
-  int count = 0;
-  ForEachProcess([&](const PROCESSENTRY32W& entrada) {
-    if (AsciiEqualsIgnoreCase(win32::Utf8(entrada.szExeFile), name) && StillRunning(entrada.th32ProcessID)) ++count;
-  });
-  return count;
-}
+int CountProcessesNamed(std::string_view name) { return CountMatching(name, nullptr); }
+
+int CountProcessesNamed(std::string_view name, const TrustedUsers& owners) { return CountMatching(name, &owners); }
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 #include "Platform.Win32.h"
 
+#include <sddl.h>
+
 namespace platform::win32 {
 
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+std::wstring Wide(std::string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
 }
 
@@ -71,6 +73,20 @@ std::vector<std::uint8_t> CurrentUserSid() {
   const PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
   const auto* bytes = static_cast<const std::uint8_t*>(sid);
   return std::vector<std::uint8_t>(bytes, bytes + GetLengthSid(sid));
+}
+
+PSECURITY_DESCRIPTOR OwnerOnlyDescriptor(bool folder) {
+  std::vector<std::uint8_t> user = CurrentUserSid();
+  wchar_t* sid = nullptr;
+  if (user.empty() || !ConvertSidToStringSidW(user.data(), &sid)) return nullptr;
+  const std::wstring inherit = folder ? L"OICI" : L"";
+  const std::wstring sddl = L"D:P(A;" + inherit + L";FA;;;" + std::wstring(sid) + L")(A;" + inherit + L";FA;;;SY)(A;" +
+                            inherit + L";FA;;;BA)";
+  LocalFree(sid);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+    return nullptr;
+  return descriptor;
 }
 
 }  // namespace platform::win32

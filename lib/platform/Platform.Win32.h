@@ -6,13 +6,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Platform.Owners.h"
+
 namespace platform::win32 {
 
-std::wstring Wide(std::string_view utf8);
+// `text` is UTF-8 unless another code page is named.
+std::wstring Wide(std::string_view text, UINT codePage = CP_UTF8);
 std::string Utf8(std::wstring_view wide);
 
 // The system's own text for an error number, without the line end it adds.
@@ -28,6 +32,30 @@ std::wstring CommandLine(const std::vector<std::string>& arguments);
 // The account this process runs as, in the system's form (a security identifier); empty when it
 // cannot be asked.
 std::vector<std::uint8_t> CurrentUserSid();
+
+// Our number for the account `sid` names (see UserId); the system's own accounts and the
+// administrators' group are all the administrator.
+UserId UserIdOf(PSID sid);
+
+// The account a process runs for; empty when it cannot be asked (another user's process without
+// the administrator's rights).
+std::optional<UserId> ProcessOwner(DWORD pid);
+
+// What the access list of a file or folder grants, as the POSIX permission bits would say it.
+struct FileSecurity {
+  UserId owner = 0;
+  bool groupMayWrite = false;  // an account other than the owner and the administrator
+  bool othersMayRead = false;  // everybody, every user who logged on, the machine's users
+  bool othersMayWrite = false;
+};
+
+// For the object a handle opened with READ_CONTROL; empty when it cannot be read.
+std::optional<FileSecurity> SecurityOf(HANDLE file);
+
+// A security descriptor that lets only this process's account (with the system and the
+// administrators, who may anyway) use the object; for a folder, what is made inside inherits it.
+// Released with LocalFree; null when it cannot be made.
+PSECURITY_DESCRIPTOR OwnerOnlyDescriptor(bool folder);
 
 // A kernel handle closed once, when its owner goes; invalid handles are kept as null.
 class UniqueHandle {

@@ -67,7 +67,10 @@ bool TAtualizacaoAutomaticaService::AtualizaVersaoLocal(const std::string& pCami
     if (!TemNovaVersaoLocal(pCaminhoExeLocal, pastaVersoes, pUtilizaCaminhoFixo)) {
       vLog.Debug(this, "Processo de atualização não será realizado.");
     } else {
-      instalado = InstalaExecutavel(pCaminhoExeLocal, pastaVersoes + NomeDoArquivo(pCaminhoExeLocal));
+      const std::string daRede = pastaVersoes + NomeDoArquivo(pCaminhoExeLocal);
+      instalado = InstalaExecutavel(pCaminhoExeLocal, daRede);
+      std::error_code erro;
+      if (instalado) std::filesystem::remove(platform::PathFromUtf8(daRede), erro);
     }
   } catch (...) {
     LimpaResultados();

@@ -1,9 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the Windows build scripts: fetches and unpacks Debian source packages from this
 # machine's own configured Debian sources. The machine's apt set-up is never changed: source lines
 # are enabled in a private copy of it, with lists and caches of its own.
 #
 # The caller sets `work` (a folder kept between runs) and defines `say`.
 
+# shellcheck disable=SC2154  # `work` is the caller's
 debian_source_apt_dir() { echo "$work/apt"; }
 
 debian_source_apt_options() {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # `root` and `say` are the caller's
 # Sourced by the Windows checks of the programs themselves (the installer, Oriel's window): builds
 # the Windows programs with Qt into build-windows/ and gives each check a Wine prefix of its own.
 #
@@ -34,8 +35,10 @@ windows_wine_prefix() {
   mkdir -p "$WINEPREFIX"
   say "preparing a Wine prefix in $WINEPREFIX"
   timeout 300 wineboot --init </dev/null >/dev/null 2>&1 || windows_skip "Wine could not prepare its prefix"
+  # Left to settle: a service installed while the new prefix's own programs are still ending is lost.
+  wineserver --wait
 }
 
 windows_wine_end() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver --kill >/dev/null 2>&1 || true
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver --kill >/dev/null 2>&1 || true; fi
 }

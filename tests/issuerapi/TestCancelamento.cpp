@@ -1,7 +1,7 @@
 #include <chrono>
 #include <future>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 #include "EsperaAte.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <set>
 #include <thread>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
-#include "ApiTeste.h"
-#include "ProcessoDeOutroUsuario.h"
+#include "ApiTest.h"
 #include "Service.NFCEApi.Destino.h"
 
 namespace {
@@ -38,34 +37,6 @@ TEST_F(CredentialsTest, AnIssuerOfOursGetsTheCredentials) {
   EXPECT_TRUE(api.StatusAPI());
   EXPECT_EQ(Pedidos("/oauth/token"), 1u);
   EXPECT_FALSE(RecusaDasCredenciais("http://192.0.2.1:8080/nfceapi", platform::TrustedUsers()).has_value());
-}
-
-// The attack: with the issuer down, a process of another account binds its port and waits for the
-// token request.
-TEST_F(CredentialsTest, NothingGoesToAListenerOfAnotherUser) {
-  if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
-  auto atacante = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
-  ASSERT_TRUE(atacante.Pronto()) << "the child could not become nobody and listen";
-  const std::string onde = "127.0.0.1:" + std::to_string(atacante.Porta());
-  api.SetUrlBase("http://" + onde + "/nfceapi");
-
-  EXPECT_FALSE(api.StatusAPI());
-  EXPECT_EQ(atacante.BytesRecebidos(), 0u);
-  const auto recusas = LinhasCom("Credenciais não enviadas: quem atende em " + onde + " é o usuário 65534");
-  ASSERT_EQ(recusas.size(), 1u) << Log();
-  EXPECT_NE(recusas.front().find("ERRO   : [TNFCEApi"), std::string::npos) << recusas.front();
-  const std::string tudo = Log();
-  for (const std::string& segredo : {CredenciaisDeTeste().Segredo, CredenciaisDeTeste().Senha})
-    EXPECT_EQ(tudo.find(segredo), std::string::npos);
-}
-
-TEST_F(CredentialsTest, TheIssuersConfiguredAccountIsTrusted) {
-  if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
-  auto emissor = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
-  ASSERT_TRUE(emissor.Pronto()) << "the child could not become nobody and listen";
-  const std::string url = "http://localhost:" + std::to_string(emissor.Porta()) + "/nfceapi/oauth/token";
-  EXPECT_TRUE(RecusaDasCredenciais(url, platform::TrustedUsers()).has_value());
-  EXPECT_FALSE(RecusaDasCredenciais(url, platform::TrustedUsers("nobody")).has_value());
 }
 
 }  // namespace

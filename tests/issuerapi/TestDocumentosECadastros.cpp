@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 #include "NFCeCompleta.h"
 
 namespace {

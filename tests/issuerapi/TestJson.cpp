@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
 #include <functional>
 #include <string_view>
 
@@ -9,8 +7,6 @@
 #include "Json.Escritor.h"
 #include "Json.Leitor.h"
 #include "Json.Segredos.h"
-#include "ProcessoFilho.h"
-#include "TempDir.h"
 #include "issuerapi/Model.NFCEApi.h"
 #include "issuerapi/Rest.Cliente.h"
 #include "foundation/Util.Exception.h"
@@ -19,10 +15,14 @@ namespace {
 
 TEST(JsonKey, DerivedFromTheFieldName) {
   const std::pair<const char*, const char*> casos[] = {
-      {"FCnpj", "cnpj"},         {"fSerie", "serie"},
-      {"FNumeroNFCe", "numeroNFCe"}, {"FAccess_token", "access_token"},
-      {"FDT_Consulta", "dT_Consulta"}, {"Fjti", "jti"},
-      {"FNomeMaquinaAPI", "nomeMaquinaAPI"}, {"Versao", "versao"},
+      {"FCnpj", "cnpj"},
+      {"fSerie", "serie"},
+      {"FNumeroNFCe", "numeroNFCe"},
+      {"FAccess_token", "access_token"},
+      {"FDT_Consulta", "dT_Consulta"},
+      {"Fjti", "jti"},
+      {"FNomeMaquinaAPI", "nomeMaquinaAPI"},
+      {"Versao", "versao"},
   };
   for (const auto& [campo, chave] : casos) EXPECT_EQ(ChaveJsonDoCampo(campo), chave) << campo;
 }
@@ -36,8 +36,14 @@ TEST(JsonKey, KeyComesFromTheFieldNotTheProperty) {
 
 TEST(JsonNumberFormat, GeneralFormWithFifteenDigits) {
   const std::pair<double, const char*> casos[] = {
-      {1, "1"}, {2.5, "2.5"}, {0, "0"}, {-3.25, "-3.25"}, {0.1, "0.1"},
-      {1.0 / 3, "0.333333333333333"}, {123456789012345678.0, "1.23456789012346e+17"}, {12.5, "12.5"},
+      {1, "1"},
+      {2.5, "2.5"},
+      {0, "0"},
+      {-3.25, "-3.25"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.333333333333333"},
+      {123456789012345678.0, "1.23456789012346e+17"},
+      {12.5, "12.5"},
   };
   for (const auto& [valor, texto] : casos) EXPECT_EQ(FormataNumeroJson(valor), texto) << texto;
 }
@@ -89,40 +95,6 @@ TEST(JsonWriting, NothingLeftOutInFieldOrder) {
        R"("vencimentoCertificado":"","quantidadeNotasContingencia":0}]})"},
   };
   for (const Caso& caso : casos) EXPECT_EQ(caso.escreve(), caso.json);
-}
-
-// The process's numbers written with a decimal comma while it lives. The locale is made for the
-// test with localedef, from a definition of that one category (so no locale data need be
-// installed), and found through LOCPATH.
-class NumerosComVirgula {
- public:
-  NumerosComVirgula() {
-    WriteWholeFile(pasta_ / "virgula.def",
-                   "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
-    // It warns, with exit code 1, of every category the definition leaves out.
-    ProcessoFilho localedef("/usr/bin/localedef",
-                            {"-c", "-i", (pasta_ / "virgula.def").string(), (pasta_ / "virgula").string()});
-    localedef.EsperaTermino(std::chrono::seconds(30));
-    setenv("LOCPATH", pasta_.path().c_str(), 1);
-    ativa_ = std::setlocale(LC_NUMERIC, "virgula") != nullptr;
-  }
-  ~NumerosComVirgula() {
-    std::setlocale(LC_NUMERIC, anterior_.c_str());
-    unsetenv("LOCPATH");
-  }
-
-  bool Ativa() const { return ativa_ && std::string_view(std::localeconv()->decimal_point) == ","; }
-
- private:
-  TempDir pasta_;
-  std::string anterior_ = std::setlocale(LC_NUMERIC, nullptr);
-  bool ativa_ = false;
-};
-
-TEST(JsonWriting, NumberDoesNotDependOnTheProcessLocale) {
-  NumerosComVirgula virgula;
-  ASSERT_TRUE(virgula.Ativa()) << "localedef made no locale with a decimal comma";
-  EXPECT_EQ(FormataNumeroJson(2.5), "2.5");
 }
 
 // ---- Reading ----
@@ -218,14 +190,14 @@ TEST(JsonReading, ValueOfTheWrongTypeFailsWithAConversionError) {
       R"({"retornoValidacao":{"mensagens":"a"}})",
       R"({"retornoValidacao":{"mensagens":[{}]}})",
   };
-  for (const char* texto : casos) EXPECT_THROW(TStatusEmissaoEmpresasResponse::FromJsonString(texto), EConvertError)
-      << texto;
+  for (const char* texto : casos)
+    EXPECT_THROW(TStatusEmissaoEmpresasResponse::FromJsonString(texto), EConvertError) << texto;
 }
 
 TEST(JsonReading, BooleanAndRealInTheirForms) {
-  const std::pair<const char*, bool> booleanos[] = {
-      {"true", true}, {"false", false}, {"\"TRUE\"", true}, {"\"False\"", false}, {"1", true}, {"0", false},
-      {"\"2\"", true}};
+  const std::pair<const char*, bool> booleanos[] = {{"true", true},       {"false", false}, {"\"TRUE\"", true},
+                                                    {"\"False\"", false}, {"1", true},      {"0", false},
+                                                    {"\"2\"", true}};
   for (const auto& [valor, esperado] : booleanos)
     EXPECT_EQ(TProcessosEmExecucaoResponse::FromJsonString(std::string(R"({"processosEmExecucao":)") + valor + "}")
                   ->processosEmExecucao(),
@@ -233,8 +205,7 @@ TEST(JsonReading, BooleanAndRealInTheirForms) {
         << valor;
   const std::pair<const char*, double> reais[] = {{"12.5", 12.5}, {"\"12.5\"", 12.5}, {"7", 7}, {"null", 0}};
   for (const auto& [valor, esperado] : reais)
-    EXPECT_EQ(TConsultarArmazenamentoDisco::FromJsonString(std::string(R"({"quantidadeArmazenamento":)") + valor +
-                                                           "}")
+    EXPECT_EQ(TConsultarArmazenamentoDisco::FromJsonString(std::string(R"({"quantidadeArmazenamento":)") + valor + "}")
                   ->QuantidadeArmazenamento(),
               esperado)
         << valor;

@@ -1,4 +1,4 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 // The departures that the document, company and user operations make from the common steps,
 // run on rows of their own.

@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 #include "Json.Segredos.h"
 
 // Answers of an issuer that misbehaves: the client fails the operation the ordinary way, keeps

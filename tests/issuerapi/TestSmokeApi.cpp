@@ -1,4 +1,4 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 TEST_F(ApiTest, StatusApiAsksForATokenAndSendsBearer) {
   servidor.Answer("/nfceapi/api/statusAPI", 200, "");

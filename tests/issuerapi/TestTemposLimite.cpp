@@ -3,7 +3,7 @@
 #include <exception>
 #include <mutex>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 // The time limit each request carries when it is sent, per path; together with the transport's
 // own test against a server that does not answer, this pins every limit of the operations.

@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 namespace {
 

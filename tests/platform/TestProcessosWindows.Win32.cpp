@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -41,6 +42,13 @@ TEST(ProcessosWindowsTest, AnEndedChildIsNotCountedWhileItsHandleIsStillOpen) {
   EXPECT_EQ(platform::CountProcessesNamed(platform::AsciiUpper(filho.Nome())), 1);
   EXPECT_EQ(platform::CountProcessesNamed("C:\\x\\" + filho.Nome()), 0);
   EXPECT_FALSE(platform::ChildEnded(iniciado.pid, false));
+  // Our own child runs for our account, which the trusted count takes.
+  EXPECT_EQ(platform::CountProcessesNamed(filho.Nome(), platform::TrustedUsers()), 1);
+  const auto vivos = platform::TakeProcessSnapshot();
+  ASSERT_TRUE(vivos.has_value());
+  const auto proprio = std::find_if(vivos->begin(), vivos->end(), [&](const auto& p) { return p.pid == iniciado.pid; });
+  ASSERT_NE(proprio, vivos->end());
+  EXPECT_EQ(proprio->owner, platform::CurrentUser());
 
   platform::KillChildGroup(iniciado.pid);
   EXPECT_TRUE(platform::ChildEnded(iniciado.pid, true));
@@ -69,13 +77,14 @@ TEST(ProcessosWindowsTest, ACommandsOutputAndExitCodeComeBack) {
   platform::SpawnOptions opcoes;
   opcoes.output = platform::ChildOutput::ToDescriptor;
   opcoes.descriptor = tubo.WriteDescriptor();
-  const platform::SpawnResult filho = platform::SpawnCommandLine("cmd.exe /c echo ola& exit 3", opcoes);
+  // Letters every OEM code page of Latin script has: the console's bytes come back as UTF-8.
+  const platform::SpawnResult filho = platform::SpawnCommandLine("cmd.exe /c echo açúcar é bom& exit 3", opcoes);
   ASSERT_GT(filho.pid, 0) << filho.error;
   tubo.CloseWriteEnd();
   std::string saida;
   bool fechado = false;
   while (!fechado) saida += tubo.Read(4096, 30'000, fechado);
-  EXPECT_EQ(saida.substr(0, 3), "ola");
+  EXPECT_EQ(saida.substr(0, saida.find_last_not_of("\r\n ") + 1), "açúcar é bom");
   EXPECT_EQ(platform::ReapChild(filho.pid), 3);
   EXPECT_EQ(platform::RunAndWait({"cmd.exe", "/c", "exit 5"}, {platform::ChildOutput::Discard}), 5);
   EXPECT_FALSE(platform::RunAndWait({"oriel-programa-que-nao-existe.exe"}).has_value());

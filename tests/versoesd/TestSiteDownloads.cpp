@@ -191,6 +191,8 @@ struct CasoDefeito {
   bool corpoIgualAoPacote;  // the bytes are the package's
 };
 
+void PrintTo(const CasoDefeito& caso, std::ostream* saida) { *saida << caso.defeito; }
+
 class DefeitoDoPacoteTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoDefeito> {};
 
 TEST_P(DefeitoDoPacoteTest, ThePackageIsServedWithItsFaultAndTheOthersWhole) {

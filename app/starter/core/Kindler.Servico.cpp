@@ -6,7 +6,7 @@
 #include "Kindler.LinhaComando.h"
 #include "Kindler.Sistema.h"
 #include "UVeltraNFCeStarter.h"
-#include "platform/Platform.FileOwners.h"
+#include "platform/Platform.Owners.h"
 #include "platform/Platform.ServiceInstall.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "foundation/Util.LogArquivo.h"
-#include "platform/Platform.FileOwners.h"
+#include "platform/Platform.Owners.h"
 #include "platform/Platform.Shell.h"
 
 namespace {

@@ -60,7 +60,8 @@ class OutputPipe {
   void CloseWriteEnd();
 
   // Up to `maximum` bytes of output, waiting up to `waitMilliseconds` for the first; empty when
-  // none came. `closed` turns true once every writer has closed its end.
+  // none came. `closed` turns true once every writer has closed its end. On Windows the text comes
+  // in the OEM code page of console programs and is given in UTF-8.
   std::string Read(std::size_t maximum, int waitMilliseconds, bool& closed);
 
  private:
