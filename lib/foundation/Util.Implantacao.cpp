@@ -22,20 +22,21 @@ namespace {
 
 // The file holds the issuer's credentials, and its [ATUALIZACAO] values decide what gets installed:
 // others reading it is worth a warning, others writing it makes those values worthless.
-void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t, const TImplantacao::TLogSobDemanda& log) {
+void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t,
+                        const TImplantacao::TLogSobDemanda& log) {
   const auto outros = platform::FileAccessOfOthers(arquivo);
   if (!outros) return;
   if (outros->Read) {
     log().Alerta("TImplantacao",
-               "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
-                   ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono e pelo grupo.");
+                 "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
+                     ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono e pelo grupo.");
   }
   if (outros->Write) {
     t.ATUALIZACAO = {};
     t.AtualizacaoConfiavel = false;
     log().Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
-                                 ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
-                                 "atualização nesta execução.");
+                                   ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
+                                   "atualização nesta execução.");
   }
 }
 
@@ -47,20 +48,22 @@ constexpr std::uint64_t kMaximoSegundos = 86400;
 
 // A limit of [ATUALIZACAO]: a whole number from 1 to `maximo`. Anything else would leave a bound
 // off or overflow it, so it keeps the default with one ERRO line.
-std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path& arquivo, const TImplantacao::TLogSobDemanda& log,
-                       const char* chave, std::uint64_t padrao, std::uint64_t maximo) {
+std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path& arquivo,
+                       const TImplantacao::TLogSobDemanda& log, const char* chave, std::uint64_t padrao,
+                       std::uint64_t maximo) {
   const std::string texto = ini.ReadString("ATUALIZACAO", chave, "");
   if (texto.empty()) return padrao;
   std::uint64_t valor = 0;
   const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   if (erro == std::errc() && fim == texto.data() + texto.size() && valor >= 1 && valor <= maximo) return valor;
   log().Erro("TImplantacao", "Valor inválido em [ATUALIZACAO] " + std::string(chave) + " de " + arquivo.string() +
-                               ": \"" + texto + "\" (esperado um número inteiro de 1 a " + std::to_string(maximo) +
-                               "); mantido o padrão " + std::to_string(padrao) + ".");
+                                 ": \"" + texto + "\" (esperado um número inteiro de 1 a " + std::to_string(maximo) +
+                                 "); mantido o padrão " + std::to_string(padrao) + ".");
   return padrao;
 }
 
-TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesystem::path& arquivo, const TImplantacao::TLogSobDemanda& log) {
+TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesystem::path& arquivo,
+                              const TImplantacao::TLogSobDemanda& log) {
   TLimitesAtualizacao l;
   l.TamanhoMaximoDownload =
       LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_DOWNLOAD", l.TamanhoMaximoDownload, kMaximoTamanho);

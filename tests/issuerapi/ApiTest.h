@@ -13,9 +13,7 @@
 #include "foundation/Util.LogArquivo.h"
 
 // Credentials that appear nowhere else, so a test can look for them in the log.
-inline TImplantacao::Api CredenciaisDeTeste() {
-  return {"cliente.teste@ox", "segr3d@9", "qzw", "864209"};
-}
+inline TImplantacao::Api CredenciaisDeTeste() { return {"cliente.teste@ox", "segr3d@9", "qzw", "864209"}; }
 
 inline const std::string kTokenDeTeste = "tok-3f9a1c77e2";
 
