@@ -193,9 +193,9 @@ struct CasoDefeito {
 
 void PrintTo(const CasoDefeito& caso, std::ostream* saida) { *saida << caso.defeito; }
 
-class DefeitoDoPacoteTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoDefeito> {};
+class PackageFaultTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoDefeito> {};
 
-TEST_P(DefeitoDoPacoteTest, ThePackageIsServedWithItsFaultAndTheOthersWhole) {
+TEST_P(PackageFaultTest, ThePackageIsServedWithItsFaultAndTheOthersWhole) {
   const CasoDefeito& caso = GetParam();
   const std::string conteudo(300 * 1024 + 7, 'p');  // more than one block
   Publica("fiscald/fiscald.zip", conteudo);
@@ -216,7 +216,7 @@ TEST_P(DefeitoDoPacoteTest, ThePackageIsServedWithItsFaultAndTheOthersWhole) {
   EXPECT_EQ(BaixaHttps(Endereco("localhost", "/documentos/oriel/Oriel.zip"), CaDaPasta()).Corpo, conteudo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Defeitos, DefeitoDoPacoteTest,
+INSTANTIATE_TEST_SUITE_P(Faults, PackageFaultTest,
                          ::testing::Values(CasoDefeito{"corpo_cortado", false, 150 * 1024 + 3, 300 * 1024 + 7, false},
                                            CasoDefeito{"parado", false, 150 * 1024 + 3, 300 * 1024 + 7, false},
                                            CasoDefeito{"tamanho_errado", false, 300 * 1024 + 7, 300 * 1024 + 8, true},
