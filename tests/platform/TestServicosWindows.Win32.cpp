@@ -4,6 +4,7 @@
 // The system's header makes StartService a name of its own.
 #undef StartService
 
+#include <random>
 #include <stdexcept>
 
 #include "TempDir.h"
@@ -14,7 +15,8 @@
 #include "platform/Platform.SharedLibrary.h"
 
 TEST(ServicosWindowsTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
-  const std::string nome = "OrielTeste" + std::to_string(GetCurrentProcessId());
+  // Wine gives the same process numbers run after run, and a run cut short leaves its service.
+  const std::string nome = "OrielTeste" + std::to_string(std::random_device{}());
   const platform::ServiceDefinition servico{nome, "Oriel Teste", platform::ExecutablePath(), "", ""};
   EXPECT_EQ(platform::QueryServiceState(nome), platform::ServiceState::NotInstalled);
   platform::InstallService(servico, {});
