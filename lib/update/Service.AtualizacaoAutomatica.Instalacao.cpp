@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.PrivateFiles.h"
@@ -195,7 +195,7 @@ bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& 
     motivo = "não confere com o pacote verificado";
   } else {
     const TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
-    const TFuncoes& funcoes = TFuncoes::get();
+    const TFuncoesArquivos funcoes;
     const int versao = funcoes.VersaoEmNumero(ficha->Versao);
     if (!versoes.Instalada.empty() && versao <= funcoes.VersaoEmNumero(versoes.Instalada))
       motivo = "tem a versão " + ficha->Versao + ", que não é mais nova que a instalada (" + versoes.Instalada + ")";
@@ -322,7 +322,7 @@ bool TAtualizacaoAutomaticaService::RestauraVersaoAnterior(const std::string& pC
 void TAtualizacaoAutomaticaService::RecusaVersaoInstalada(const std::string& pComplemento) {
   TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), pComplemento);
   if (versoes.Instalada.empty()) return;
-  const TFuncoes& funcoes = TFuncoes::get();
+  const TFuncoesArquivos funcoes;
   if (funcoes.VersaoEmNumero(versoes.Instalada) > funcoes.VersaoEmNumero(versoes.Recusada))
     versoes.Recusada = versoes.Instalada;
   vLog.Debug(this, "A versão " + versoes.Instalada +

@@ -38,7 +38,7 @@ class ClienteContraFiscaldLinux : public ::testing::Test {
     const std::string porta = ReadWholeFile(pastaFiscald_ / "fiscald.porta");
     ASSERT_FALSE(porta.empty());
     url_ = "http://127.0.0.1:" + std::to_string(std::stoi(porta)) + "/nfceapi";
-    cliente_ = Cliente(TImplantacao::Carrega(pastaFiscald_ / "Implantacao.ini").API);
+    cliente_ = Cliente(TImplantacao::Carrega(pastaFiscald_ / "Implantacao.ini", log_).API);
   }
 
   std::unique_ptr<TNFCEApi> Cliente(const TImplantacao::Api& credenciais) {
@@ -111,7 +111,7 @@ TEST_F(ClienteContraFiscaldLinux, DocumentoEnviadoConsultadoECancelado) {
 }
 
 TEST_F(ClienteContraFiscaldLinux, CredencialErradaNaoEntraEFinalizarEncerraOEmissor) {
-  TImplantacao::Api errada = TImplantacao::Carrega(pastaFiscald_ / "Implantacao.ini").API;
+  TImplantacao::Api errada = TImplantacao::Carrega(pastaFiscald_ / "Implantacao.ini", log_).API;
   errada.Senha += "0";
   EXPECT_FALSE(Cliente(errada)->StatusAPI());
   log_.Flush();

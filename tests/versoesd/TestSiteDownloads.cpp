@@ -96,9 +96,9 @@ struct CasoCertificado {
   const char* erroEsperado;  // part of the refusal's words; empty: accepted
 };
 
-class CertificadoDadoTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoCertificado> {};
+class GivenCertificateTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoCertificado> {};
 
-TEST_P(CertificadoDadoTest, TheClientAcceptsOnlyAVerifiedSite) {
+TEST_P(GivenCertificateTest, TheClientAcceptsOnlyAVerifiedSite) {
   const CasoCertificado& caso = GetParam();
   const TCertificadoPem confiavel = CriaAutoridadeCertificadora("confiável");
   const TCertificadoPem estranha = CriaAutoridadeCertificadora("estranha");
@@ -113,13 +113,13 @@ TEST_P(CertificadoDadoTest, TheClientAcceptsOnlyAVerifiedSite) {
   EXPECT_EQ(resultado.Corpo, aceito ? "x" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, CertificadoDadoTest,
+INSTANTIATE_TEST_SUITE_P(Cases, GivenCertificateTest,
                          ::testing::Values(CasoCertificado{"untrusted", false, {"localhost"}, "certificate"},
                                            CasoCertificado{"wronghost", true, {"outro.example"}, "certificate"},
                                            CasoCertificado{"trusted", true, {"localhost"}, ""}),
                          [](const auto& parametro) { return std::string(parametro.param.nome); });
 
-TEST(DocumentoDoCaminho, KeepsRequestsInsideTheDocumentsFolder) {
+TEST(DocumentOfThePath, KeepsRequestsInsideTheDocumentsFolder) {
   const std::pair<const char*, const char*> casos[] = {
       {"/documentos/fiscald/fiscald.zip", "fiscald/fiscald.zip"},
       {"/documentos/a/b/c.zip", "a/b/c.zip"},
