@@ -161,15 +161,18 @@ void TAtualizacaoAutomaticaService::RemoveSobrasInterrompidas(const std::filesys
   }
 }
 
-// A waiting copy that is already the installed file was installed by a cycle stopped before it
-// recorded the version or removed the copy: the install is completed instead of repeated.
+// A waiting copy that is already the installed file, to its date, was installed by a cycle stopped
+// before it recorded the version or removed the copy: the install is completed instead of
+// repeated. (A package of the same bytes dated later is a newer copy like any other.)
 bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::string& pNovo,
                                                                   const std::filesystem::path& pInstalado) {
   const std::optional<TFichaPacote> ficha = LeFicha(pNovo);
   std::error_code erro;
   if (!ficha || !std::filesystem::is_regular_file(std::filesystem::symlink_status(pInstalado, erro)) ||
-      !ConfereComFicha(pNovo, *ficha) || Sha256DoArquivo(pInstalado) != ficha->Sha256)
+      DataFat(pInstalado) != DataFat(pNovo) || !ConfereComFicha(pNovo, *ficha) ||
+      Sha256DoArquivo(pInstalado) != ficha->Sha256)
     return false;
+  platform::CreatePrivateFolder(std::filesystem::path(PastaVersoesAntigas()).parent_path());
   TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
   if (versoes.Instalada != ficha->Versao) {
     versoes.Anterior = std::exchange(versoes.Instalada, ficha->Versao);

@@ -204,3 +204,32 @@ TEST_F(InstallationTest, NoDownloadedCopyIsNotNewer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A waiting copy of the installed file's very bytes: dated later it is a newer copy and is
+// installed; of the same date it is what a swap stopped before its bookkeeping left, and that
+// install is completed without a second swap.
+TEST_F(InstalacaoTeste, AWaitingCopyOfTheInstalledBytesIsInstalledWhenLaterOrCompletedWhenTheSame) {
+  struct Caso {
+    const char* nome;
+    std::time_t data;
+    bool trocado;
+  };
+  for (const Caso& caso : {Caso{"later", kMomentoDoPacote + 2, true}, Caso{"same", kMomentoDoPacote, false}}) {
+    SCOPED_TRACE(caso.nome);
+    fs::remove_all(pasta / "VERSOES_OLD");
+    GravaComData(Instalado(), "versao instalada", kMomentoDoPacote);
+    GravaNovo("versao instalada", caso.data);
+
+    EXPECT_EQ(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()), caso.trocado);
+
+    EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
+    EXPECT_EQ(fs::exists(Backup()), caso.trocado);
+    EXPECT_FALSE(fs::exists(Novo()));
+    EXPECT_FALSE(fs::exists(CaminhoFicha(Novo())));
+    EXPECT_EQ(LeVersoesProduto(pasta / "VERSOES_OLD", "ATUALIZACAO_API").Instalada, "2.0");
+  }
+}
+
+}  // namespace
