@@ -144,19 +144,26 @@ const std::string kWsdlSemServico = R"(<definitions xmlns="http://schemas.xmlsoa
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServiceFailureTest,
-    ::testing::Values(
-        CasoFalha{"WsdlNotFound", [](auto& s) { s.Answer(kCaminhoWsdl, 404, "", "text/plain"); }, {"HTTP 404", kCaminhoWsdl}},
-        CasoFalha{"WsdlNotXml", [](auto& s) { s.Answer(kCaminhoWsdl, 200, "<html><body>manutenção", "text/html"); },
-                  {"não é um XML válido", kCaminhoWsdl}},
-        CasoFalha{"WsdlWithoutTheService", [](auto& s) { s.Answer(kCaminhoWsdl, 200, kWsdlSemServico, "text/xml"); },
-                  {"WebServiceIntegradorService"}},
-        CasoFalha{"EndpointHttpError", [](auto& s) { s.Answer(kCaminhoServico, 502, "Bad Gateway", "text/plain"); },
-                  {"HTTP 502", kCaminhoServico}},
-        CasoFalha{"AnswerNotSoap", [](auto& s) { s.Answer(kCaminhoServico, 200, "{\"versao\": 1}", "application/json"); },
-                  {"não é um envelope SOAP", kCaminhoServico}},
-        CasoFalha{"AnswerOfAnotherOperation",
-                  [](auto& s) { s.Answer(kCaminhoServico, 200, Envelope(R"(<x:Outra xmlns:x="urn:x"/>)"), "text/xml"); },
-                  {"{urn:x}Outra", "RespostaVersao"}}),
+    ::testing::Values(CasoFalha{"WsdlNotFound",
+                                [](auto& s) { s.Answer(kCaminhoWsdl, 404, "", "text/plain"); },
+                                {"HTTP 404", kCaminhoWsdl}},
+                      CasoFalha{"WsdlNotXml",
+                                [](auto& s) { s.Answer(kCaminhoWsdl, 200, "<html><body>manutenção", "text/html"); },
+                                {"não é um XML válido", kCaminhoWsdl}},
+                      CasoFalha{"WsdlWithoutTheService",
+                                [](auto& s) { s.Answer(kCaminhoWsdl, 200, kWsdlSemServico, "text/xml"); },
+                                {"WebServiceIntegradorService"}},
+                      CasoFalha{"EndpointHttpError",
+                                [](auto& s) { s.Answer(kCaminhoServico, 502, "Bad Gateway", "text/plain"); },
+                                {"HTTP 502", kCaminhoServico}},
+                      CasoFalha{"AnswerNotSoap",
+                                [](auto& s) { s.Answer(kCaminhoServico, 200, "{\"versao\": 1}", "application/json"); },
+                                {"não é um envelope SOAP", kCaminhoServico}},
+                      CasoFalha{"AnswerOfAnotherOperation",
+                                [](auto& s) {
+                                  s.Answer(kCaminhoServico, 200, Envelope(R"(<x:Outra xmlns:x="urn:x"/>)"), "text/xml");
+                                },
+                                {"{urn:x}Outra", "RespostaVersao"}}),
     [](const auto& parametro) { return std::string(parametro.param.nome); });
 
 TEST_F(OtherWsdlClientTest, ANamespaceSetForTheDeploymentMustMatchTheWsdl) {
