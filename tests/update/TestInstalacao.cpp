@@ -210,7 +210,7 @@ namespace {
 // A waiting copy of the installed file's very bytes: dated later it is a newer copy and is
 // installed; of the same date it is what a swap stopped before its bookkeeping left, and that
 // install is completed without a second swap.
-TEST_F(InstalacaoTeste, AWaitingCopyOfTheInstalledBytesIsInstalledWhenLaterOrCompletedWhenTheSame) {
+TEST_F(InstallationTest, AWaitingCopyOfTheInstalledBytesIsInstalledWhenLaterOrCompletedWhenTheSame) {
   struct Caso {
     const char* nome;
     std::time_t data;
