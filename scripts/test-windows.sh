@@ -3,9 +3,9 @@
 # libraries for Windows once (scripts/windows-deps.sh), cross-builds the libraries, Kindler and the
 # Windows suites into build-windows/ and runs them under Wine through ctest.
 #
-# Suites that do not build are named at the end and do not fail the run: the result is that of the
-# suites that ran. Exits 77 when the Windows set-up itself is impossible on this machine (the tools cannot be
-# installed or the libraries cannot be built), so a caller can tell that from a failed test.
+# A build error fails the run before any test. Exits 77 when the Windows set-up itself is impossible
+# on this machine (the tools cannot be installed or the libraries cannot be built), so a caller can
+# tell that from a failed test.
 # Arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,38 +28,26 @@ export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake --preset windows "${launcher[@]}" >/dev/null
-# Every suite that builds is run; one that does not is named at the end, with the errors.
 log=build-windows/build.log
-cmake --build --preset windows -j"$(nproc)" -- -k 0 >"$log" 2>&1 || true
-suites=(foundation_tests platform_tests issuerapi_tests update_tests data_tests starter_tests starter_wine_tests issuerapi_wine_tests)
-built=()
-missing=()
-for suite in "${suites[@]}"; do
-  if cmake --build --preset windows --target "$suite" >>"$log" 2>&1; then
-    built+=("$suite")
-  else
-    missing+=("$suite")
-  fi
-done
+if ! cmake --build --preset windows -j"$(nproc)" >"$log" 2>&1; then
+  echo "The Windows build failed (the whole output is in $log):" >&2
+  grep -E "error:|undefined reference|FAILED:" "$log" | sort -u | head -n 30 >&2 || true
+  exit 1
+fi
+suites=(foundation_tests platform_tests net_tests fiscal_tests issuerapi_tests update_tests data_tests starter_tests
+        starter_wine_tests issuerapi_wine_tests)
 
-# The Wine server is started once, detached from this script's output: a server started by the
-# first test would inherit ctest's output pipe and keep ctest waiting on it after the last test.
+# One Wine server for the whole run, started before any Wine program and detached from this
+# script's output, and Wine's own services started by wineboot under it: a server or a service
+# started by the first test would inherit ctest's output pipe and keep ctest waiting on it. A
+# server of this prefix left by an earlier run is ended first; starting a second one fails.
 mkdir -p "$WINEPREFIX"
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-  echo "Preparing the Wine prefix in $WINEPREFIX" >&2
-  timeout 300 wineboot --init </dev/null >/dev/null 2>&1 || setup_failed "Wine could not prepare its prefix"
-fi
-wineserver --persistent </dev/null >/dev/null 2>&1
+wineserver --kill >/dev/null 2>&1 || true
+wineserver --wait >/dev/null 2>&1 || true
+wineserver --persistent </dev/null >/dev/null 2>&1 || setup_failed "the Wine server could not start"
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
+timeout 300 wineboot --init </dev/null >/dev/null 2>&1 || setup_failed "Wine could not prepare its prefix"
 
-status=0
-if [ ${#built[@]} -gt 0 ]; then
-  labels="$(IFS='|'; echo "${built[*]}")"
-  # Bounded, so a Windows program that never ends cannot hold CI.
-  timeout --kill-after=30 2400 ctest --preset windows -j"$(nproc)" -L "^($labels)\$" "$@" || status=$?
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "NOT BUILT for Windows, so not run: ${missing[*]} (the errors are in $log; the first ones:)" >&2
-  grep -E "error:|undefined reference" "$log" | sort -u | head -n 20 >&2 || true
-fi
-exit "$status"
+labels="$(IFS='|'; echo "${suites[*]}")"
+# Bounded, so a Windows program that never ends cannot hold CI.
+timeout --kill-after=30 2400 ctest --preset windows -j"$(nproc)" -L "^($labels)\$" "$@"

@@ -1,9 +1,14 @@
-// The package download and unpacking against their command-line peers, run side by side:
-//  - a 200 MB download from a loopback HTTPS server (another process) by RealizaDownload against
-//    `curl` fetching the same URL with the same TLS version; time ratio, and our peak resident
-//    memory for a 20 MB and a 200 MB package, which must be the same (the body is streamed);
-//  - unpacking a 200 MB ZIP archive by ExtraiArquivo against Info-ZIP `unzip`; time ratio.
-// Each figure is the median of several runs; a ratio above 1 means ours is faster.
+// The package download, check and unpacking against their command-line peers, run side by side:
+//  - the SHA-256 and Ed25519 signature check of a 200 MB package against `sha256sum` on the same
+//    file, both reading it from the page cache;
+//  - a 200 MB download from a loopback HTTPS server (another process) by RealizaDownload and its
+//    check, against `curl` fetching the same URL with the same TLS version and `sha256sum` on what
+//    it wrote; and our peak resident memory for a 20 MB and a 200 MB package, which must be the
+//    same (the body is streamed);
+//  - unpacking a 200 MB ZIP archive by ExtraiArquivo against Info-ZIP `unzip`.
+// The two sides alternate within each round, each going first every other round; a figure is the
+// ratio of the medians of the rounds, with the rounds' spread, and above 1 means ours is faster.
+#include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,10 +25,13 @@
 #include <vector>
 
 #include "CertificadosTeste.h"
+#include "ParDeChaves.h"
+#include "Rodadas.h"
 #include "TempDir.h"
 #include "ZipTeste.h"
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.LogArquivo.h"
+#include "update/Pacote.Verificacao.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "update/Service.Recursos.h"
 
@@ -79,28 +87,57 @@ pid_t StartServer(const fs::path& folder, int& port) {
   return pid;
 }
 
-// Runs a command line and waits; false when it could not run or failed.
+// Runs a command line, its output thrown away, and waits; false when it could not run or failed.
 bool Run(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Seconds one call takes; -1 when it failed.
 template <class F>
-double Median(F f) {
-  std::vector<double> seconds;
+double Seconds(F f) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!f()) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// kRuns rounds of ours against the peer, alternating which goes first; false when a run failed.
+template <class Ours, class Peer>
+bool SideBySide(Ours ours, Peer peer, Rodadas& oursRounds, Rodadas& peerRounds) {
   for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!f()) return -1;
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    double a = 0;
+    double b = 0;
+    if (i % 2 == 0) {
+      a = Seconds(ours);
+      b = Seconds(peer);
+    } else {
+      b = Seconds(peer);
+      a = Seconds(ours);
+    }
+    if (a < 0 || b < 0) return false;
+    oursRounds.Acrescenta(a);
+    peerRounds.Acrescenta(b);
   }
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() / 2];
+  return true;
+}
+
+void Report(const char* what, const char* oursName, const Rodadas& ours, const char* peerName, const Rodadas& peer) {
+  std::printf("%s: %s ", what, oursName);
+  ours.Imprime("%.3f");
+  std::printf(" s, %s ", peerName);
+  peer.Imprime("%.3f");
+  std::printf(" s, ratio of medians %s/ours %.2f\n", peerName, peer.Mediana() / ours.Mediana());
 }
 
 long PeakKilobytes() {
@@ -135,23 +172,51 @@ int main() {
   options.ArquivoCA = (folder / "ca.pem").string();
   TAtualizacaoAutomaticaService service({"", base}, options, nullptr, resources, folder.path().string(), log);
 
+  // The package signed as a packager signs it; the first check also brings it into the page cache.
+  const ParDeChaves keys;
+  const std::string publicKey = keys.PublicaBase64();
+  const fs::path package = folder / "site/Bench/grande.bin";
+  const auto message = [](const fs::path& file) {
+    return MensagemAssinada(Sha256DoArquivo(file), "grande.bin", "2.0");
+  };
+  const std::string signature = keys.Assina(message(package));
+  const auto verify = [&](const fs::path& file) { return AssinaturaConfere(publicKey, message(file), signature); };
+  if (!verify(package) || !Run({"sha256sum", package.string()})) {
+    std::printf("the package check failed; nothing to compare\n");
+    return 1;
+  }
+  Rodadas checkOurs;
+  Rodadas checkPeer;
+  const bool checked = SideBySide([&] { return verify(package); },
+                                  [&] {
+                                    return Run({"sha256sum", package.string()});
+                                  },
+                                  checkOurs, checkPeer);
+
   const long before = PeakKilobytes();
   const bool smallOk = service.RealizaDownload(base + "pequeno.bin");
   const long afterSmall = PeakKilobytes();
-  const double ours = Median([&] { return service.RealizaDownload(base + "grande.bin"); });
+  const fs::path downloaded = folder / "VERSOES_N/grande.bin";
+  Rodadas downloadOurs;
+  Rodadas downloadPeer;
+  const bool downloadedOk = SideBySide(
+      [&] { return service.RealizaDownload(base + "grande.bin") && verify(downloaded); },
+      [&] {
+        return Run({"curl", "-s", "-f", "--tlsv1.2", "--tls-max", "1.2", "--cacert", (folder / "ca.pem").string(), "-o",
+                    (folder / "curl.bin").string(), base + "grande.bin"}) &&
+               Run({"sha256sum", (folder / "curl.bin").string()});
+      },
+      downloadOurs, downloadPeer);
   const long afterLarge = PeakKilobytes();
-  const double curl = Median([&] {
-    return Run({"curl", "-s", "-f", "--tlsv1.2", "--tls-max", "1.2", "--cacert", (folder / "ca.pem").string(), "-o",
-                (folder / "curl.bin").string(), base + "grande.bin"});
-  });
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
-  if (!smallOk || ours < 0 || curl < 0 || fs::file_size(folder / "VERSOES_N/grande.bin") != 200 * kMB) {
-    std::printf("a download failed; nothing to compare\n");
+  if (!checked || !smallOk || !downloadedOk || fs::file_size(downloaded) != 200 * kMB) {
+    std::printf("a check or a download failed; nothing to compare\n");
     return 1;
   }
-  std::printf("download 200 MB over loopback HTTPS: RealizaDownload %.2f s, curl %.2f s, ratio curl/ours %.2f\n", ours,
-              curl, curl / ours);
+  Report("SHA-256 and signature check of a 200 MB package", "ours", checkOurs, "sha256sum", checkPeer);
+  Report("download and check of 200 MB over loopback HTTPS", "RealizaDownload+check", downloadOurs, "curl+sha256sum",
+         downloadPeer);
   std::printf("peak resident memory: %ld KB at start, %ld KB after 20 MB, %ld KB after 200 MB (ratio 200/20 %.2f)\n",
               before, afterSmall, afterLarge, static_cast<double>(afterLarge) / static_cast<double>(afterSmall));
 
@@ -168,18 +233,23 @@ int main() {
     entries.push_back({"dados/parte" + std::to_string(i) + ".bin", contents[i], kMomentoDoPacote});
   CriaZip(archive, entries);
   contents.clear();
-  const double unpackOurs = Median([&] {
-    fs::remove_all(folder / "ours");
-    return service.ExtraiArquivo(archive.string(), (folder / "ours").string(), false);
-  });
-  const double unpackUnzip = Median([&] {
-    fs::remove_all(folder / "unzip");
-    return Run({"unzip", "-o", "-qq", archive.string(), "-d", (folder / "unzip").string()});
-  });
-  if (unpackOurs < 0 || unpackUnzip < 0) {
+  Rodadas unpackOurs;
+  Rodadas unpackUnzip;
+  const bool unpacked = SideBySide(
+      [&] {
+        fs::remove_all(folder / "ours");
+        fs::create_directories(folder / "ours");
+        return service.ExtraiArquivo(archive.string(), (folder / "ours").string(), false);
+      },
+      [&] {
+        fs::remove_all(folder / "unzip");
+        fs::create_directories(folder / "unzip");
+        return Run({"unzip", "-o", "-qq", archive.string(), "-d", (folder / "unzip").string()});
+      },
+      unpackOurs, unpackUnzip);
+  if (!unpacked) {
     std::printf("an extraction failed; nothing to compare\n");
     return 1;
   }
-  std::printf("unpack a 200 MB archive: ExtraiArquivo %.2f s, unzip %.2f s, ratio unzip/ours %.2f\n", unpackOurs,
-              unpackUnzip, unpackUnzip / unpackOurs);
+  Report("unpack a 200 MB archive", "ExtraiArquivo", unpackOurs, "unzip", unpackUnzip);
 }

@@ -12,6 +12,9 @@ namespace platform {
 namespace {
 
 constexpr int kUniqueNameAttempts = 100;
+// Others may read, rename and delete a file while we hold it open, as on POSIX: what may is
+// decided by the owner-only access list.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Security attributes of an owner-only object whose handle no started program inherits.
 class OwnerOnly {
@@ -52,7 +55,7 @@ std::FILE* AsStream(win32::UniqueHandle handle, int flags, const char* mode) {
 win32::UniqueHandle CreateOwnerOnlyFile(const std::filesystem::path& file) {
   OwnerOnly security(false);
   if (!security) return {};
-  return win32::UniqueHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, security.Get(), CREATE_NEW,
+  return win32::UniqueHandle(CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, security.Get(), CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
@@ -93,9 +96,8 @@ bool IsFolderItself(const std::filesystem::path& folder) {
 
 std::string UnsafeFolderReason(const std::filesystem::path& folder) {
   const std::string name = Utf8FromPath(folder);
-  const win32::UniqueHandle handle(
-      CreateFileW(folder.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const win32::UniqueHandle handle(CreateFileW(folder.c_str(), READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING,
+                                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   BY_HANDLE_FILE_INFORMATION information{};
   if (!handle || !GetFileInformationByHandle(handle.Get(), &information)) return "a pasta " + name + " não existe";
   if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return "a pasta " + name + " é um link";
@@ -135,8 +137,7 @@ std::FILE* OpenNewFile(const std::filesystem::path& file) {
 
 // Opened without following a link, then refused when it is one or not a plain file.
 std::FILE* OpenRegularFile(const std::filesystem::path& file) {
-  win32::UniqueHandle handle(CreateFileW(file.c_str(), GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+  win32::UniqueHandle handle(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION information{};
   if (!handle || !GetFileInformationByHandle(handle.Get(), &information) ||

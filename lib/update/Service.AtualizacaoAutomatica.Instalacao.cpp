@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.PrivateFiles.h"
+#include "update/Pacote.Verificacao.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "Pacote.Ficha.h"
 #include "Versoes.Instaladas.h"
@@ -67,10 +68,12 @@ std::filesystem::path CopiaSemSeguirLinks(const std::filesystem::path& pOrigem, 
 
 // Keeps the installed file as the backup without ever leaving the installed path empty: a second
 // name for it (or a copy where that cannot be made) is renamed over the previous backup.
-void GuardaBackup(const std::filesystem::path& pInstalado, const std::filesystem::path& pBackup) {
+void GuardaBackup(const std::filesystem::path& pInstalado, const std::filesystem::path& pBackup,
+                  const TPassoArquivos& pPasso) {
   std::error_code erro;
   const std::filesystem::path guardando = pBackup.parent_path() / (".guardando-" + pBackup.filename().string());
   std::filesystem::remove(guardando, erro);
+  pPasso("backup anterior interrompido removido");
   std::filesystem::create_hard_link(pInstalado, guardando, erro);
   if (erro) {
     try {
@@ -80,7 +83,27 @@ void GuardaBackup(const std::filesystem::path& pInstalado, const std::filesystem
       return;  // as with a move that fails: not reported, the installation goes on
     }
   }
+  pPasso("backup preparado");
   std::filesystem::rename(guardando, pBackup, erro);
+  // Renaming a link onto another link of the same file (a backup kept by a cycle stopped after
+  // it) changes nothing and leaves the source name.
+  std::filesystem::remove(guardando, erro);
+  pPasso("backup no lugar");
+}
+
+// Leftovers of a cycle that was stopped halfway (a crash, a power cut): temporaries of a download,
+// an extraction, a record, a backup or a copy about to be installed, and a record whose file is
+// gone. Cycles run one at a time, so none of these belongs to a live one.
+bool SobraInterrompida(const std::filesystem::path& pEntrada, const std::string& pPrefixoCopia) {
+  const std::string nome = pEntrada.filename().string();
+  if (nome.starts_with(".baixando-") || nome.starts_with(".extraindo-") || nome.starts_with(".guardando-") ||
+      nome.starts_with(pPrefixoCopia))
+    return true;
+  if (nome.starts_with(".") && nome.find(".verificado.") != std::string::npos) return true;
+  std::error_code erro;
+  return nome.ends_with(".verificado") &&
+         !std::filesystem::exists(std::filesystem::symlink_status(
+             pEntrada.parent_path() / nome.substr(0, nome.size() - std::string(".verificado").size()), erro));
 }
 
 std::string PastaCom(const std::filesystem::path& arquivo) {
@@ -100,6 +123,7 @@ bool TAtualizacaoAutomaticaService::TemNovaVersaoLocalBaixada(const std::string&
   }
   const std::filesystem::path instalado(pCaminhoExeLocal);
   SetCaminhoPastaLocal(PastaCom(instalado));
+  RemoveSobrasInterrompidas(instalado);
   vLog.Debug(this, "Executável local: " + pCaminhoExeLocal);
   const std::string novo = PastaVersoesNovas() + instalado.filename().string();
   vLog.Debug(this, "Executável baixado: " + novo);
@@ -108,12 +132,56 @@ bool TAtualizacaoAutomaticaService::TemNovaVersaoLocalBaixada(const std::string&
     vLog.Debug(this, "Executável baixado: " + novo + ". Não foi encontrado.");
     return false;
   }
-  if (!NovoExecutavelVerificado(novo)) return false;
+  if (ConcluiInstalacaoInterrompida(novo, instalado) || !NovoExecutavelVerificado(novo)) return false;
   if (!std::filesystem::exists(instalado, erro)) {
     vLog.Debug(this, "Executável local não encontrado: o executável baixado será instalado.");
     return true;
   }
   return EMaisNovoQueOLocal(novo, pCaminhoExeLocal, "baixado");
+}
+
+// Removes what an interrupted cycle left in VERSOES_N, VERSOES_OLD and beside the executable, in
+// the folders that cannot be redirected only.
+void TAtualizacaoAutomaticaService::RemoveSobrasInterrompidas(const std::filesystem::path& pInstalado) {
+  const std::string prefixoCopia = ".novo-" + pInstalado.filename().string() + "-";
+  for (const std::filesystem::path& pasta :
+       {std::filesystem::path(PastaVersoesNovas()).parent_path(),
+        std::filesystem::path(PastaVersoesAntigas()).parent_path(), pInstalado.parent_path()}) {
+    std::error_code erro;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(pasta, erro)) ||
+        !platform::UnsafeFolderReason(pasta).empty())
+      continue;
+    for (const auto& entrada : std::filesystem::directory_iterator(pasta, erro)) {
+      if (!SobraInterrompida(entrada.path(), prefixoCopia)) continue;
+      std::error_code falha;
+      std::filesystem::remove_all(entrada.path(), falha);
+      vLog.Debug(this, "Sobra de uma atualização interrompida removida: " + entrada.path().string() +
+                           (falha ? " (falhou: " + falha.message() + ")" : ""));
+    }
+  }
+}
+
+// A waiting copy that is already the installed file, to its date, was installed by a cycle stopped
+// before it recorded the version or removed the copy: the install is completed instead of
+// repeated. (A package of the same bytes dated later is a newer copy like any other.)
+bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::string& pNovo,
+                                                                  const std::filesystem::path& pInstalado) {
+  const std::optional<TFichaPacote> ficha = LeFicha(pNovo);
+  std::error_code erro;
+  if (!ficha || !std::filesystem::is_regular_file(std::filesystem::symlink_status(pInstalado, erro)) ||
+      DataFat(pInstalado) != DataFat(pNovo) || !ConfereComFicha(pNovo, *ficha) ||
+      Sha256DoArquivo(pInstalado) != ficha->Sha256)
+    return false;
+  platform::CreatePrivateFolder(std::filesystem::path(PastaVersoesAntigas()).parent_path());
+  TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
+  if (versoes.Instalada != ficha->Versao) {
+    versoes.Anterior = std::exchange(versoes.Instalada, ficha->Versao);
+    GravaVersoesProduto(PastaVersoesAntigas(), ficha->Produto, versoes);
+  }
+  std::filesystem::remove(pNovo, erro);
+  std::filesystem::remove(CaminhoFicha(pNovo), erro);
+  vLog.Debug(this, "O executável baixado " + pNovo + " já estava instalado: a atualização interrompida foi concluída.");
+  return true;
 }
 
 // A waiting executable is installed only as it was staged, and only above the version installed
@@ -127,7 +195,7 @@ bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& 
     motivo = "não confere com o pacote verificado";
   } else {
     const TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
-    const TFuncoes& funcoes = TFuncoes::get();
+    const TFuncoesArquivos funcoes;
     const int versao = funcoes.VersaoEmNumero(ficha->Versao);
     if (!versoes.Instalada.empty() && versao <= funcoes.VersaoEmNumero(versoes.Instalada))
       motivo = "tem a versão " + ficha->Versao + ", que não é mais nova que a instalada (" + versoes.Instalada + ")";
@@ -171,16 +239,22 @@ bool TAtualizacaoAutomaticaService::AtualizaVersaoLocalBaixada(const std::string
   const std::string novo = PastaVersoesNovas() + instalado.filename().string();
   const std::optional<TFichaPacote> ficha = LeFicha(novo);
   if (!ficha || !InstalaExecutavel(pCaminhoExeLocal, novo)) return false;
-  std::error_code ignorado;
-  std::filesystem::remove(CaminhoFicha(novo), ignorado);
+  // The version is recorded while the copy is still there, so a crash in between is completed by
+  // the next cycle rather than leaving an installed version unrecorded.
   TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
   versoes.Anterior = std::exchange(versoes.Instalada, ficha->Versao);
   GravaVersoesProduto(PastaVersoesAntigas(), ficha->Produto, versoes);
+  Passo("versão registrada");
+  std::error_code ignorado;
+  std::filesystem::remove(novo, ignorado);
+  Passo("cópia baixada removida");
+  std::filesystem::remove(CaminhoFicha(novo), ignorado);
+  Passo("registro removido");
   return true;
 }
 
-// Keeps the installed executable in VERSOES_OLD and puts `pNovo` in its place; `pNovo` is deleted
-// once installed. A running executable can be replaced this way, which is how Oriel replaces itself.
+// Keeps the installed executable in VERSOES_OLD and puts `pNovo` in its place; the caller deletes
+// `pNovo`. A running executable can be replaced this way, which is how Oriel replaces itself.
 bool TAtualizacaoAutomaticaService::InstalaExecutavel(const std::string& pCaminhoExeLocal, const std::string& pNovo) {
   const std::filesystem::path instalado(pCaminhoExeLocal);
   const std::filesystem::path pastaAntigas = PastaVersoesAntigas();
@@ -192,7 +266,6 @@ bool TAtualizacaoAutomaticaService::InstalaExecutavel(const std::string& pCaminh
   const std::string backup = (pastaAntigas / ("OLD-" + instalado.filename().string())).string();
   if (!CopiaNovoExecutavel(pNovo, pCaminhoExeLocal, backup)) return false;
   vLog.Debug(this, "Atualização concluída.");
-  std::filesystem::remove(pNovo, erro);
   return true;
 }
 
@@ -208,10 +281,15 @@ bool TAtualizacaoAutomaticaService::CopiaNovoExecutavel(const std::string& pNovo
   fs::path temporario;
   try {
     temporario = CopiaSemSeguirLinks(pNovo, instalado.parent_path(), ".novo-" + instalado.filename().string() + "-");
+    Passo("cópia temporária gravada");
     if (permissoes != fs::perms::unknown) fs::permissions(temporario, permissoes);
+    Passo("permissões da cópia");
     if (const auto data = platform::FileModificationTime(pNovo)) platform::SetFileModificationTime(temporario, *data);
-    if (fs::exists(fs::symlink_status(instalado, erro))) GuardaBackup(instalado, pBackup);
+    Passo("data da cópia");
+    if (fs::exists(fs::symlink_status(instalado, erro)))
+      GuardaBackup(instalado, pBackup, [this](std::string_view pPasso) { Passo(pPasso); });
     fs::rename(temporario, instalado);
+    Passo("cópia no lugar do executável");
     return true;
   } catch (const std::exception& falha) {
     if (!temporario.empty()) fs::remove(temporario, erro);
@@ -244,7 +322,7 @@ bool TAtualizacaoAutomaticaService::RestauraVersaoAnterior(const std::string& pC
 void TAtualizacaoAutomaticaService::RecusaVersaoInstalada(const std::string& pComplemento) {
   TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), pComplemento);
   if (versoes.Instalada.empty()) return;
-  const TFuncoes& funcoes = TFuncoes::get();
+  const TFuncoesArquivos funcoes;
   if (funcoes.VersaoEmNumero(versoes.Instalada) > funcoes.VersaoEmNumero(versoes.Recusada))
     versoes.Recusada = versoes.Instalada;
   vLog.Debug(this, "A versão " + versoes.Instalada +

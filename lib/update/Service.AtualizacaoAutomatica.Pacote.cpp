@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.LogArquivo.h"
 #include "foundation/Util.MarcaEnquanto.h"
 #include "platform/Platform.Ascii.h"
@@ -58,7 +58,7 @@ std::optional<fs::path> TAtualizacaoAutomaticaService::BaixaParaTemporario(const
   try {
     vRecursos.ExtraiDLLsSSL();
     const fs::path pasta = platform::PathFromUtf8(PastaVersoesNovas());
-    const std::string nome = TFuncoes::get().ExtractFileNameFromURL(pEndereco);
+    const std::string nome = TFuncoesArquivos().ExtractFileNameFromURL(pEndereco);
     std::error_code erroPasta;
     fs::create_directories(pasta.parent_path().parent_path(), erroPasta);
     if (!platform::CreatePrivateFolder(pasta.parent_path())) {
@@ -74,6 +74,7 @@ std::optional<fs::path> TAtualizacaoAutomaticaService::BaixaParaTemporario(const
       throw Exception("Não foi possível criar o arquivo " +
                       platform::Utf8FromPath(pasta / platform::PathFromUtf8(nome)));
     TArquivoTemporario temporario(caminho);
+    Passo("temporário do download criado");
 
     vLog.Debug(this, "Realizando download do arquivo " + pEndereco);
     try {
@@ -90,6 +91,7 @@ std::optional<fs::path> TAtualizacaoAutomaticaService::BaixaParaTemporario(const
       vLog.Erro(this, "Erro ao realizar download de versão (SSL): Falha ao gravar o arquivo baixado");
       return std::nullopt;
     }
+    Passo("download gravado");
     vLog.Debug(this, "Download do arquivo " + nome + " concluido.");
     return temporario.Mantem();
   } catch (const std::exception& erro) {
@@ -103,7 +105,7 @@ bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco
   if (!baixado) return false;
   TArquivoTemporario temporario(*baixado);
   const fs::path alvo = platform::PathFromUtf8(PastaVersoesNovas()) /
-                        platform::PathFromUtf8(TFuncoes::get().ExtractFileNameFromURL(pEndereco));
+                        platform::PathFromUtf8(TFuncoesArquivos().ExtractFileNameFromURL(pEndereco));
   RemoveFicha(alvo);
   std::error_code erro;
   fs::rename(*baixado, alvo, erro);
@@ -112,6 +114,7 @@ bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco
     return false;
   }
   temporario.Mantem();
+  Passo("download no lugar");
   return true;
 }
 
@@ -133,7 +136,9 @@ bool TAtualizacaoAutomaticaService::PreparaPacote(const ArquivoItem& pItem, cons
     colocados = *extraidos;
   } else {
     RemoveFicha(pasta / platform::PathFromUtf8(pItem.nome));
+    Passo("registro anterior removido");
     fs::rename(temporario.Mantem(), pasta / platform::PathFromUtf8(pItem.nome));
+    Passo("pacote no lugar");
     // There is no RAR reader: such a package is left where it is, not ready.
     if (extensao == ".RAR") return false;
     colocados = {pItem.nome};
@@ -142,6 +147,7 @@ bool TAtualizacaoAutomaticaService::PreparaPacote(const ArquivoItem& pItem, cons
     const fs::path arquivo = pasta / platform::PathFromUtf8(nome);
     if (!fs::is_regular_file(fs::symlink_status(arquivo))) continue;
     GravaFicha(arquivo, {pComplemento, pItem.versao, fs::file_size(arquivo), Sha256DoArquivo(arquivo), pEndereco});
+    Passo("registro gravado");
   }
   return true;
 }
@@ -171,7 +177,11 @@ std::optional<std::vector<std::string>> TAtualizacaoAutomaticaService::ExtraiZip
     return zip.ExtraiTudo(
         pPastaDestino,
         {vOpcoesDownload.TamanhoMaximoExtraido, vOpcoesDownload.MaximoEntradas, vOpcoesDownload.ExpansaoMaxima},
-        RemoveFicha);
+        [this](const fs::path& pSubstituido) {
+          RemoveFicha(pSubstituido);
+          Passo("registro anterior removido");
+        },
+        [this](std::string_view pPasso) { Passo(pPasso); });
   } catch (const std::exception& erro) {
     vLog.Erro(this, std::string("Falha ao extrair arquivo. ") + erro.what());
     return std::nullopt;

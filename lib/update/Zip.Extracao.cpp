@@ -154,7 +154,8 @@ void ExtraiArquivoDaEntrada(zip_t* pZip, const TEntrada& pEntrada, const std::fi
 
 // Moves what was unpacked directly into the staging folder into `pPasta`, replacing what is there.
 std::vector<std::string> MoveParaOLugar(const std::filesystem::path& pExtraidos, const std::filesystem::path& pPasta,
-                                        const std::function<void(const std::filesystem::path&)>& pAntesDeSubstituir) {
+                                        const std::function<void(const std::filesystem::path&)>& pAntesDeSubstituir,
+                                        const std::function<void(std::string_view)>& pPasso) {
   std::vector<std::string> nomes;
   for (const auto& item : std::filesystem::directory_iterator(pExtraidos)) {
     const std::filesystem::path destino = pPasta / item.path().filename();
@@ -165,6 +166,7 @@ std::vector<std::string> MoveParaOLugar(const std::filesystem::path& pExtraidos,
     if (erro)
       throw EFalhaExtracao("Não foi possível mover " + platform::Utf8FromPath(destino) +
                            " para o lugar: " + erro.message());
+    pPasso("entrada no lugar");
     nomes.push_back(platform::Utf8FromPath(item.path().filename()));
   }
   return nomes;
@@ -174,7 +176,8 @@ std::vector<std::string> MoveParaOLugar(const std::filesystem::path& pExtraidos,
 
 std::vector<std::string> TArquivoZip::ExtraiTudo(
     const std::filesystem::path& pPasta, const TLimitesExtracao& pLimites,
-    const std::function<void(const std::filesystem::path&)>& pAntesDeSubstituir) {
+    const std::function<void(const std::filesystem::path&)>& pAntesDeSubstituir,
+    const std::function<void(std::string_view)>& pPasso) {
   zip_t* zip = vEstado->Zip;
   const zip_int64_t quantidade = zip_get_num_entries(zip, 0);
   std::vector<TEntrada> entradas;
@@ -194,6 +197,7 @@ std::vector<std::string> TArquivoZip::ExtraiTudo(
   ConfereLimites(entradas, total, vTamanhoArquivo, pLimites);
 
   const TPastaDeExtracao extracao(pPasta);
+  pPasso("pasta de extração criada");
   std::vector<char> bloco(1 << 20);
   for (const TEntrada& entrada : entradas) {
     const std::filesystem::path destino = extracao.Caminho() / entrada.Relativo;
@@ -203,6 +207,7 @@ std::vector<std::string> TArquivoZip::ExtraiTudo(
     if (erro)
       throw EFalhaExtracao("Não foi possível criar a pasta " + platform::Utf8FromPath(destino) + ": " + erro.message());
     if (!entrada.Pasta) ExtraiArquivoDaEntrada(zip, entrada, destino, bloco);
+    pPasso("entrada extraída");
   }
-  return MoveParaOLugar(extracao.Caminho(), pPasta, pAntesDeSubstituir);
+  return MoveParaOLugar(extracao.Caminho(), pPasta, pAntesDeSubstituir, pPasso);
 }

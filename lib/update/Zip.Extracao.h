@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Util.Exception.h"
@@ -35,10 +36,12 @@ class TArquivoZip {
   // link refuses the whole archive. The entries are unpacked into a new owner-only folder inside
   // `pPasta`, each read to its end with its CRC checked and within the limits as it is written, and
   // only then moved into place; on any failure that folder goes and `pPasta` is left as it was.
-  // `pAntesDeSubstituir` is called with each path of `pPasta` about to be replaced. Returns the
-  // names of the files and folders placed directly in `pPasta`.
+  // `pAntesDeSubstituir` is called with each path of `pPasta` about to be replaced, `pPasso` after
+  // each step that changes the disk. Returns the names of the files and folders placed directly in
+  // `pPasta`.
   std::vector<std::string> ExtraiTudo(const std::filesystem::path& pPasta, const TLimitesExtracao& pLimites,
-                                      const std::function<void(const std::filesystem::path&)>& pAntesDeSubstituir);
+                                      const std::function<void(const std::filesystem::path&)>& pAntesDeSubstituir,
+                                      const std::function<void(std::string_view)>& pPasso);
 
  private:
   struct Estado;

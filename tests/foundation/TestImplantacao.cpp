@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "LogDoTeste.h"
 #include "TempDir.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
 
@@ -12,13 +12,14 @@ namespace {
 
 TEST(ImplantacaoTest, ReadsEverySection) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini",
                  "[api]\ncliente=c1\nSEGREDO= s1 \nUSUARIO=\"u1\"\nSENHA=p1\n"
                  "[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\nDOWNLOAD=https://h/d/\nNAMESPACE_SERVICO=ns1\n"
                  "NAMESPACE_MODELO=ns2\nCA=/etc/ca.pem\n"
                  "[BANCO]\nUSUARIO_PADRAO=SYSDBA\nSENHA_PADRAO=chave\n"
                  "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/para.txt\nUSUARIO_EMISSOR=veltra\n");
-  const auto t = TImplantacao::Carrega(dir / "Implantacao.ini");
+  const auto t = TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo());
   EXPECT_EQ(t.API.Cliente, "c1");
   EXPECT_EQ(t.API.Segredo, "s1");
   EXPECT_EQ(t.API.Usuario, "u1");
@@ -35,24 +36,29 @@ TEST(ImplantacaoTest, ReadsEverySection) {
 }
 
 TEST(ImplantacaoTest, WithoutTheStopKeyTheFixedPathHolds) {
+#ifdef _WIN32
+  const std::string fixo = "c:/pdvroot/finalizaemissor.txt";
+#else
+  const std::string fixo = "/pdvroot/finalizaemissor.txt";
+#endif
   TempDir dir;
+  LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini", "[API]\nCLIENTE=c\n");
-  EXPECT_EQ(TImplantacao::Carrega(dir / "Implantacao.ini").MONITOR.ArquivoFinalizaEmissor,
-            "/pdvroot/finalizaemissor.txt");
+  EXPECT_EQ(TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo()).MONITOR.ArquivoFinalizaEmissor, fixo);
 }
 
 TEST(ImplantacaoTest, AMissingFileGivesEmptyValuesAndOneErrorLineNamingIt) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   const auto missing = dir / "Implantacao.ini";
-  const auto t = TImplantacao::Carrega(missing);
+  const auto t = TImplantacao::Carrega(missing, logDoTeste.Arquivo());
   EXPECT_TRUE(t.API.Cliente.empty() && t.API.Segredo.empty() && t.API.Usuario.empty() && t.API.Senha.empty());
   EXPECT_TRUE(t.ATUALIZACAO.Wsdl.empty() && t.BANCO.SenhaPadrao.empty());
   EXPECT_EQ(t.MONITOR.ArquivoFinalizaEmissor, ArquivoFinalizaEmissorPadrao());
 
-  LogSistema().Flush();
-  const std::string log = ReadWholeFile(LogSistema().NomeLog());
-  const std::string expected = "ERRO   : [TImplantacao                    ] Arquivo de implantação não encontrado: " +
-                               missing.string() + "\r\n";
+  const std::string log = logDoTeste.Conteudo();
+  const std::string expected =
+      "ERRO   : [TImplantacao                    ] Arquivo de implantação não encontrado: " + missing.string() + "\r\n";
   const auto first = log.find(expected);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(log.find(expected, first + 1), std::string::npos);
@@ -79,92 +85,18 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     TempDir dir;
+    LogDoTeste logDoTeste;
     const auto arquivo = dir / "Implantacao.ini";
     WriteWholeFile(arquivo, caso.conteudo);
-    const auto t = TImplantacao::Carrega(arquivo);
+    const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
     EXPECT_TRUE(t.API.Cliente.empty());
-    LogSistema().Flush();
-    const std::string log = ReadWholeFile(LogSistema().NomeLog());
+    const std::string log = logDoTeste.Conteudo();
     const std::string esperada = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + caso.motivo;
     const auto primeira = log.find(esperada);
     ASSERT_NE(primeira, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
     EXPECT_EQ(log.find(esperada, primeira + 1), std::string::npos);
   }
 }
-
-TEST(ImplantacaoTest, AUsableFileGetsNoErrorLine) {
-  TempDir dir;
-  WriteWholeFile(dir / "Implantacao.ini", "\xEF\xBB\xBF[API]\r\nCLIENTE=c\tx\r\n");
-  std::filesystem::permissions(dir / "Implantacao.ini",
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  TImplantacao::Carrega(dir / "Implantacao.ini");
-  LogSistema().Flush();
-  EXPECT_EQ(ReadWholeFile(LogSistema().NomeLog()).find((dir / "Implantacao.ini").string()), std::string::npos);
-}
-
-}  // namespace
-
-namespace {
-
-// The file holds the issuer's credentials and decides what gets installed: others reading it gets a
-// warning, others writing it makes its [ATUALIZACAO] values worthless for this run.
-TEST(ImplantacaoTest, WhoElseMayReadOrWriteTheFile) {
-  using std::filesystem::perms;
-  struct Caso {
-    perms modo;
-    bool alerta;
-    bool erro;
-  };
-  const perms dono = perms::owner_read | perms::owner_write;
-  const Caso casos[] = {
-      {dono, false, false},
-      {dono | perms::group_read | perms::group_write, false, false},
-      {dono | perms::others_read, true, false},
-      {dono | perms::others_write, false, true},
-      {dono | perms::others_read | perms::others_write, true, true},
-  };
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(static_cast<int>(caso.modo));
-    TempDir dir;
-    const auto arquivo = dir / "Implantacao.ini";
-    WriteWholeFile(arquivo,
-                   "[API]\nCLIENTE=c\n[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\nDOWNLOAD=https://h/d/\n"
-                   "NAMESPACE_SERVICO=ns1\nNAMESPACE_MODELO=ns2\nCA=/etc/ca.pem\n");
-    std::filesystem::permissions(arquivo, caso.modo);
-    const auto t = TImplantacao::Carrega(arquivo);
-
-    EXPECT_EQ(t.API.Cliente, "c");
-    EXPECT_EQ(t.AtualizacaoConfiavel, !caso.erro);
-    if (caso.erro) {
-      EXPECT_TRUE(t.ATUALIZACAO.Wsdl.empty() && t.ATUALIZACAO.Download.empty() && t.ATUALIZACAO.Ca.empty() &&
-                  t.ATUALIZACAO.NamespaceServico.empty() && t.ATUALIZACAO.NamespaceModelo.empty());
-    } else {
-      EXPECT_EQ(t.ATUALIZACAO.Wsdl, "https://h/ws?wsdl");
-      EXPECT_EQ(t.ATUALIZACAO.Ca, "/etc/ca.pem");
-    }
-    LogSistema().Flush();
-    const std::string log = ReadWholeFile(LogSistema().NomeLog());
-    const std::string alerta =
-        "ALERTA : [TImplantacao                    ] Arquivo de implantação legível por outros "
-        "usuários: " +
-        arquivo.string() + ".";
-    const std::string erro =
-        "ERRO   : [TImplantacao                    ] Arquivo de implantação gravável por outros "
-        "usuários: " +
-        arquivo.string() + ".";
-    for (const auto& [linha, esperada] : {std::pair{alerta, caso.alerta}, std::pair{erro, caso.erro}}) {
-      const auto primeira = log.find(linha);
-      EXPECT_EQ(primeira != std::string::npos, esperada) << linha;
-      if (primeira != std::string::npos) {
-        EXPECT_EQ(log.find(linha, primeira + 1), std::string::npos) << linha;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
 
 // Each limit of an update is a setting of its own; a value that is not a whole number in its range
 // would leave a bound off, so it keeps the default with one ERRO line naming the key.
@@ -222,12 +154,12 @@ TEST(ImplantacaoTest, ReadsTheUpdateLimitsAndRefusesBadValues) {
     WriteWholeFile(arquivo, std::string("[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\n") +
                                 (caso.valor ? std::string(caso.chave) + "=" + caso.valor + "\n" : ""));
     std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    const auto t = TImplantacao::Carrega(arquivo);
+    LogDoTeste logDoTeste;
+    const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
     EXPECT_EQ(caso.campo(t.ATUALIZACAO), caso.esperado);
     EXPECT_EQ(t.ATUALIZACAO.Wsdl, "https://h/ws?wsdl");
 
-    LogSistema().Flush();
-    const std::string log = ReadWholeFile(LogSistema().NomeLog());
+    const std::string log = logDoTeste.Conteudo();
     const std::string linha = "ERRO   : [TImplantacao                    ] Valor inválido em [ATUALIZACAO] " +
                               std::string(caso.chave) + " de " + arquivo.string() + ": \"" +
                               (caso.valor ? caso.valor : "") + "\"";

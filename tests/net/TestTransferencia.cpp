@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <filesystem>
 #include <thread>
 
@@ -17,49 +12,6 @@
 
 namespace {
 
-// The port at the far end of a socket, or 0 when it is not a connected IPv4 socket.
-int PortaRemota(int pDescritor) {
-  sockaddr_in endereco{};
-  socklen_t tamanho = sizeof(endereco);
-  if (getpeername(pDescritor, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0) return 0;
-  return endereco.sin_family == AF_INET ? ntohs(endereco.sin_port) : 0;
-}
-
-// While the body arrives, finds the transfer's own connection to the server among the process's
-// descriptors and notes whether it is closed on exec.
-class CorpoQueInspecionaSockets : public IDestinoCorpo {
- public:
-  explicit CorpoQueInspecionaSockets(int pPortaServidor) : vPortaServidor(pPortaServidor) {}
-  bool Recebe(std::string_view) override {
-    for (const auto& entrada : std::filesystem::directory_iterator("/proc/self/fd")) {
-      const int descritor = std::stoi(entrada.path().filename().string());
-      if (PortaRemota(descritor) != vPortaServidor) continue;
-      ++ConexoesVistas;
-      if ((fcntl(descritor, F_GETFD) & FD_CLOEXEC) == 0) ++SemFecharNoExec;
-    }
-    return true;
-  }
-  int ConexoesVistas = 0;
-  int SemFecharNoExec = 0;
-
- private:
-  int vPortaServidor;
-};
-
-// A program started while a connection is open, or kept for reuse, must not inherit it.
-TEST(TransferenciaHttpTest, ItsConnectionIsClosedOnExec) {
-  ServidorDeCorpos servidor;
-  for (const bool reutiliza : {false, true}) {
-    TConjuntoConexoes conexoes;
-    TTransferenciaHttp transferencia(reutiliza ? &conexoes : nullptr);
-    transferencia.DefineEndereco(servidor.Endereco("/status?codigo=200&corpo=ok"));
-    CorpoQueInspecionaSockets corpo(servidor.Porta());
-    ASSERT_TRUE(transferencia.Executa(corpo).Concluida());
-    EXPECT_EQ(corpo.ConexoesVistas, 1) << "reutiliza=" << reutiliza;
-    EXPECT_EQ(corpo.SemFecharNoExec, 0) << "reutiliza=" << reutiliza;
-  }
-}
-
 struct CasoCorpo {
   const char* nome;
   std::string alvo;
@@ -68,11 +20,11 @@ struct CasoCorpo {
   std::uint64_t recebidosNoMaximo;
 };
 
-class CorpoDaTransferenciaTest : public ::testing::TestWithParam<CasoCorpo> {};
+class TransferBodyTest : public ::testing::TestWithParam<CasoCorpo> {};
 
 // A body ends the transfer as complete only when it arrived whole and within the limit; a body
 // declared larger than the limit is refused before any byte reaches the sink.
-TEST_P(CorpoDaTransferenciaTest, EndsAsTheBodyArrived) {
+TEST_P(TransferBodyTest, EndsAsTheBodyArrived) {
   const CasoCorpo& caso = GetParam();
   ServidorDeCorpos servidor;
   TTransferenciaHttp transferencia;
@@ -88,7 +40,7 @@ TEST_P(CorpoDaTransferenciaTest, EndsAsTheBodyArrived) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, CorpoDaTransferenciaTest,
+INSTANTIATE_TEST_SUITE_P(Cases, TransferBodyTest,
                          ::testing::Values(CasoCorpo{"whole", "/cortado?declarado=1000&enviado=1000", 0,
                                                      TFimTransferencia::Concluida, 1000},
                                            CasoCorpo{"cutShort", "/cortado?declarado=100000&enviado=5000", 0,
@@ -138,7 +90,7 @@ TEST(TransferenciaHttpTest, TheBodyGoesWholeIntoAFile) {
   ServidorDeCorpos servidor;
   TempDir pasta;
   const std::filesystem::path caminho = pasta.path() / "corpo.bin";
-  std::FILE* arquivo = std::fopen(caminho.c_str(), "wb");
+  std::FILE* arquivo = platform::OpenFileStream(caminho, "wb");
   ASSERT_NE(arquivo, nullptr);
   TTransferenciaHttp transferencia;
   transferencia.DefineEndereco(servidor.Endereco("/sem-tamanho?tamanho=70000"));

@@ -11,13 +11,18 @@ namespace {
 
 using platform::UserId;
 
-TEST(ListeningSocketOwnersTest, OurOwnListenerIsOursAndAFreePortHasNone) {
+TEST(ListeningSocketOwnersTest, OurOwnListenerIsTrustedAndAFreePortHasNone) {
   int port = 0;
   {
     ScriptedHttpServer server;
     port = server.Port();
-    EXPECT_EQ(platform::ListeningSocketOwners("127.0.0.1", port), std::vector<UserId>{platform::CurrentUser()});
-    EXPECT_EQ(platform::ListeningSocketOwners("::ffff:127.0.0.1", port), std::vector<UserId>{platform::CurrentUser()});
+    // Our account; Wine names no process for a socket, and then the system's (trusted as well).
+    for (const std::string address : {"127.0.0.1", "::ffff:127.0.0.1"}) {
+      const auto owners = platform::ListeningSocketOwners(address, port);
+      ASSERT_TRUE(owners.has_value()) << address;
+      ASSERT_EQ(owners->size(), 1u) << address;
+      EXPECT_TRUE(platform::TrustedUsers().Includes(owners->front())) << address;
+    }
     EXPECT_EQ(platform::ListeningSocketOwners("not an address", port), std::vector<UserId>{});
   }
   EXPECT_EQ(platform::ListeningSocketOwners("127.0.0.1", port), std::vector<UserId>{});

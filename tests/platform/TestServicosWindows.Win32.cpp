@@ -4,6 +4,7 @@
 // The system's header makes StartService a name of its own.
 #undef StartService
 
+#include <random>
 #include <stdexcept>
 
 #include "TempDir.h"
@@ -13,8 +14,9 @@
 #include "platform/Platform.Services.h"
 #include "platform/Platform.SharedLibrary.h"
 
-TEST(ServicosWindowsTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
-  const std::string nome = "OrielTeste" + std::to_string(GetCurrentProcessId());
+TEST(WindowsServicesTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
+  // Wine gives the same process numbers run after run, and a run cut short leaves its service.
+  const std::string nome = "OrielTeste" + std::to_string(std::random_device{}());
   const platform::ServiceDefinition servico{nome, "Oriel Teste", platform::ExecutablePath(), "", ""};
   EXPECT_EQ(platform::QueryServiceState(nome), platform::ServiceState::NotInstalled);
   platform::InstallService(servico, {});
@@ -27,7 +29,7 @@ TEST(ServicosWindowsTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
   EXPECT_FALSE(platform::StopService(nome));
 }
 
-TEST(ServicosWindowsTest, NoDefinitionElsewhereThanInTheServiceManager) {
+TEST(WindowsServicesTest, NoDefinitionElsewhereThanInTheServiceManager) {
   const TempDir pasta;
   const platform::ServiceDefinition servico{"OrielTesteFora", "Oriel", platform::ExecutablePath(), "", ""};
   EXPECT_THROW(platform::InstallService(servico, pasta.path()), platform::ServiceInstallError);
@@ -35,13 +37,13 @@ TEST(ServicosWindowsTest, NoDefinitionElsewhereThanInTheServiceManager) {
                std::invalid_argument);
 }
 
-TEST(ServicosWindowsTest, AProgramNotStartedByTheServiceManagerRunsNothingAsAService) {
+TEST(WindowsServicesTest, AProgramNotStartedByTheServiceManagerRunsNothingAsAService) {
   bool executado = false;
   EXPECT_FALSE(platform::RunAsService("OrielTeste", [&] { executado = true; }));
   EXPECT_FALSE(executado);
 }
 
-TEST(BibliotecaWindowsTest, LoadedWhenPresentAndNamedWhenMissing) {
+TEST(WindowsLibraryTest, LoadedWhenPresentAndNamedWhenMissing) {
   const platform::SharedLibrary kernel("kernel32.dll");
   EXPECT_NE(kernel.Symbol("GetCurrentProcessId"), nullptr);
   EXPECT_EQ(kernel.Symbol("OrielFuncaoQueNaoExiste"), nullptr);

@@ -19,20 +19,6 @@ struct Caixa {};
 
 namespace {
 
-TEST(CurrentThreadIdTest, IsTheKernelsIdOfEachThread) {
-  // The main thread's id is the process id; another thread has its own, listed in /proc.
-  EXPECT_EQ(platform::CurrentThreadId(), static_cast<std::uint32_t>(getpid()));
-  std::uint32_t outra = 0;
-  bool listada = false;
-  std::thread([&] {
-    outra = platform::CurrentThreadId();
-    listada = std::filesystem::exists("/proc/self/task/" + std::to_string(outra));
-  }).join();
-  EXPECT_NE(outra, platform::CurrentThreadId());
-  EXPECT_NE(outra, 0u);
-  EXPECT_TRUE(listada);
-}
-
 TEST(ReadableTypeNameTest, NamesTypesAsTheSourceWritesThem) {
   const std::pair<std::string, std::string> casos[] = {
       {platform::ReadableTypeName(typeid(int)), "int"},

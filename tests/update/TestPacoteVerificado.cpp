@@ -2,6 +2,7 @@
 #include <openssl/evp.h>
 
 #include "AtualizacaoTeste.h"
+#include "ParDeChaves.h"
 #include "ServidorHttpsTeste.h"
 #include "ZipTeste.h"
 #include "platform/Platform.Paths.h"
@@ -13,9 +14,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCaminho = "/documentos/VeltraNFCe/";
 
-class PacoteTeste : public AtualizacaoTeste {
+class PackageTest : public AtualizacaoTeste {
  protected:
-  PacoteTeste() : servidor(pasta / "servidor.pem", pasta / "servidor.key") { download = servidor.Url("/documentos/"); }
+  PackageTest() : servidor(pasta / "servidor.pem", pasta / "servidor.key") { download = servidor.Url("/documentos/"); }
 
   void PublicaVersao(const std::string& versao, const std::string& nome, const std::string& descricao = "VeltraNFCe") {
     roteiro = [=](int, const std::string&) { return ItemPublicado(versao, nome, descricao); };
@@ -39,10 +40,10 @@ struct CasoDownload {
   std::function<void(ServidorHttpsTeste&, TOpcoesDownload&)> prepara;
 };
 
-class DownloadFalhoTest : public PacoteTeste, public ::testing::WithParamInterface<CasoDownload> {};
+class FailedDownloadTest : public PackageTest, public ::testing::WithParamInterface<CasoDownload> {};
 
 // Before, a failed transfer left a partial or empty package under its name, which was installed.
-TEST_P(DownloadFalhoTest, LeavesTheFolderAsItWasWithOneErrorLine) {
+TEST_P(FailedDownloadTest, LeavesTheFolderAsItWasWithOneErrorLine) {
   fs::create_directories(VersoesN());
   WriteWholeFile(VersoesN() / "pacote.zip", "o pacote de antes");
   GetParam().prepara(servidor, opcoes);
@@ -54,7 +55,7 @@ TEST_P(DownloadFalhoTest, LeavesTheFolderAsItWasWithOneErrorLine) {
   EXPECT_EQ(ReadWholeFile(VersoesN() / "pacote.zip"), "o pacote de antes");
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, DownloadFalhoTest,
+INSTANTIATE_TEST_SUITE_P(Cases, FailedDownloadTest,
                          ::testing::Values(CasoDownload{"notFound", [](ServidorHttpsTeste&, TOpcoesDownload&) {}},
                                            CasoDownload{"cutShortAndStalled",
                                                         [](ServidorHttpsTeste& s, TOpcoesDownload& o) {
@@ -78,11 +79,11 @@ struct CasoArquivo {
   const char* trecho;  // part of the error line
 };
 
-class ArquivoRecusadoTest : public PacoteTeste, public ::testing::WithParamInterface<CasoArquivo> {};
+class RefusedFileTest : public PackageTest, public ::testing::WithParamInterface<CasoArquivo> {};
 
 // Before, a corrupt entry was left half written and installed; nothing bounded what an archive
 // unpacked to.
-TEST_P(ArquivoRecusadoTest, LeavesNothingAndOneErrorLine) {
+TEST_P(RefusedFileTest, LeavesNothingAndOneErrorLine) {
   const CasoArquivo& caso = GetParam();
   CriaZip(pasta / "publicado.zip", caso.entradas);
   std::string bytes = ReadWholeFile(pasta / "publicado.zip");
@@ -103,7 +104,7 @@ TEST_P(ArquivoRecusadoTest, LeavesNothingAndOneErrorLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ArquivoRecusadoTest,
+    Cases, RefusedFileTest,
     ::testing::Values(CasoArquivo{"corruptEntry",
                                   {{"leiame.txt", "primeiro"}, {"fiscald.exe", "issuer novo", 0, false, true}},
                                   true,
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 // A spoofed answer could fetch any path of the site.
-TEST_F(PacoteTeste, AFolderOrNameThatIsNotOneSafeSegmentIsRefusedBeforeAnyRequest) {
+TEST_F(PackageTest, AFolderOrNameThatIsNotOneSafeSegmentIsRefusedBeforeAnyRequest) {
   for (const auto& [descricao, nome] : std::vector<std::pair<std::string, std::string>>{
            {"fiscald/../../outro", "fiscald.zip"}, {"..", "fiscald.zip"}, {"fiscald", "a b.zip"}, {"", "x.zip"}}) {
     PublicaVersao("2.0", nome, descricao);
@@ -126,7 +127,7 @@ TEST_F(PacoteTeste, AFolderOrNameThatIsNotOneSafeSegmentIsRefusedBeforeAnyReques
 }
 
 // Before, a link planted in VERSOES_N redirected the download.
-TEST_F(PacoteTeste, AVersionsFolderThatIsALinkIsRefused) {
+TEST_F(PackageTest, AVersionsFolderThatIsALinkIsRefused) {
   fs::create_directories(pasta / "outro");
   fs::create_directory_symlink(pasta / "outro", VersoesN());
   servidor.Publica(std::string(kCaminho) + "fiscald.exe", "issuer novo");
@@ -138,7 +139,7 @@ TEST_F(PacoteTeste, AVersionsFolderThatIsALinkIsRefused) {
   EXPECT_EQ(Conta("ERRO", "Atualização recusada: a pasta " + VersoesN().string() + " é um link"), 1);
 }
 
-TEST_F(PacoteTeste, AVersionsFolderOthersCanWriteIsRefused) {
+TEST_F(PackageTest, AVersionsFolderOthersCanWriteIsRefused) {
   fs::create_directories(VersoesN());
   fs::permissions(VersoesN(), fs::perms::others_write, fs::perm_options::add);
   PublicaVersao("2.0", "fiscald.exe");
@@ -147,7 +148,7 @@ TEST_F(PacoteTeste, AVersionsFolderOthersCanWriteIsRefused) {
   EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo "), 0);
 }
 
-TEST_F(PacoteTeste, AMissingVersionsFolderIsCreatedOwnerOnly) {
+TEST_F(PackageTest, AMissingVersionsFolderIsCreatedOwnerOnly) {
   servidor.Publica(std::string(kCaminho) + "fiscald.exe", "issuer novo");
   PublicaVersao("2.0", "fiscald.exe");
   Verifica();
@@ -155,46 +156,16 @@ TEST_F(PacoteTeste, AMissingVersionsFolderIsCreatedOwnerOnly) {
   EXPECT_EQ(fs::status(VersoesN()).permissions(), fs::perms::owner_all);
 }
 
-// An Ed25519 key pair made for the test.
-struct ParDeChaves {
-  ParDeChaves() {
-    EVP_PKEY_CTX* contexto = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-    EVP_PKEY_keygen_init(contexto);
-    EVP_PKEY_keygen(contexto, &chave);
-    EVP_PKEY_CTX_free(contexto);
-  }
-  ~ParDeChaves() { EVP_PKEY_free(chave); }
-  std::string PublicaBase64() const {
-    unsigned char bruta[32];
-    std::size_t tamanho = sizeof bruta;
-    EVP_PKEY_get_raw_public_key(chave, bruta, &tamanho);
-    unsigned char texto[64] = {};
-    EVP_EncodeBlock(texto, bruta, static_cast<int>(tamanho));
-    return reinterpret_cast<char*>(texto);
-  }
-  std::string Assina(const std::string& mensagem) const {
-    EVP_MD_CTX* contexto = EVP_MD_CTX_new();
-    EVP_DigestSignInit(contexto, nullptr, nullptr, nullptr, chave);
-    std::string assinatura(64, '\0');
-    std::size_t tamanho = assinatura.size();
-    EVP_DigestSign(contexto, reinterpret_cast<unsigned char*>(assinatura.data()), &tamanho,
-                   reinterpret_cast<const unsigned char*>(mensagem.data()), mensagem.size());
-    EVP_MD_CTX_free(contexto);
-    return assinatura;
-  }
-  EVP_PKEY* chave = nullptr;
-};
-
 struct CasoAssinatura {
   const char* nome;
   const char* assinaVersao;  // the version the site signed; null: no signature published
   bool aceito;
 };
 
-class AssinaturaTest : public PacoteTeste, public ::testing::WithParamInterface<CasoAssinatura> {};
+class SignatureTest : public PackageTest, public ::testing::WithParamInterface<CasoAssinatura> {};
 
 // With a key set, only a package whose signature covers its digest, name and version is unpacked.
-TEST_P(AssinaturaTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
+TEST_P(SignatureTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
   const CasoAssinatura& caso = GetParam();
   const ParDeChaves chaves;
   opcoes.ChavePublica = chaves.PublicaBase64();
@@ -216,7 +187,7 @@ TEST_P(AssinaturaTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, AssinaturaTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SignatureTest,
                          ::testing::Values(CasoAssinatura{"signed", "2.0", true},
                                            CasoAssinatura{"signedForAnotherVersion", "1.9", false},
                                            CasoAssinatura{"unsigned", nullptr, false}),
@@ -224,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, AssinaturaTest,
 
 // Installed once, a version is never installed again; refused after a failed start, it is not
 // downloaded again until a newer one is published.
-TEST_F(PacoteTeste, InstalledAndRefusedVersionsAreNotTakenAgain) {
+TEST_F(PackageTest, InstalledAndRefusedVersionsAreNotTakenAgain) {
   const fs::path instalado = pasta / "fiscald.exe";
   WriteWholeFile(instalado, "issuer 1.0");
   platform::SetFileModificationTime(instalado, std::chrono::system_clock::from_time_t(kMomentoDoPacote));

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Util.GlobalVAR.h"
@@ -51,6 +52,10 @@ struct TEnderecosAtualizacao {
   std::string WSDL;      // the version service's WSDL
   std::string Download;  // folder of documents on the download site ("https://host/documentos/")
 };
+
+// Told of each step that changes the files of a staging or an installation, just after it (its
+// name, for a reader); a test stops the process there to see what a crash at that moment leaves.
+using TPassoArquivos = std::function<void(std::string_view pPasso)>;
 
 // Makes a proxy of the version service (WSDL mode flag, address).
 using TFabricaProxyVersao =
@@ -125,7 +130,9 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   // Writes once, at start, the notice that packages are checked by TLS only, when no key is set.
   void AvisaSeSemAssinatura();
 
-  // The company database that names the versions folder; TConexao::get() unless set here.
+  void SetPassoArquivos(TPassoArquivos pPasso) { vPassoArquivos = std::move(pPasso); }
+
+  // The company database that names the versions folder; without one, no folder is named.
   void SetConexao(TConexao& pConexao) { vConexao = &pConexao; }
 
   std::string CaminhoPastaLocal() const;
@@ -144,6 +151,11 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
 
  private:
   void LimpaResultados();
+  void Passo(std::string_view pPasso) const {
+    if (vPassoArquivos) vPassoArquivos(pPasso);
+  }
+  void RemoveSobrasInterrompidas(const std::filesystem::path& pInstalado);
+  bool ConcluiInstalacaoInterrompida(const std::string& pNovo, const std::filesystem::path& pInstalado);
   std::string PastaVersoesNovas() const;
   std::string PastaVersoesAntigas() const;
   void ValidaItem(const ArquivoItem& pItem) const;
@@ -168,6 +180,7 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   TRecursosService& vRecursos;
   TLogArquivo& vLog;
   TConexao* vConexao = nullptr;
+  TPassoArquivos vPassoArquivos;
 
   mutable std::mutex vCaminhoMutex;
   std::string vCaminhoPastaLocal;
