@@ -71,10 +71,10 @@ wait_for() {
   done
 }
 
-log_has() { cat "$folder"/log/Oriel*.txt 2>/dev/null | grep -qF -- "$1"; }
+log_has() { cat "$folder"/log/LogOriel*.txt 2>/dev/null | grep -qF -- "$1"; }
 # The text after the first line holding $1, to see what happened after it.
-log_after() { cat "$folder"/log/Oriel*.txt 2>/dev/null | sed -n "\\|$1|,\$p"; }
-show_log() { say "Oriel's log:"; cat "$folder"/log/Oriel*.txt >&2 2>/dev/null || true; }
+log_after() { cat "$folder"/log/LogOriel*.txt 2>/dev/null | sed -n "\\|$1|,\$p"; }
+show_log() { say "Oriel's log:"; cat "$folder"/log/LogOriel*.txt >&2 2>/dev/null || true; }
 
 wait_for 20 test -s "$scratch/display" || windows_skip "Xvfb did not start"
 DISPLAY=":$(cat "$scratch/display")"

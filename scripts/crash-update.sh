@@ -10,4 +10,4 @@ rounds="${1:-3000}"
 seed="${2:-$RANDOM}"
 echo "crash-update: $rounds rounds, seed $seed"
 ORIEL_INTERRUPCOES="$rounds" ORIEL_INTERRUPCOES_SEMENTE="$seed" \
-  "$root/build/tests/update_tests" --gtest_filter='InterrupcaoTest.AKillAtARandomMoment*' --gtest_brief=1
+  "$root/build/tests/update_tests" --gtest_filter='InterruptionTest.AKillAtARandomMoment*' --gtest_brief=1

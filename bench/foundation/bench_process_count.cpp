@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "Rodadas.h"
-#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Processos.h"
 
 extern char** environ;
 
@@ -64,7 +64,7 @@ int PlainCommWalk() {
   return count;
 }
 
-int Ours() { return TFuncoes::get().QuantidaProcessoRodando(kName); }
+int Ours() { return TFuncoesProcessos().QuantidaProcessoRodando(kName); }
 
 template <class F>
 double MicrosecondsPerCall(F f, int calls) {

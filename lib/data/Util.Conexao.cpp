@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "data/Util.Criptografia.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Utf8.h"
 #include "platform/Platform.Files.h"
 #include "platform/Platform.Ini.h"
@@ -28,24 +27,12 @@ std::string PrimeiraLinha(const std::filesystem::path& arquivo) {
 
 }  // namespace
 
-TConexao& TConexao::get() {
-  static TConexao instancia(LogSistema(), platform::ExecutableFolder(), TImplantacao::get().BANCO);
-  return instancia;
-}
-
-TConexao& TConexao::getInstance() { return get(); }
-
-TConexao::TConexao(TLogArquivo& pLog, std::string pPastaPrograma, TImplantacao::Banco pPadroes,
-                   const Clock& pRelogio, TWindowsRegistryUtil& pRegistro)
-    : vLog(pLog),
-      vPastaPrograma(std::move(pPastaPrograma)),
-      vPadroes(std::move(pPadroes)),
-      vRelogio(pRelogio),
-      vRegistro(pRegistro) {}
+TConexao::TConexao(TLogArquivo& pLog, std::string pPastaPrograma, TImplantacao::Banco pPadroes, const Clock& pRelogio)
+    : vLog(pLog), vPastaPrograma(std::move(pPastaPrograma)), vPadroes(std::move(pPadroes)), vRelogio(pRelogio) {}
 
 TConexao::~TConexao() = default;
 
-std::string TConexao::Decripta(const std::string& pValor) const { return TCriptografia::get().decriptaString(pValor); }
+std::string TConexao::Decripta(const std::string& pValor) const { return TCriptografia().decriptaString(pValor); }
 
 // Parameters ------------------------------------------------------------------------------------
 
@@ -282,12 +269,12 @@ bool TConexao::AtualizaOuInsereParametrosConexaoRegistroWindows(const std::strin
   try {
     if (!vRegistro.KeyExists(pKeyName) && !vRegistro.CreateKey(pKeyName)) return false;
     vRegistro.WriteString(pKeyName, "CaminhoBD", pCaminhoBD);
-    const auto& cripto = TCriptografia::get();
     if (!pUsuarioBD.empty())
       vRegistro.WriteString(pKeyName, "UsuarioBD",
-                            cripto.encriptaString(pUsuarioBD, static_cast<int>(Utf8Length(pUsuarioBD))));
+                            TCriptografia().encriptaString(pUsuarioBD, static_cast<int>(Utf8Length(pUsuarioBD))));
     if (!pSenhaBD.empty())
-      vRegistro.WriteString(pKeyName, "SenhaBD", cripto.encriptaString(pSenhaBD, static_cast<int>(Utf8Length(pSenhaBD))));
+      vRegistro.WriteString(pKeyName, "SenhaBD",
+                            TCriptografia().encriptaString(pSenhaBD, static_cast<int>(Utf8Length(pSenhaBD))));
     vCaminhoBDRegistroWindows = pCaminhoBD;
     return true;
   } catch (const std::exception& erro) {

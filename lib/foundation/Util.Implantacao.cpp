@@ -4,11 +4,9 @@
 #include <optional>
 
 #include "foundation/Util.ArquivoIni.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Ini.h"
 #include "platform/Platform.Owners.h"
-#include "platform/Platform.Paths.h"
 
 std::string ArquivoFinalizaEmissorPadrao() {
 #ifdef _WIN32
@@ -24,20 +22,21 @@ namespace {
 
 // The file holds the issuer's credentials, and its [ATUALIZACAO] values decide what gets installed:
 // others reading it is worth a warning, others writing it makes those values worthless.
-void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t) {
+void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t,
+                        const TImplantacao::TLogSobDemanda& log) {
   const auto outros = platform::FileAccessOfOthers(arquivo);
   if (!outros) return;
   if (outros->Read) {
-    LogSistema().Alerta("TImplantacao", "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
-                                            ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono "
-                                            "e pelo grupo.");
+    log().Alerta("TImplantacao",
+                 "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
+                     ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono e pelo grupo.");
   }
   if (outros->Write) {
     t.ATUALIZACAO = {};
     t.AtualizacaoConfiavel = false;
-    LogSistema().Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
-                                          ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
-                                          "atualização nesta execução.");
+    log().Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
+                                   ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
+                                   "atualização nesta execução.");
   }
 }
 
@@ -49,29 +48,34 @@ constexpr std::uint64_t kMaximoSegundos = 86400;
 
 // A limit of [ATUALIZACAO]: a whole number from 1 to `maximo`. Anything else would leave a bound
 // off or overflow it, so it keeps the default with one ERRO line.
-std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path& arquivo, const char* chave,
-                       std::uint64_t padrao, std::uint64_t maximo) {
+std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path& arquivo,
+                       const TImplantacao::TLogSobDemanda& log, const char* chave, std::uint64_t padrao,
+                       std::uint64_t maximo) {
   const std::string texto = ini.ReadString("ATUALIZACAO", chave, "");
   if (texto.empty()) return padrao;
   std::uint64_t valor = 0;
   const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   if (erro == std::errc() && fim == texto.data() + texto.size() && valor >= 1 && valor <= maximo) return valor;
-  LogSistema().Erro("TImplantacao", "Valor inválido em [ATUALIZACAO] " + std::string(chave) + " de " +
-                                        arquivo.string() + ": \"" + texto + "\" (esperado um número inteiro de 1 a " +
-                                        std::to_string(maximo) + "); mantido o padrão " + std::to_string(padrao) + ".");
+  log().Erro("TImplantacao", "Valor inválido em [ATUALIZACAO] " + std::string(chave) + " de " + arquivo.string() +
+                                 ": \"" + texto + "\" (esperado um número inteiro de 1 a " + std::to_string(maximo) +
+                                 "); mantido o padrão " + std::to_string(padrao) + ".");
   return padrao;
 }
 
-TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesystem::path& arquivo) {
+TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesystem::path& arquivo,
+                              const TImplantacao::TLogSobDemanda& log) {
   TLimitesAtualizacao l;
-  l.TamanhoMaximoDownload = LeLimite(ini, arquivo, "TAMANHO_MAXIMO_DOWNLOAD", l.TamanhoMaximoDownload, kMaximoTamanho);
-  l.TamanhoMaximoExtraido = LeLimite(ini, arquivo, "TAMANHO_MAXIMO_EXTRAIDO", l.TamanhoMaximoExtraido, kMaximoTamanho);
-  l.MaximoEntradas = LeLimite(ini, arquivo, "MAXIMO_ENTRADAS", l.MaximoEntradas, kMaximoEntradas);
-  l.ExpansaoMaxima = LeLimite(ini, arquivo, "EXPANSAO_MAXIMA", l.ExpansaoMaxima, kMaximoExpansao);
-  l.TamanhoMaximoResposta = LeLimite(ini, arquivo, "TAMANHO_MAXIMO_RESPOSTA", l.TamanhoMaximoResposta, kMaximoTamanho);
+  l.TamanhoMaximoDownload =
+      LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_DOWNLOAD", l.TamanhoMaximoDownload, kMaximoTamanho);
+  l.TamanhoMaximoExtraido =
+      LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_EXTRAIDO", l.TamanhoMaximoExtraido, kMaximoTamanho);
+  l.MaximoEntradas = LeLimite(ini, arquivo, log, "MAXIMO_ENTRADAS", l.MaximoEntradas, kMaximoEntradas);
+  l.ExpansaoMaxima = LeLimite(ini, arquivo, log, "EXPANSAO_MAXIMA", l.ExpansaoMaxima, kMaximoExpansao);
+  l.TamanhoMaximoResposta =
+      LeLimite(ini, arquivo, log, "TAMANHO_MAXIMO_RESPOSTA", l.TamanhoMaximoResposta, kMaximoTamanho);
   const auto segundos = [&](const char* chave, std::chrono::seconds padrao) {
     return std::chrono::seconds(
-        LeLimite(ini, arquivo, chave, static_cast<std::uint64_t>(padrao.count()), kMaximoSegundos));
+        LeLimite(ini, arquivo, log, chave, static_cast<std::uint64_t>(padrao.count()), kMaximoSegundos));
   };
   l.LimiteRespostaEmissor = segundos("LIMITE_RESPOSTA_EMISSOR", l.LimiteRespostaEmissor);
   l.LimiteRespostaMonitor = segundos("LIMITE_RESPOSTA_MONITOR", l.LimiteRespostaMonitor);
@@ -80,7 +84,7 @@ TLimitesAtualizacao LeLimites(const platform::IniFile& ini, const std::filesyste
 
 }  // namespace
 
-TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
+TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, const TLogSobDemanda& log) {
   TImplantacao t;
   const platform::IniFile ini(arquivo);
   // A file that cannot be used is taken as missing: no half-read credentials.
@@ -90,7 +94,7 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   else if (const auto problema = ProblemaDoArquivoIni(ini))
     falha = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + *problema;
   if (falha) {
-    LogSistema().Erro("TImplantacao", *falha);
+    log().Erro("TImplantacao", *falha);
     t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();
     t.MONITOR.SiteInternet = SiteInternetPadrao();
     return t;
@@ -103,7 +107,7 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
                    ini.ReadString("ATUALIZACAO", "NAMESPACE_MODELO", ""),
                    ini.ReadString("ATUALIZACAO", "CA", ""),
                    ini.ReadString("ATUALIZACAO", "CHAVE_PUBLICA", ""),
-                   LeLimites(ini, arquivo)};
+                   LeLimites(ini, arquivo, log)};
   t.BANCO = {ini.ReadString("BANCO", "USUARIO_PADRAO", ""), ini.ReadString("BANCO", "SENHA_PADRAO", "")};
   t.MONITOR.ArquivoFinalizaEmissor =
       ini.ReadString("MONITOR", "ARQUIVO_FINALIZA_EMISSOR", ArquivoFinalizaEmissorPadrao());
@@ -111,12 +115,10 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo) {
   t.MONITOR.SiteInternet = ini.ReadString("MONITOR", "SITE_INTERNET", "");
   if (t.MONITOR.SiteInternet.empty()) t.MONITOR.SiteInternet = SiteInternetPadrao();
   t.MONITOR.UsuarioEmissor = ini.ReadString("MONITOR", "USUARIO_EMISSOR", "");
-  VerificaQuemAcessa(arquivo, t);
+  VerificaQuemAcessa(arquivo, t, log);
   return t;
 }
 
-const TImplantacao& TImplantacao::get() {
-  static const TImplantacao implantacao =
-      Carrega(platform::PathFromUtf8(platform::ExecutableFolder()) / kNomeArquivoImplantacao);
-  return implantacao;
+TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, TLogArquivo& log) {
+  return Carrega(arquivo, [&log]() -> TLogArquivo& { return log; });
 }

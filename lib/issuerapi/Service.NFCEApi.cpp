@@ -6,7 +6,6 @@
 #include "Json.Leitor.h"
 #include "Json.Segredos.h"
 #include "Service.NFCEApi.Destino.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 
 namespace {
@@ -52,9 +51,6 @@ std::string TextoDaValidade(const TRESTResponse& pResposta) {
 
 // ---- THTTPConnectionClient ----
 
-THTTPConnectionClient::THTTPConnectionClient()
-    : THTTPConnectionClient(TImplantacao::get().API.Cliente, TImplantacao::get().API.Segredo) {}
-
 THTTPConnectionClient::THTTPConnectionClient(std::string pClienteOAuth, std::string pSegredoOAuth,
                                              TConexoesHttp* conexoes)
     : vClienteOAuth(std::move(pClienteOAuth)), vSegredoOAuth(std::move(pSegredoOAuth)), vConexoes(conexoes) {
@@ -88,13 +84,6 @@ void THTTPConnectionClient::LimpaObjetos() {
 }
 
 // ---- TNFCEApi: instance and shared state ----
-
-TNFCEApi& TNFCEApi::get() {
-  const TImplantacao& implantacao = TImplantacao::get();
-  static TNFCEApi api(implantacao.API, SystemClock(), LogSistema(), true,
-                      platform::TrustedUsers(implantacao.MONITOR.UsuarioEmissor));
-  return api;
-}
 
 TNFCEApi::TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes,
                    platform::TrustedUsers pDonosConfiaveis)

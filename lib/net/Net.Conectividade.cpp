@@ -1,6 +1,5 @@
 #include "net/Util.Funcoes.Conectividade.h"
 
-#include "foundation/Util.Implantacao.h"
 #include "net/Net.Destino.h"
 #include "net/Net.Transferencia.h"
 #include "platform/Platform.Machine.h"
@@ -34,9 +33,7 @@ long StatusDoGet(const std::string& pUrl) {
 
 bool TFuncoesConectividade::VerificaRedeConfigurada() const { return platform::NetworkConfigured(); }
 
-bool TFuncoesConectividade::VerificaConexaoInternet() const {
-  return VerificaConexaoInternet(TImplantacao::get().MONITOR.SiteInternet);
-}
+bool TFuncoesConectividade::VerificaConexaoInternet() const { return VerificaConexaoInternet(vSiteInternet); }
 
 bool TFuncoesConectividade::VerificaConexaoInternet(const std::string& pSite) const {
   const long status = StatusDoGet(pSite);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.PrivateFiles.h"
@@ -161,15 +161,18 @@ void TAtualizacaoAutomaticaService::RemoveSobrasInterrompidas(const std::filesys
   }
 }
 
-// A waiting copy that is already the installed file was installed by a cycle stopped before it
-// recorded the version or removed the copy: the install is completed instead of repeated.
+// A waiting copy that is already the installed file, to its date, was installed by a cycle stopped
+// before it recorded the version or removed the copy: the install is completed instead of
+// repeated. (A package of the same bytes dated later is a newer copy like any other.)
 bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::string& pNovo,
                                                                   const std::filesystem::path& pInstalado) {
   const std::optional<TFichaPacote> ficha = LeFicha(pNovo);
   std::error_code erro;
   if (!ficha || !std::filesystem::is_regular_file(std::filesystem::symlink_status(pInstalado, erro)) ||
-      !ConfereComFicha(pNovo, *ficha) || Sha256DoArquivo(pInstalado) != ficha->Sha256)
+      DataFat(pInstalado) != DataFat(pNovo) || !ConfereComFicha(pNovo, *ficha) ||
+      Sha256DoArquivo(pInstalado) != ficha->Sha256)
     return false;
+  platform::CreatePrivateFolder(std::filesystem::path(PastaVersoesAntigas()).parent_path());
   TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
   if (versoes.Instalada != ficha->Versao) {
     versoes.Anterior = std::exchange(versoes.Instalada, ficha->Versao);
@@ -192,7 +195,7 @@ bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& 
     motivo = "não confere com o pacote verificado";
   } else {
     const TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
-    const TFuncoes& funcoes = TFuncoes::get();
+    const TFuncoesArquivos funcoes;
     const int versao = funcoes.VersaoEmNumero(ficha->Versao);
     if (!versoes.Instalada.empty() && versao <= funcoes.VersaoEmNumero(versoes.Instalada))
       motivo = "tem a versão " + ficha->Versao + ", que não é mais nova que a instalada (" + versoes.Instalada + ")";
@@ -319,7 +322,7 @@ bool TAtualizacaoAutomaticaService::RestauraVersaoAnterior(const std::string& pC
 void TAtualizacaoAutomaticaService::RecusaVersaoInstalada(const std::string& pComplemento) {
   TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), pComplemento);
   if (versoes.Instalada.empty()) return;
-  const TFuncoes& funcoes = TFuncoes::get();
+  const TFuncoesArquivos funcoes;
   if (funcoes.VersaoEmNumero(versoes.Instalada) > funcoes.VersaoEmNumero(versoes.Recusada))
     versoes.Recusada = versoes.Instalada;
   vLog.Debug(this, "A versão " + versoes.Instalada +

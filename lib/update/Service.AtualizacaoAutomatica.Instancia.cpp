@@ -1,5 +1,7 @@
 // The process-wide wiring of the update service, apart so that programs and tests that build their
 // own service do not need the version service's client.
+#include "data/Util.Conexao.h"
+#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 #include "platform/Platform.Paths.h"
 #include "update/Service.AtualizacaoAutomatica.h"
@@ -29,6 +31,16 @@ std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSD
       {atualizacao.NamespaceServico, atualizacao.NamespaceModelo, atualizacao.Limites.TamanhoMaximoResposta});
 }
 
+namespace {
+
+// The versions folder of the company database comes from the process-wide connection.
+TAtualizacaoAutomaticaService& ComBanco(TAtualizacaoAutomaticaService& pServico) {
+  pServico.SetConexao(TConexao::get());
+  return pServico;
+}
+
+}  // namespace
+
 TAtualizacaoAutomaticaService& TAtualizacaoAutomaticaService::get() {
   static TAtualizacaoAutomaticaService instancia = [] {
     const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
@@ -37,5 +49,6 @@ TAtualizacaoAutomaticaService& TAtualizacaoAutomaticaService::get() {
         [](bool pUsaWSDL, const std::string& pEndereco) { return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco); },
         TRecursosService::get(), platform::ExecutableFolder(), LogSistema());
   }();
-  return instancia;
+  static TAtualizacaoAutomaticaService& comBanco = ComBanco(instancia);
+  return comBanco;
 }

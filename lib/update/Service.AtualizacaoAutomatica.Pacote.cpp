@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.LogArquivo.h"
 #include "foundation/Util.MarcaEnquanto.h"
 #include "platform/Platform.Ascii.h"
@@ -58,7 +58,7 @@ std::optional<fs::path> TAtualizacaoAutomaticaService::BaixaParaTemporario(const
   try {
     vRecursos.ExtraiDLLsSSL();
     const fs::path pasta = platform::PathFromUtf8(PastaVersoesNovas());
-    const std::string nome = TFuncoes::get().ExtractFileNameFromURL(pEndereco);
+    const std::string nome = TFuncoesArquivos().ExtractFileNameFromURL(pEndereco);
     std::error_code erroPasta;
     fs::create_directories(pasta.parent_path().parent_path(), erroPasta);
     if (!platform::CreatePrivateFolder(pasta.parent_path())) {
@@ -105,7 +105,7 @@ bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco
   if (!baixado) return false;
   TArquivoTemporario temporario(*baixado);
   const fs::path alvo = platform::PathFromUtf8(PastaVersoesNovas()) /
-                        platform::PathFromUtf8(TFuncoes::get().ExtractFileNameFromURL(pEndereco));
+                        platform::PathFromUtf8(TFuncoesArquivos().ExtractFileNameFromURL(pEndereco));
   RemoveFicha(alvo);
   std::error_code erro;
   fs::rename(*baixado, alvo, erro);

@@ -4,7 +4,7 @@
 
 #include "data/Util.CaminhoVersoes.h"
 #include "data/Util.Conexao.h"
-#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Ini.h"
 #include "update/Service.AtualizacaoAutomatica.h"
@@ -27,9 +27,9 @@ constexpr const char* kChaveVersao = "VERSAO";
 }  // namespace
 
 std::string TAtualizacaoAutomaticaService::CaminhoVersoesDoBancoDeDados() {
+  if (!vConexao) return "";
   try {
-    TConexao& conexao = vConexao ? *vConexao : TConexao::get();
-    const auto banco = conexao.CreateConnection();
+    const auto banco = vConexao->CreateConnection();
     return banco ? CaminhoVersoesDoBanco(*banco) : "";
   } catch (const std::exception& erro) {
     vLog.Erro(this, std::string("Erro ao buscar caminho de novas versões:") + erro.what());
@@ -96,6 +96,6 @@ bool TAtualizacaoAutomaticaService::ValidaVersaoSistemaINI(const std::string& pI
     AtualizaVersaoSistemaINI(pINI);
     registrada = VersaoSistema;
   }
-  const TFuncoes& funcoes = TFuncoes::get();
+  const TFuncoesArquivos funcoes;
   return funcoes.VersaoEmNumero(VersaoSistema) >= funcoes.VersaoEmNumero(registrada);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "helpers/Util.Funcoes.h"
+#include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.LogArquivo.h"
 #include "foundation/Util.MarcaEnquanto.h"
 #include "platform/Platform.PrivateFiles.h"
@@ -92,7 +92,7 @@ bool TAtualizacaoAutomaticaService::PastasSeguras(bool pComAntigas) {
 bool TAtualizacaoAutomaticaService::VersaoAceita(const ArquivoItem& pItem, const std::string& pComplemento) {
   ValidaSegmento(pComplemento, "Complemento inválido: ");
   const TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), pComplemento);
-  const TFuncoes& funcoes = TFuncoes::get();
+  const TFuncoesArquivos funcoes;
   const int publicada = funcoes.VersaoEmNumero(pItem.versao);
   if (!versoes.Instalada.empty() && publicada <= funcoes.VersaoEmNumero(versoes.Instalada)) {
     vLog.Debug(this, "A Versão Web " + pItem.versao + " não é mais nova que a última instalada (" + versoes.Instalada +
@@ -126,7 +126,7 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
                          "Complemento: " + item->complemento);
     vLog.Debug(this, "Verificando novas versões: Versão Local: " + pVersaoLocal + " / Versão Web: " + item->versao +
                          ". " + "Complemento: " + item->complemento);
-    const TFuncoes& funcoes = TFuncoes::get();
+    const TFuncoesArquivos funcoes;
     if (funcoes.VersaoEmNumero(item->versao) <= funcoes.VersaoEmNumero(pVersaoLocal)) {
       vLog.Debug(this, "A Versão Local é igual ou mais nova que a Versão Web. Complemento: " + item->complemento +
                            ".");

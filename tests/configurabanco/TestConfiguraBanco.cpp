@@ -2,12 +2,12 @@
 
 #include <sstream>
 
-#include "ConexaoTeste.h"
+#include "ConexaoTest.h"
 #include "ConfiguraBanco.Comandos.h"
 
 namespace {
 
-class ConfiguraBancoTest : public ConexaoTeste {
+class ConfiguraBancoTest : public ConexaoTest {
  protected:
   int Executa(const std::vector<std::string>& argumentos, const std::string& entrada = "") {
     std::istringstream in(entrada);
@@ -20,7 +20,7 @@ class ConfiguraBancoTest : public ConexaoTeste {
   std::ostringstream vErros;
 };
 
-TEST_F(ConfiguraBancoTest, RegistroGravaComASenhaDaEntradaEEmbaralhada) {
+TEST_F(ConfiguraBancoTest, RegistryIsWrittenWithThePasswordFromInputScrambled) {
   ASSERT_EQ(Executa({"registro", vBanco.Arquivo(), "tecnico"}, "sênha-do-técnico\n"), 0) << vErros.str();
   auto& reg = TWindowsRegistryUtil::get();
   EXPECT_EQ(reg.ReadString("Veltra", "CaminhoBD"), vBanco.Arquivo());
@@ -32,18 +32,18 @@ TEST_F(ConfiguraBancoTest, RegistroGravaComASenhaDaEntradaEEmbaralhada) {
   EXPECT_EQ(vSaida.str().rfind("Conectado a " + vBanco.Arquivo() + "; hora do servidor: ", 0), 0u) << vSaida.str();
 }
 
-TEST_F(ConfiguraBancoTest, EmbaralhaOTextoDaEntrada) {
+TEST_F(ConfiguraBancoTest, ScramblesTheInputText) {
   ASSERT_EQ(Executa({"embaralha"}, "operadôr\r\n"), 0);
   EXPECT_EQ(vSaida.str(), Embaralha("operadôr") + "\n");
   EXPECT_EQ(TCriptografia::get().decriptaString(Embaralha("operadôr")), "operadôr");
 }
 
-TEST_F(ConfiguraBancoTest, TestaSemBancoConfiguradoFalha) {
+TEST_F(ConfiguraBancoTest, TestWithoutAConfiguredDatabaseFails) {
   EXPECT_EQ(Executa({"testa"}), 1);
   EXPECT_NE(vErros.str().find("Nenhum banco de dados configurado"), std::string::npos);
 }
 
-TEST_F(ConfiguraBancoTest, UsoErradoMostraAAjuda) {
+TEST_F(ConfiguraBancoTest, WrongUseShowsTheHelp) {
   for (const auto& argumentos : std::vector<std::vector<std::string>>{{}, {"registro"}, {"embaralha", "x"}, {"?"}}) {
     EXPECT_EQ(Executa(argumentos), 2);
     EXPECT_NE(vErros.str().find("Uso:"), std::string::npos);

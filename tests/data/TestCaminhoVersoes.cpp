@@ -15,7 +15,7 @@ struct CasoVersoesCab {
 
 class VersoesCabTest : public ::testing::TestWithParam<CasoVersoesCab> {};
 
-TEST_P(VersoesCabTest, PastaSoComTabelaCompletaELinhaValida) {
+TEST_P(VersoesCabTest, FolderOnlyWithACompleteTableAndAValidRow) {
   BancoFirebird banco;
   TSQLConnection conexao;
   conexao.SetParam("SQLDialect", "1");
@@ -27,34 +27,34 @@ TEST_P(VersoesCabTest, PastaSoComTabelaCompletaELinhaValida) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Catalogo, VersoesCabTest,
-    ::testing::Values(
-        CasoVersoesCab{"DuasColunasValida",
-                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
-                        "INSERT INTO VERSOESCAB VALUES ('/rede/versões', 1)"},
-                       "/rede/versões/"},
-        CasoVersoesCab{"JaTerminaComSeparador",
-                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
-                        "INSERT INTO VERSOESCAB VALUES ('/rede/versoes/', 1)"},
-                       "/rede/versoes/"},
-        CasoVersoesCab{"CaminhoInvalido",
-                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
-                        "INSERT INTO VERSOESCAB VALUES ('/rede/versoes', 0)"},
-                       ""},
-        CasoVersoesCab{"SoUmaColuna",
-                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200))",
-                        "INSERT INTO VERSOESCAB VALUES ('/rede/versoes')"},
-                       ""},
-        CasoVersoesCab{"SemLinhas",
-                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)"}, ""},
-        CasoVersoesCab{"ColunasEmOutraTabela",
-                       {"CREATE TABLE OUTRA (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
-                        "INSERT INTO OUTRA VALUES ('/rede/versoes', 1)"},
-                       ""},
-        CasoVersoesCab{"SemTabela", {}, ""}),
+    Catalogue, VersoesCabTest,
+    ::testing::Values(CasoVersoesCab{"DuasColunasValida",
+                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
+                                      "INSERT INTO VERSOESCAB VALUES ('/rede/versões', 1)"},
+                                     "/rede/versões/"},
+                      CasoVersoesCab{"JaTerminaComSeparador",
+                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
+                                      "INSERT INTO VERSOESCAB VALUES ('/rede/versoes/', 1)"},
+                                     "/rede/versoes/"},
+                      CasoVersoesCab{"CaminhoInvalido",
+                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
+                                      "INSERT INTO VERSOESCAB VALUES ('/rede/versoes', 0)"},
+                                     ""},
+                      CasoVersoesCab{"SoUmaColuna",
+                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200))",
+                                      "INSERT INTO VERSOESCAB VALUES ('/rede/versoes')"},
+                                     ""},
+                      CasoVersoesCab{"SemLinhas",
+                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)"},
+                                     ""},
+                      CasoVersoesCab{"ColunasEmOutraTabela",
+                                     {"CREATE TABLE OUTRA (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
+                                      "INSERT INTO OUTRA VALUES ('/rede/versoes', 1)"},
+                                     ""},
+                      CasoVersoesCab{"SemTabela", {}, ""}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST(VersoesCab, ErroDoBancoSobeComoEDatabaseError) {
+TEST(VersoesCab, DatabaseErrorRisesAsEDatabaseError) {
   PastaDeBloqueiosFirebird();
   TSQLConnection conexao;
   conexao.SetParam("Database", (std::filesystem::temp_directory_path() / "nao-existe-oriel.fdb").string());

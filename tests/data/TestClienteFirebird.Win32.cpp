@@ -8,7 +8,7 @@
 
 // The client library is loaded when a connection opens; a machine without it gets a message that
 // names it, and nothing is attempted.
-TEST(ClienteFirebirdWindowsTest, WithoutTheClientLibraryOpeningAConnectionSaysWhichLibraryIsMissing) {
+TEST(FirebirdClientWindowsTest, WithoutTheClientLibraryOpeningAConnectionSaysWhichLibraryIsMissing) {
   try {
     platform::SharedLibrary instalado("fbclient.dll");
     GTEST_SKIP() << "fbclient.dll is installed on this machine";

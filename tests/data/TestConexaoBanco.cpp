@@ -1,13 +1,13 @@
 #include <regex>
 #include <string>
 
-#include "ConexaoTeste.h"
+#include "ConexaoTest.h"
 
 namespace {
 
-class BancoTest : public ConexaoTeste {
+class DatabaseTest : public ConexaoTest {
  protected:
-  BancoTest() {
+  DatabaseTest() {
     WriteWholeFile(vPrograma / "Caminho.dir", vBanco.Arquivo() + "\n");
     TSQLConnection& conexao = *vConexao->getConn();
     conexao.Executa("CREATE TABLE CLIENTES (ID INTEGER NOT NULL, NOME VARCHAR(40))");
@@ -18,7 +18,7 @@ class BancoTest : public ConexaoTeste {
   }
 };
 
-TEST_F(BancoTest, DialetoUmEWin1252NaConexao) {
+TEST_F(DatabaseTest, DialectOneAndWin1252OnTheConnection) {
   TSQLConnection& conexao = *vConexao->getConn();
   EXPECT_EQ(conexao.Param("SQLDialect"), "1");
   EXPECT_EQ(conexao.Param("ServerCharSet"), "WIN1252");
@@ -32,7 +32,7 @@ TEST_F(BancoTest, DialetoUmEWin1252NaConexao) {
   EXPECT_EQ(Trim(linhas.front().FieldByName("CS").AsString()), "WIN1252");
 }
 
-TEST_F(BancoTest, TextoAcentuadoGravadoELidoSemMudar) {
+TEST_F(DatabaseTest, AccentedTextWrittenAndReadUnchanged) {
   TSQLConnection& conexao = *vConexao->getConn();
   const std::string nome = "Conceição Lopes é ção ã";
   conexao.Executa("INSERT INTO CLIENTES (ID, NOME) VALUES (?, ?)", {std::int64_t{1}, nome});
@@ -51,7 +51,7 @@ TEST_F(BancoTest, TextoAcentuadoGravadoELidoSemMudar) {
   EXPECT_EQ(linhas[0].FieldByName("ID").AsInteger(), 2);
 }
 
-TEST_F(BancoTest, TransacaoCanceladaEConfirmada) {
+TEST_F(DatabaseTest, TransactionRolledBackAndCommitted) {
   auto outra = vConexao->CreateConnection();
   ASSERT_NE(outra, nullptr);
 
@@ -80,7 +80,7 @@ TEST_F(BancoTest, TransacaoCanceladaEConfirmada) {
   EXPECT_EQ(Clientes(conexao), 2);
 }
 
-TEST_F(BancoTest, ConfirmarOuCancelarForaDeTransacaoNaoFazNada) {
+TEST_F(DatabaseTest, CommitOrRollbackOutsideATransactionDoesNothing) {
   EXPECT_TRUE(vConexao->confirmaTransacao());
   EXPECT_TRUE(vConexao->cancelaTransacao());
   auto propria = vConexao->CreateConnection();
@@ -89,7 +89,7 @@ TEST_F(BancoTest, ConfirmarOuCancelarForaDeTransacaoNaoFazNada) {
   EXPECT_FALSE(propria->InTransaction());
 }
 
-TEST_F(BancoTest, ErroDentroDaTransacaoVemComAMensagemDoBanco) {
+TEST_F(DatabaseTest, ErrorInsideATransactionCarriesTheDatabasesMessage) {
   ASSERT_TRUE(vConexao->iniciaTransacao());
   TSQLConnection& conexao = *vConexao->getConn();
   EXPECT_THROW(conexao.Executa("INSERT INTO TABELA_QUE_NAO_EXISTE (ID) VALUES (1)"), EDatabaseError);
@@ -97,7 +97,7 @@ TEST_F(BancoTest, ErroDentroDaTransacaoVemComAMensagemDoBanco) {
   EXPECT_TRUE(vConexao->cancelaTransacao());
 }
 
-TEST_F(BancoTest, DataEHoraDoServidor) {
+TEST_F(DatabaseTest, ServerDateAndTime) {
   // The embedded engine's clock is the machine's: compare with the system clock, not the test's.
   const TDateTime agora = ToDateTime(std::chrono::system_clock::now());
   const TDateTime data = vConexao->DataServidor();
@@ -107,7 +107,7 @@ TEST_F(BancoTest, DataEHoraDoServidor) {
   EXPECT_TRUE(std::regex_match(hora, std::regex(R"(\d\d:\d\d:\d\d)"))) << hora;
 }
 
-TEST_F(BancoTest, ClientesConectadosComDuasConexoes) {
+TEST_F(DatabaseTest, ConnectedClientsWithTwoConnections) {
   auto segunda = vConexao->CreateConnection();
   ASSERT_NE(segunda, nullptr);
   const auto porEndereco = segunda->Consulta("SELECT MON$REMOTE_ADDRESS, COUNT(*) AS N FROM MON$ATTACHMENTS "
@@ -119,7 +119,7 @@ TEST_F(BancoTest, ClientesConectadosComDuasConexoes) {
   EXPECT_TRUE(vConexao->getConn()->Connected());
 }
 
-TEST_F(BancoTest, ParametrosTemporariosEDeVoltaAosPadroes) {
+TEST_F(DatabaseTest, TemporaryParametersAndBackToTheDefaults) {
   BancoFirebird outroBanco;
   ASSERT_TRUE(vConexao->DefineParametrosConexaoTemp(outroBanco.Arquivo(), "temporario", "temp-senha"));
   TSQLConnection& conexao = *vConexao->getConn();
@@ -133,7 +133,7 @@ TEST_F(BancoTest, ParametrosTemporariosEDeVoltaAosPadroes) {
   EXPECT_EQ(Log().find("temp-senha"), std::string::npos);
 }
 
-TEST_F(ConexaoTeste, BancoInexistenteLogaERaiseOErroDeComunicacao) {
+TEST_F(ConexaoTest, MissingDatabaseLogsAndRaisesTheCommunicationError) {
   const std::string ausente = (vPrograma / "nao-existe.fdb").string();
   try {
     vConexao->CreateConnection(ausente, "u", "senha-secreta-1");
@@ -152,7 +152,7 @@ TEST_F(ConexaoTeste, BancoInexistenteLogaERaiseOErroDeComunicacao) {
   EXPECT_EQ(vConexao->CreateConnection("", "u", "s"), nullptr);
 }
 
-TEST_F(ConexaoTeste, SemBancoConfiguradoAsConsultasFalham) {
+TEST_F(ConexaoTest, WithoutAConfiguredDatabaseQueriesFail) {
   EXPECT_EQ(vConexao->getConn(), nullptr);
   EXPECT_THROW(vConexao->HoraServidor(), EDatabaseError);
   EXPECT_THROW(vConexao->DataServidor(), EDatabaseError);

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "ConexaoTeste.h"
+#include "ConexaoTest.h"
 #include "foundation/Util.Utf8.h"
 
 namespace {
@@ -54,38 +54,66 @@ const std::vector<CasoFontes>& Casos() {
                                                      "\n[DATABASEESTOQUE]\nCaminho=/nao/usar.fdb\n");
          WriteWholeFile(f.pasta / "Caminho.dir", "/nao/usar.fdb\n");
        },
-       true, kUsuarioNF, kSenhaNF, {kViaIni}, {kViaDir, kViaVeltraIni}},
+       true,
+       kUsuarioNF,
+       kSenhaNF,
+       {kViaIni},
+       {kViaDir, kViaVeltraIni}},
       {"SecaoNFVaziaUsaEstoque",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\n[DATABASEESTOQUE]\nCaminho=" + f.banco +
                                                      "\nUsuario=" + Emb(kUsuarioEstoque) +
                                                      "\nSenha=" + Emb(kSenhaEstoque) + "\n");
        },
-       true, kUsuarioEstoque, kSenhaEstoque, {kViaIni}, {}},
+       true,
+       kUsuarioEstoque,
+       kSenhaEstoque,
+       {kViaIni},
+       {}},
       {"SecaoNFSoComCaminhoAbreComOsPadroes",
        [](const Fixture& f) { WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\nCaminho=" + f.banco + "\n"); },
-       true, ConexaoTeste::kUsuarioPadrao, ConexaoTeste::kSenhaPadrao, {kViaIni}, {kViaVeltraIni}},
+       true,
+       ConexaoTest::kUsuarioPadrao,
+       ConexaoTest::kSenhaPadrao,
+       {kViaIni},
+       {kViaVeltraIni}},
       {"SecaoNFSoComCaminhoEVeltraIni",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\nCaminho=" + f.banco + "\n");
          VeltraIni(f);
        },
-       true, kUsuarioVeltra, kSenhaVeltra, {kViaIni, kViaVeltraIni}, {}},
+       true,
+       kUsuarioVeltra,
+       kSenhaVeltra,
+       {kViaIni, kViaVeltraIni},
+       {}},
       {"CaminhoDirComVeltraIni",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\r\nsegunda linha\r\n");
          VeltraIni(f);
        },
-       true, kUsuarioVeltra, kSenhaVeltra, {kViaDir, kViaVeltraIni}, {kViaIni}},
+       true,
+       kUsuarioVeltra,
+       kSenhaVeltra,
+       {kViaDir, kViaVeltraIni},
+       {kViaIni}},
       {"CaminhoDirSozinhoUsaOsPadroes",
        [](const Fixture& f) { WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\n"); },
-       true, ConexaoTeste::kUsuarioPadrao, ConexaoTeste::kSenhaPadrao, {kViaDir}, {kViaVeltraIni}},
+       true,
+       ConexaoTest::kUsuarioPadrao,
+       ConexaoTest::kSenhaPadrao,
+       {kViaDir},
+       {kViaVeltraIni}},
       {"VeltraIniSemValoresDaOsPadroes",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\n");
          WriteWholeFile(f.pasta / "Veltra.ini", "[Conexao]\nUsuario=\n");
        },
-       true, ConexaoTeste::kUsuarioPadrao, ConexaoTeste::kSenhaPadrao, {kViaDir, kViaVeltraIni}, {}},
+       true,
+       ConexaoTest::kUsuarioPadrao,
+       ConexaoTest::kSenhaPadrao,
+       {kViaDir, kViaVeltraIni},
+       {}},
       {"RegistroCompleto",
        [](const Fixture& f) {
          auto& reg = TWindowsRegistryUtil::get();
@@ -93,31 +121,47 @@ const std::vector<CasoFontes>& Casos() {
          reg.WriteString("Veltra", "UsuarioBD", Emb(kUsuarioRegistro));
          reg.WriteString("Veltra", "SenhaBD", Emb(kSenhaRegistro));
        },
-       true, kUsuarioRegistro, kSenhaRegistro, {kViaRegistro}, {kViaIni, kViaDir}},
+       true,
+       kUsuarioRegistro,
+       kSenhaRegistro,
+       {kViaRegistro},
+       {kViaIni, kViaDir}},
       {"RegistroSoComCaminhoUsaOsPadroes",
        [](const Fixture& f) { TWindowsRegistryUtil::get().WriteString("Veltra", "CaminhoBD", f.banco); },
-       true, ConexaoTeste::kUsuarioPadrao, ConexaoTeste::kSenhaPadrao, {kViaRegistro}, {}},
+       true,
+       ConexaoTest::kUsuarioPadrao,
+       ConexaoTest::kSenhaPadrao,
+       {kViaRegistro},
+       {}},
       {"RegistroComCaminhoEVeltraIni",
        [](const Fixture& f) {
          TWindowsRegistryUtil::get().WriteString("Veltra", "CaminhoBD", f.banco);
          VeltraIni(f);
        },
-       true, kUsuarioVeltra, kSenhaVeltra, {kViaRegistro, kViaVeltraIni}, {}},
+       true,
+       kUsuarioVeltra,
+       kSenhaVeltra,
+       {kViaRegistro, kViaVeltraIni},
+       {}},
       {"RegistroSemCaminhoNaoEFonte",
        [](const Fixture&) {
          auto& reg = TWindowsRegistryUtil::get();
          reg.WriteString("Veltra", "UsuarioBD", Emb(kUsuarioRegistro));
          reg.WriteString("Veltra", "SenhaBD", Emb(kSenhaRegistro));
        },
-       false, "", "", {}, {kViaRegistro}},
+       false,
+       "",
+       "",
+       {},
+       {kViaRegistro}},
       {"NenhumaFonte", [](const Fixture&) {}, false, "", "", {}, {kViaIni, kViaDir, kViaRegistro}},
   };
   return casos;
 }
 
-class FontesTest : public ConexaoTeste, public ::testing::WithParamInterface<CasoFontes> {};
+class ParameterSourcesTest : public ConexaoTest, public ::testing::WithParamInterface<CasoFontes> {};
 
-TEST_P(FontesTest, ParametrosVemDaPrimeiraFonteQueSeAplica) {
+TEST_P(ParameterSourcesTest, ParametersComeFromTheFirstSourceThatApplies) {
   const CasoFontes& caso = GetParam();
   const std::string banco = vBanco.Arquivo();
   caso.prepara(Fixture{vPrograma.path(), banco});
@@ -147,10 +191,10 @@ TEST_P(FontesTest, ParametrosVemDaPrimeiraFonteQueSeAplica) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pastas, FontesTest, ::testing::ValuesIn(Casos()),
+INSTANTIATE_TEST_SUITE_P(Folders, ParameterSourcesTest, ::testing::ValuesIn(Casos()),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST_F(ConexaoTeste, ArquivoIlegivelDizQueNaoConectou) {
+TEST_F(ConexaoTest, UnreadableFileSaysItDidNotConnect) {
   std::filesystem::create_directory(vPrograma / "Caminho.dir");  // exists, but is no readable file
   try {
     vConexao->CreateConnection();
@@ -160,7 +204,7 @@ TEST_F(ConexaoTeste, ArquivoIlegivelDizQueNaoConectou) {
   }
 }
 
-TEST_F(ConexaoTeste, RegistroGravadoELidoDeVolta) {
+TEST_F(ConexaoTest, RegistryWrittenAndReadBack) {
   ASSERT_TRUE(vConexao->AtualizaOuInsereParametrosConexaoRegistroWindows("Filial", "/dados/filial.fdb", "operador",
                                                                         "sênha secreta"));
   EXPECT_EQ(vConexao->CaminhoBDRegistroWindows(), "/dados/filial.fdb");
@@ -186,7 +230,7 @@ TEST_F(ConexaoTeste, RegistroGravadoELidoDeVolta) {
   EXPECT_EQ(log.find(Embaralha("sênha secreta")), std::string::npos);
 }
 
-TEST_F(ConexaoTeste, RegistroIlegivelDaFalsoSemQuebrar) {
+TEST_F(ConexaoTest, UnreadableRegistryGivesFalseWithoutBreaking) {
   WriteWholeFile(vRegistro.path() / "registro.db", std::string(4096, 'x'));
   EXPECT_FALSE(vConexao->VerificaParametrosConexaoRegistroWindows("Veltra"));
   EXPECT_FALSE(vConexao->AtualizaOuInsereParametrosConexaoRegistroWindows("Veltra", "/a.fdb", "u", "segredo-x"));

@@ -31,7 +31,7 @@ bool SoLetrasMaiusculasEDigitos(const std::string& texto) {
 
 constexpr std::size_t kTamanhoMaximo = 255;
 
-TEST(Criptografia, IdaEVoltaDeTextosAleatoriosDeTodoTamanho) {
+TEST(Criptografia, RoundTripOfRandomTextsOfEveryLength) {
   std::mt19937 gerador(20261217);
   for (std::size_t tamanho = 0; tamanho <= kTamanhoMaximo; ++tamanho) {
     const std::string texto = TextoAleatorio(gerador, tamanho);
@@ -42,7 +42,7 @@ TEST(Criptografia, IdaEVoltaDeTextosAleatoriosDeTodoTamanho) {
   }
 }
 
-TEST(Criptografia, TamanhoAlvoMaiorPreencheESomeNaVolta) {
+TEST(Criptografia, LargerTargetLengthPadsAndVanishesOnTheWayBack) {
   std::mt19937 gerador(7);
   for (int alvo : {1, 8, 32, 64}) {
     const std::string texto = TextoAleatorio(gerador, 5);
@@ -52,13 +52,13 @@ TEST(Criptografia, TamanhoAlvoMaiorPreencheESomeNaVolta) {
   }
 }
 
-TEST(Criptografia, TextoVazio) {
+TEST(Criptografia, EmptyText) {
   EXPECT_EQ(Cripto().encriptaString("", 0), "");
   EXPECT_EQ(Cripto().decriptaString(""), "");
   EXPECT_EQ(Cripto().decriptaString(Cripto().encriptaString("", 6)), "");
 }
 
-TEST(Criptografia, SoOUltimoParMudaQuandoSoOUltimoCaractereMuda) {
+TEST(Criptografia, OnlyTheLastPairChangesWhenOnlyTheLastCharacterChanges) {
   const std::string a = Cripto().encriptaString("SenhaSecreta1", 13);
   const std::string b = Cripto().encriptaString("SenhaSecreta2", 13);
   ASSERT_EQ(a.size(), b.size());
@@ -66,19 +66,19 @@ TEST(Criptografia, SoOUltimoParMudaQuandoSoOUltimoCaractereMuda) {
   EXPECT_NE(a.substr(a.size() - 2), b.substr(b.size() - 2));
 }
 
-TEST(Criptografia, NaoGuardaOTextoEmClaro) {
+TEST(Criptografia, DoesNotKeepTheTextInPlain) {
   const std::string embaralhado = Cripto().encriptaString("SYSDBA", 6);
   EXPECT_EQ(embaralhado.find("SYSDBA"), std::string::npos);
   EXPECT_NE(Cripto().encriptaString("AAAAAA", 6).substr(0, 2), Cripto().encriptaString("AAAAAA", 6).substr(2, 2));
 }
 
-TEST(Criptografia, SimboloForaDoAlfabetoOuSemParNaoQuebra) {
+TEST(Criptografia, SymbolOutsideTheAlphabetOrWithoutAPairDoesNotBreak) {
   const std::string embaralhado = Cripto().encriptaString("abc", 3);
   EXPECT_EQ(Cripto().decriptaString(embaralhado + "Q").size(), 3u);
   EXPECT_NO_THROW(Cripto().decriptaString("ab!?zz"));
 }
 
-TEST(Criptografia, TresDigitos) {
+TEST(Criptografia, ThreeDigits) {
   EXPECT_EQ(Cripto().EncriptaASCII("AB", 2), "066065");
   EXPECT_EQ(Cripto().DecriptaASCII("066065", 2), "AB");
   EXPECT_EQ(Cripto().EncriptaASCII("é", 1), "233");
@@ -102,7 +102,7 @@ TEST(Criptografia, Base64) {
   EXPECT_EQ(Cripto().DecriptaBase64("w6fDo28="), "ção");
 }
 
-TEST(Criptografia, ArquivoEmbaralhadoEDevolvido) {
+TEST(Criptografia, FileScrambledAndRestored) {
   TempDir pasta;
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i % 256);
@@ -121,14 +121,14 @@ TEST(Criptografia, ArquivoEmbaralhadoEDevolvido) {
   EXPECT_EQ(ReadWholeFile(pasta / "dados.txt"), bytes);
 }
 
-TEST(Criptografia, SenhaVaziaCopiaSemMudar) {
+TEST(Criptografia, EmptyPasswordCopiesUnchanged) {
   TempDir pasta;
   WriteWholeFile(pasta / "a.bin", "conteúdo");
   ASSERT_TRUE(Cripto().encriptaArquivo((pasta / "a.bin").string(), "", nullptr));
   EXPECT_EQ(ReadWholeFile(pasta / "a.corvane"), "conteúdo");
 }
 
-TEST(Criptografia, ArquivoAusenteLevantaErroDeArquivo) {
+TEST(Criptografia, MissingFileRaisesAFileError) {
   TempDir pasta;
   EXPECT_THROW(Cripto().encriptaArquivo((pasta / "nada.txt").string(), "x", nullptr), EFOpenError);
   EXPECT_FALSE(std::filesystem::exists(pasta / "nada.corvane"));

@@ -21,7 +21,7 @@ std::string MensagemDe(const std::function<void()>& acao) {
   return "(nada lançado)";
 }
 
-class RegistroTest : public ::testing::Test {
+class RegistryTest : public ::testing::Test {
  protected:
   PastaRegistro vPasta;
   TWindowsRegistryUtil& vReg = TWindowsRegistryUtil::get();
@@ -33,16 +33,16 @@ struct CasoForma {
   const char* chaveEsperada;
 };
 
-class FormaChaveTest : public RegistroTest, public ::testing::WithParamInterface<CasoForma> {};
+class FormaChaveTest : public RegistryTest, public ::testing::WithParamInterface<CasoForma> {};
 
-TEST_P(FormaChaveTest, CadaFormaGravaNaChaveQueElaForma) {
+TEST_P(FormaChaveTest, EachShapeWritesToTheKeyItForms) {
   GetParam().grava(vReg);
   EXPECT_EQ(vReg.ReadString({HKEY_LOCAL_MACHINE, GetParam().chaveEsperada}, "Nome"), "valor");
   EXPECT_TRUE(vReg.ValueExists({HKEY_LOCAL_MACHINE, GetParam().chaveEsperada}, "Nome"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Formas, FormaChaveTest,
+    Shapes, FormaChaveTest,
     ::testing::Values(
         CasoForma{"A",
                   [](auto& r) {
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoForma{"E_solta", [](auto& r) { r.WriteString("Nome", "valor"); }, "SOFTWARE\\Corvane Informatica"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST_F(RegistroTest, AsPartesSoltasDaChaveLeemApagamECriamNaMesmaChave) {
+TEST_F(RegistryTest, LooseKeyPartsReadDeleteAndCreateOnTheSameKey) {
   vReg.WriteInteger(HKEY_CURRENT_USER, "SOFTWARE\\T", "K", "Numero", 7);
   EXPECT_EQ(vReg.ReadInteger(HKEY_CURRENT_USER, "SOFTWARE\\T\\K", "Numero"), 7);
   EXPECT_TRUE(vReg.ReadBool(HKEY_CURRENT_USER, "SOFTWARE\\T", "K", "Numero"));
@@ -94,12 +94,12 @@ TEST_F(RegistroTest, AsPartesSoltasDaChaveLeemApagamECriamNaMesmaChave) {
   EXPECT_FALSE(vReg.KeyExists(HKEY_CURRENT_USER, "SOFTWARE\\T\\K"));
 }
 
-TEST(FormaChave, BarraSoQuandoFalta) {
+TEST(FormaChave, BackslashOnlyWhenMissing) {
   EXPECT_EQ(TWindowsRegistryUtil::FormaChave("A\\B", "C"), "A\\B\\C");
   EXPECT_EQ(TWindowsRegistryUtil::FormaChave("A\\B\\", "C"), "A\\B\\C");
 }
 
-TEST_F(RegistroTest, CadaFamiliaVoltaComoFoiGravada) {
+TEST_F(RegistryTest, EachFamilyReadsBackAsWritten) {
   vReg.WriteString("Veltra", "Texto", "Informática ção");
   vReg.WriteExpandString("Veltra", "Expandido", "%HOME%/dados");
   vReg.WriteInteger("Veltra", "Inteiro", -123456);
@@ -123,13 +123,13 @@ TEST_F(RegistroTest, CadaFamiliaVoltaComoFoiGravada) {
   EXPECT_EQ(vReg.ReadBinaryData("Veltra", "Bytes"), (std::vector<std::uint8_t>{0, 1, 255, 7}));
 }
 
-TEST_F(RegistroTest, UmaGravacaoSubstituiOValorAnteriorMesmoDeOutroTipo) {
+TEST_F(RegistryTest, AWriteReplacesThePreviousValueEvenOfAnotherType) {
   vReg.WriteString("Veltra", "Valor", "texto");
   vReg.WriteInteger("Veltra", "Valor", 5);
   EXPECT_EQ(vReg.ReadInteger("Veltra", "Valor"), 5);
 }
 
-TEST_F(RegistroTest, ChaveOuValorAusente) {
+TEST_F(RegistryTest, MissingKeyOrValue) {
   EXPECT_FALSE(vReg.ValueExists("Veltra", "CaminhoBD"));
   EXPECT_FALSE(vReg.KeyExists("Veltra"));
   EXPECT_EQ(MensagemDe([&] { vReg.ReadInteger("Veltra", "CaminhoBD"); }),
@@ -142,7 +142,7 @@ TEST_F(RegistroTest, ChaveOuValorAusente) {
             "O valor \"CaminhoBD\" não existe na chave \"SOFTWARE\\Corvane Informatica\\Veltra\".");
 }
 
-TEST_F(RegistroTest, DeleteValueNumaChaveAusenteCriaAChaveVazia) {
+TEST_F(RegistryTest, DeleteValueOnAMissingKeyCreatesTheKeyEmpty) {
   EXPECT_TRUE(vReg.DeleteValue("Nova", "Qualquer"));
   EXPECT_TRUE(vReg.KeyExists("Nova"));
 
@@ -151,14 +151,14 @@ TEST_F(RegistroTest, DeleteValueNumaChaveAusenteCriaAChaveVazia) {
   EXPECT_FALSE(vReg.ValueExists("Nova", "Nome"));
 }
 
-TEST_F(RegistroTest, BoolEInteiroDividemOMesmoTipo) {
+TEST_F(RegistryTest, BoolAndIntegerShareTheSameType) {
   vReg.WriteBool("Veltra", "Ativo", true);
   EXPECT_EQ(vReg.ReadInteger("Veltra", "Ativo"), 1);
   vReg.WriteInteger("Veltra", "Sete", 7);
   EXPECT_TRUE(vReg.ReadBool("Veltra", "Sete"));
 }
 
-TEST_F(RegistroTest, BinarioVazioLidoComoVetorVazio) {
+TEST_F(RegistryTest, EmptyBinaryReadAsAnEmptyVector) {
   vReg.WriteBinaryData("Veltra", "Vazio", std::vector<std::uint8_t>{});
   EXPECT_TRUE(vReg.ReadBinaryData("Veltra", "Vazio").empty());
 }
@@ -168,9 +168,9 @@ struct CasoTipoErrado {
   std::function<void(TWindowsRegistryUtil&)> le;
 };
 
-class TipoErradoTest : public RegistroTest, public ::testing::WithParamInterface<CasoTipoErrado> {};
+class WrongTypeTest : public RegistryTest, public ::testing::WithParamInterface<CasoTipoErrado> {};
 
-TEST_P(TipoErradoTest, LerComOutraFamiliaLevantaErroClaro) {
+TEST_P(WrongTypeTest, ReadingAsAnotherFamilyRaisesAClearError) {
   vReg.WriteString("Veltra", "Texto", "abc");
   vReg.WriteInteger("Veltra", "Inteiro", 1);
   vReg.WriteBinaryData("Veltra", "Curto", std::vector<std::uint8_t>{1, 2, 3});
@@ -183,7 +183,7 @@ TEST_P(TipoErradoTest, LerComOutraFamiliaLevantaErroClaro) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Familias, TipoErradoTest,
+    Families, WrongTypeTest,
     ::testing::Values(CasoTipoErrado{"InteiroDeTexto", [](auto& r) { r.ReadInteger("Veltra", "Texto"); }},
                       CasoTipoErrado{"BoolDeTexto", [](auto& r) { r.ReadBool("Veltra", "Texto"); }},
                       CasoTipoErrado{"TextoDeInteiro", [](auto& r) { r.ReadString("Veltra", "Inteiro"); }},
@@ -194,14 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTipoErrado{"BinarioDeTexto", [](auto& r) { r.ReadBinaryData("Veltra", "Texto"); }}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST_F(RegistroTest, ChavesENomesSemDistincaoDeCaixa) {
+TEST_F(RegistryTest, KeysAndNamesIgnoreCase) {
   vReg.WriteString({HKEY_LOCAL_MACHINE, "Software\\CORVANE informatica\\veltra"}, "caminhobd", "/dados/base.fdb");
   EXPECT_EQ(vReg.ReadString("Veltra", "CaminhoBD"), "/dados/base.fdb");
   vReg.WriteString("VELTRA", "CAMINHOBD", "/outra.fdb");
   EXPECT_EQ(vReg.ReadString("veltra", "caminhoBD"), "/outra.fdb");
 }
 
-TEST_F(RegistroTest, DeleteKeyRemoveSubchavesENaoTocaIrmas) {
+TEST_F(RegistryTest, DeleteKeyRemovesSubkeysAndLeavesSiblings) {
   vReg.WriteString("Veltra\\Filha\\Neta", "A", "1");
   vReg.WriteString("Veltra", "B", "2");
   vReg.WriteString("Veltra2", "C", "3");
@@ -220,14 +220,14 @@ TEST_F(RegistroTest, DeleteKeyRemoveSubchavesENaoTocaIrmas) {
   EXPECT_FALSE(vReg.ValueExists("Veltra\\Filha\\Neta", "A"));
 }
 
-TEST_F(RegistroTest, GravacaoCriaOsPais) {
+TEST_F(RegistryTest, AWriteCreatesTheParents) {
   vReg.WriteInteger({HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B\\C"}, "N", 1);
   EXPECT_TRUE(vReg.KeyExists({HKEY_LOCAL_MACHINE, "SOFTWARE\\A"}));
   EXPECT_TRUE(vReg.KeyExists({HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B"}));
   EXPECT_FALSE(vReg.KeyExists({HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\B\\C\\D"}));
 }
 
-TEST_F(RegistroTest, MaquinaEUsuarioSaoArvoresSeparadas) {
+TEST_F(RegistryTest, MachineAndUserAreSeparateTrees) {
   vReg.WriteString({HKEY_CURRENT_USER, "SOFTWARE\\Corvane Informatica"}, "Quem", "usuario");
   vReg.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane Informatica"}, "Quem", "maquina");
   EXPECT_EQ(vReg.ReadString({HKEY_CURRENT_USER, "SOFTWARE\\Corvane Informatica"}, "Quem"), "usuario");
@@ -236,7 +236,7 @@ TEST_F(RegistroTest, MaquinaEUsuarioSaoArvoresSeparadas) {
   EXPECT_EQ(vReg.ReadString({}, "Quem"), "maquina");
 }
 
-TEST_F(RegistroTest, CaminhoComNomeVazioNaoEChave) {
+TEST_F(RegistryTest, PathWithAnEmptyNameIsNoKey) {
   EXPECT_FALSE(vReg.CreateKey({HKEY_LOCAL_MACHINE, "SOFTWARE\\\\X"}));
   EXPECT_NE(MensagemDe([&] {
               vReg.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\\\X"}, "N", "v");
@@ -244,7 +244,7 @@ TEST_F(RegistroTest, CaminhoComNomeVazioNaoEChave) {
             std::string::npos);
 }
 
-TEST_F(RegistroTest, ArquivoDanificadoDaErroClaroSemQuebrar) {
+TEST_F(RegistryTest, DamagedFileGivesAClearErrorWithoutBreaking) {
   std::string lixo(8192, '\0');
   for (std::size_t i = 0; i < lixo.size(); ++i) lixo[i] = static_cast<char>((i * 7919) % 251);
   WriteWholeFile(vPasta.path() / "registro.db", lixo);
@@ -263,7 +263,7 @@ TEST_F(RegistroTest, ArquivoDanificadoDaErroClaroSemQuebrar) {
   EXPECT_EQ(ReadWholeFile(vPasta.path() / "registro.db"), lixo);
 }
 
-TEST_F(RegistroTest, DoisProcessosGravandoAoMesmoTempoNaoPerdemNada) {
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kValores = 1000;
   std::vector<pid_t> filhos;
   for (int processo = 0; processo < 2; ++processo) {
@@ -294,7 +294,7 @@ TEST_F(RegistroTest, DoisProcessosGravandoAoMesmoTempoNaoPerdemNada) {
                 processo * kValores + i);
 }
 
-TEST(RegistroArquivoPadrao, PastaDaVariavelOuPastasDoSistema) {
+TEST(RegistryDefaultFile, FolderFromTheVariableOrTheSystemFolders) {
   {
     PastaRegistro pasta;
     EXPECT_EQ(platform::RegistryStore::DefaultFile(HKEY_LOCAL_MACHINE), pasta.path() / "registro.db");

@@ -4,9 +4,9 @@ namespace {
 
 constexpr auto kLimiteTermino = std::chrono::seconds(20);
 
-using CicloDeVidaTest = FiscaldTest;
+using LifecycleTest = FiscaldTest;
 
-TEST_F(CicloDeVidaTest, FinalizarApiAnswers200AndTheProcessEndsCleanly) {
+TEST_F(LifecycleTest, FinalizarApiAnswers200AndTheProcessEndsCleanly) {
   Inicia();
   ASSERT_TRUE(std::filesystem::exists(pasta_ / "fiscald.porta"));
   EXPECT_EQ(std::stoi(ReadWholeFile(pasta_ / "fiscald.porta")), porta_);
@@ -21,7 +21,7 @@ TEST_F(CicloDeVidaTest, FinalizarApiAnswers200AndTheProcessEndsCleanly) {
   EXPECT_TRUE(Contem(Log(), "Servidor finalizado."));
 }
 
-TEST_F(CicloDeVidaTest, SigtermEndsTheServerCleanlyLikeTheFinalizeRequest) {
+TEST_F(LifecycleTest, SigtermEndsTheServerCleanlyLikeTheFinalizeRequest) {
   Inicia();
   ASSERT_EQ(ApiComToken("/api/statusAPI")->status, 200);
   processo_->EnviaSinal(SIGTERM);
@@ -32,7 +32,7 @@ TEST_F(CicloDeVidaTest, SigtermEndsTheServerCleanlyLikeTheFinalizeRequest) {
   EXPECT_TRUE(Contem(log, "Servidor finalizado."));
 }
 
-TEST_F(CicloDeVidaTest, ASecondCopyOnATakenPortLogsItAndExitsWithoutHarm) {
+TEST_F(LifecycleTest, ASecondCopyOnATakenPortLogsItAndExitsWithoutHarm) {
   Inicia();
   const std::string estadoAntes = ReadWholeFile(pasta_ / "fiscald-estado.json");
   ProcessoFilho segunda(FISCALD_EXE, {"--folder", pasta_.path().string(), "--port", std::to_string(porta_)},
@@ -49,7 +49,7 @@ TEST_F(CicloDeVidaTest, ASecondCopyOnATakenPortLogsItAndExitsWithoutHarm) {
   EXPECT_EQ(ApiComToken("/api/statusAPI")->status, 200);
 }
 
-TEST_F(CicloDeVidaTest, CreatesDemonstrationStateWhenMissing) {
+TEST_F(LifecycleTest, CreatesDemonstrationStateWhenMissing) {
   Inicia();
   const auto estado = nlohmann::json::parse(ReadWholeFile(pasta_ / "fiscald-estado.json"), nullptr, false);
   ASSERT_TRUE(estado.is_object());
@@ -60,7 +60,7 @@ TEST_F(CicloDeVidaTest, CreatesDemonstrationStateWhenMissing) {
   EXPECT_EQ(Json(ApiComToken("/api/informacoesSistema")).value("versao", ""), estado.value("versao", ""));
 }
 
-TEST_F(CicloDeVidaTest, TheLogHoldsNoSecret) {
+TEST_F(LifecycleTest, TheLogHoldsNoSecret) {
   Inicia();
   const auto token = ObtemToken();
   const std::string corpoToken = CorpoDoToken(token);
@@ -102,7 +102,7 @@ TEST_F(CicloDeVidaTest, TheLogHoldsNoSecret) {
   }
 }
 
-TEST_F(CicloDeVidaTest, WithoutDeploymentSettingsEveryTokenIsRefusedAndTheFileIsNamed) {
+TEST_F(LifecycleTest, WithoutDeploymentSettingsEveryTokenIsRefusedAndTheFileIsNamed) {
   std::filesystem::remove(pasta_ / "Implantacao.ini");
   Inicia();
   PedidoToken vazio{"", "", {{"client", ""}, {"username", ""}, {"password", ""}, {"grant_type", "password"}}};
@@ -116,7 +116,7 @@ TEST_F(CicloDeVidaTest, WithoutDeploymentSettingsEveryTokenIsRefusedAndTheFileIs
   EXPECT_TRUE(processo_->Rodando());
 }
 
-TEST_F(CicloDeVidaTest, AnEmptyCredentialRefusesEveryTokenAndTheKeyIsNamed) {
+TEST_F(LifecycleTest, AnEmptyCredentialRefusesEveryTokenAndTheKeyIsNamed) {
   WriteWholeFile(pasta_ / "Implantacao.ini", "[API]\nCLIENTE=" + credenciais_.Cliente + "\nSEGREDO=" +
                                                  credenciais_.Segredo + "\nUSUARIO=" + credenciais_.Usuario + "\n");
   Inicia();
@@ -129,7 +129,7 @@ TEST_F(CicloDeVidaTest, AnEmptyCredentialRefusesEveryTokenAndTheKeyIsNamed) {
   EXPECT_TRUE(Contem(Log(), "seção [API] sem SENHA. Todo pedido de token será recusado."));
 }
 
-TEST_F(CicloDeVidaTest, BasePathAndTokenLifetimeComeFromSettingsAndCommandLine) {
+TEST_F(LifecycleTest, BasePathAndTokenLifetimeComeFromSettingsAndCommandLine) {
   WriteWholeFile(pasta_ / "fiscald.ini", "[SERVIDOR]\nPORTA=1\nCAMINHO_BASE=/viaini\nVALIDADE_TOKEN=77\n");
   Inicia({"--base-path", "outro/"});  // the command line's port 0 wins over PORTA=1
 
@@ -148,7 +148,7 @@ TEST_F(CicloDeVidaTest, BasePathAndTokenLifetimeComeFromSettingsAndCommandLine) 
   }
 }
 
-TEST_F(CicloDeVidaTest, RunsFromItsOwnFolderByDefault) {
+TEST_F(LifecycleTest, RunsFromItsOwnFolderByDefault) {
   const auto pastaPrograma = pasta_ / "programa";
   std::filesystem::create_directories(pastaPrograma);
   std::filesystem::copy_file(FISCALD_EXE, pastaPrograma / "fiscald.exe");
@@ -162,7 +162,7 @@ TEST_F(CicloDeVidaTest, RunsFromItsOwnFolderByDefault) {
   EXPECT_FALSE(std::filesystem::exists(pasta_ / "log"));
 }
 
-TEST_F(CicloDeVidaTest, HelpExplainsOptionsFilesEndpointsAndCurl) {
+TEST_F(LifecycleTest, HelpExplainsOptionsFilesEndpointsAndCurl) {
   ProcessoFilho ajuda(FISCALD_EXE, {"--help"}, SaidaPorTubo(pasta_ / "stderr.txt"));
   ASSERT_TRUE(ajuda.Iniciou());
   const std::string texto = ajuda.SaidaCompleta();
@@ -178,7 +178,7 @@ TEST_F(CicloDeVidaTest, HelpExplainsOptionsFilesEndpointsAndCurl) {
   EXPECT_FALSE(std::filesystem::exists(pasta_ / "log")) << "--help must not start anything";
 }
 
-TEST_F(CicloDeVidaTest, BadOptionsOrSettingsExitWithAnError) {
+TEST_F(LifecycleTest, BadOptionsOrSettingsExitWithAnError) {
   const std::string pasta = "--folder=" + pasta_.path().string();
   const std::vector<std::string> kCasos[] = {
       {pasta, "--nope"},           {pasta, "--port"},          {pasta, "--port", "70000"},

@@ -15,7 +15,7 @@ struct CasoContrato {
   const char* falha;  // null: fits
 };
 
-TEST(ContratoDoCorpo, CadaQuebraNomeiaAChave) {
+TEST(BodyContract, EachBreachNamesTheKey) {
   const CasoContrato casos[] = {
       {R"({"texto":"a","real":1.5,"data":"","lista":[],"filho":{"n":1},"filhos":[]})", nullptr},
       {R"({"texto":"a","real":2,"data":"2025-07-28 14:03:09","lista":["x"],"filho":{"n":-3},"filhos":[{"n":0}]})",
@@ -49,9 +49,9 @@ TEST(ContratoDoCorpo, CadaQuebraNomeiaAChave) {
 }
 
 // Bodies that do not match the contract get a 400 with a JSON error instead of a silent 200.
-using RotasDocumentosFiscald = FiscaldRodandoTest;
+using FiscaldDocumentRoutes = FiscaldRodandoTest;
 
-TEST_F(RotasDocumentosFiscald, CorpoForaDoContratoDa400ComErroJson) {
+TEST_F(FiscaldDocumentRoutes, BodyOutsideTheContractGets400WithAJsonError) {
   struct Caso {
     const char* caminho;
     const char* corpo;
@@ -87,7 +87,7 @@ TEST_F(RotasDocumentosFiscald, CorpoForaDoContratoDa400ComErroJson) {
   }
 }
 
-TEST_F(RotasDocumentosFiscald, MetodosEToken) {
+TEST_F(FiscaldDocumentRoutes, MethodsAndToken) {
   cliente_->set_keep_alive(false);
   const auto semToken = cliente_->Get("/nfceapi/api/empresas/cnpj/11222333000181");
   ASSERT_TRUE(semToken);

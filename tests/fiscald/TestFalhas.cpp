@@ -48,7 +48,7 @@ constexpr CasoCabecalho kCabecalhosGrandes[] = {
     {"just over the limit", kCabecalhoMaximo + 100, 100},
 };
 
-class FalhasTest : public FiscaldTest {
+class FaultsTest : public FiscaldTest {
  protected:
   void SetUp() override {
     FiscaldTest::SetUp();
@@ -103,7 +103,7 @@ class FalhasTest : public FiscaldTest {
   }
 };
 
-TEST_F(FalhasTest, StatusECorpoDadosSubstituemAResposta) {
+TEST_F(FaultsTest, GivenStatusAndBodyReplaceTheAnswer) {
   DefineFalhas({{"status", 503}, {"corpo", R"({"error":"manutencao"})"}, {"rotas", {"/api/statusAPI"}}});
   const auto falha = ApiComToken("/api/statusAPI");
   ASSERT_TRUE(falha);
@@ -113,7 +113,7 @@ TEST_F(FalhasTest, StatusECorpoDadosSubstituemAResposta) {
   EXPECT_EQ(ApiComToken("/api/statusEmissaoEmpresas")->status, 200);
 }
 
-TEST_F(FalhasTest, RespostaEmIso88591DeclaradaNoTipo) {
+TEST_F(FaultsTest, AnswerInIso88591DeclaredInTheContentType) {
   DefineFalhas({{"iso88591", true}});
   const auto resposta = ApiComToken("/api/statusEmissaoEmpresas");
   ASSERT_TRUE(resposta);
@@ -122,7 +122,7 @@ TEST_F(FalhasTest, RespostaEmIso88591DeclaradaNoTipo) {
   EXPECT_NE(resposta->body.find("Opera\xE7\xE3o Matriz"), std::string::npos) << resposta->body;
 }
 
-TEST_F(FalhasTest, AtrasoESemRespostaSeguramOPedido) {
+TEST_F(FaultsTest, DelayAndNoAnswerHoldTheRequest) {
   auto apressado = NovoCliente();
   apressado->set_read_timeout(std::chrono::milliseconds(300));
   const httplib::Headers portador{{"Authorization", "Bearer " + token_}};
@@ -141,7 +141,7 @@ TEST_F(FalhasTest, AtrasoESemRespostaSeguramOPedido) {
   EXPECT_TRUE(processo_->EsperaTermino(std::chrono::seconds(10)).has_value());
 }
 
-TEST_F(FalhasTest, ClientesLentosNaoSeguramOsDemais) {
+TEST_F(FaultsTest, SlowClientsDoNotHoldTheOthers) {
   std::atomic<bool> parar{false};
   std::vector<std::thread> lentos;
   for (int i = 0; i < 12; ++i) {
@@ -163,7 +163,7 @@ TEST_F(FalhasTest, ClientesLentosNaoSeguramOsDemais) {
   EXPECT_EQ(resposta->status, 200);
 }
 
-TEST_F(FalhasTest, CorpoGrandeDemaisRecebe413EOServidorContinua) {
+TEST_F(FaultsTest, TooLargeABodyGets413AndTheServerGoesOn) {
   const auto resposta = ApiComToken("/api/consultarStatus", std::string(2 << 20, ' '));
   ASSERT_TRUE(resposta);
   EXPECT_EQ(resposta->status, 413);
@@ -171,7 +171,7 @@ TEST_F(FalhasTest, CorpoGrandeDemaisRecebe413EOServidorContinua) {
   EXPECT_EQ(ApiComToken("/api/statusAPI")->status, 200);
 }
 
-TEST_F(FalhasTest, CabecalhosGrandesDemaisRecebem431EOServidorContinua) {
+TEST_F(FaultsTest, TooLargeHeadersGet431AndTheServerGoesOn) {
   for (const CasoCabecalho& caso : kCabecalhosGrandes) {
     SCOPED_TRACE(caso.Nome);
     const auto resposta = ComCabecalhos(CabecalhosDe(caso.Total, caso.TamanhoLinha));
@@ -185,7 +185,7 @@ TEST_F(FalhasTest, CabecalhosGrandesDemaisRecebem431EOServidorContinua) {
   EXPECT_TRUE(Contem(Log(), "Requisição recusada com 431"));
 }
 
-TEST_F(FalhasTest, CabecalhosLogoAbaixoDoLimiteSaoAtendidos) {
+TEST_F(FaultsTest, HeadersJustBelowTheLimitAreServed) {
   const auto resposta = ComCabecalhos(CabecalhosDe(kCabecalhoMaximo - 2048, 1000));
   ASSERT_TRUE(resposta) << httplib::to_string(resposta.error());
   EXPECT_EQ(resposta->status, 200);
@@ -193,7 +193,7 @@ TEST_F(FalhasTest, CabecalhosLogoAbaixoDoLimiteSaoAtendidos) {
 
 // Before, eight such requests at once left the server about 100 MB larger for good, and eight
 // bodies of 1 MB about 50 MB.
-TEST_F(FalhasTest, AMemoriaVoltaAoTamanhoDeAntesDepoisDePedidosGrandes) {
+TEST_F(FaultsTest, MemoryReturnsToItsFormerSizeAfterLargeRequests) {
   for (int i = 0; i < 4; ++i) ASSERT_EQ(ApiComToken("/api/statusEmissaoEmpresas")->status, 200);
   const std::size_t antes = Memoria();
 
@@ -262,7 +262,7 @@ class ClienteLento {
   bool vConectado = false;
 };
 
-TEST_F(FalhasTest, ClientesQueEnviamOCabecalhoAosPoucosNaoSeguramOsDemais) {
+TEST_F(FaultsTest, ClientsSendingTheHeaderBitByBitDoNotHoldTheOthers) {
   constexpr int kTrabalhadores = 32;  // the server's
   constexpr int kLentos = kTrabalhadores + 8;
   std::atomic<bool> parar{false};

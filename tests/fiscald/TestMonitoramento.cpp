@@ -25,7 +25,7 @@ const std::string kEstadoEditado = EstadoFiscald()
                                        .Filial({"11444777000161", "Filial Sul", 1, 2, "01/01/2098", 0})
                                        .Json();
 
-class MonitoramentoTest : public FiscaldTest {
+class MonitoringTest : public FiscaldTest {
  protected:
   void SetUp() override {
     FiscaldTest::SetUp();
@@ -42,7 +42,7 @@ class MonitoramentoTest : public FiscaldTest {
   }
 };
 
-TEST_F(MonitoramentoTest, EveryOperationWithoutAValidBearerTokenAnswers401InvalidToken) {
+TEST_F(MonitoringTest, EveryOperationWithoutAValidBearerTokenAnswers401InvalidToken) {
   const nlohmann::json token = ObtemToken();
   const std::string revogado = token.value("access_token", "");
   ASSERT_EQ(PostaComCliente("/oauth/logoff", CorpoDoToken(token))->status, 200);
@@ -71,7 +71,7 @@ TEST_F(MonitoramentoTest, EveryOperationWithoutAValidBearerTokenAnswers401Invali
   EXPECT_TRUE(processo_->Rodando()) << "a refused finalize must not end the issuer";
 }
 
-TEST_F(MonitoramentoTest, AnswersComeFromTheStateFileAndFollowItsEdits) {
+TEST_F(MonitoringTest, AnswersComeFromTheStateFileAndFollowItsEdits) {
   EXPECT_EQ(Consulta("/api/statusAPI").value("versaoAPI", ""), "2.3.4.5");
 
   auto informacoes = Consulta("/api/informacoesSistema");
@@ -103,7 +103,7 @@ TEST_F(MonitoramentoTest, AnswersComeFromTheStateFileAndFollowItsEdits) {
   EXPECT_EQ(empresas["retornoStatusEmissao"][1].value("empresa", ""), "Filial Sul");
 }
 
-TEST_F(MonitoramentoTest, ServesConcurrentClientsWhileTheStateFileIsRewritten) {
+TEST_F(MonitoringTest, ServesConcurrentClientsWhileTheStateFileIsRewritten) {
   constexpr int kClientes = 6;
   constexpr int kPedidosPorCliente = 15;
   const std::string portador = "Bearer " + ObtemToken().value("access_token", "");
@@ -129,7 +129,7 @@ TEST_F(MonitoramentoTest, ServesConcurrentClientsWhileTheStateFileIsRewritten) {
   EXPECT_EQ(respostasBoas.load(), kClientes * kPedidosPorCliente);
 }
 
-TEST_F(MonitoramentoTest, AnUnreadableEditKeepsTheLastGoodStateAndIsLogged) {
+TEST_F(MonitoringTest, AnUnreadableEditKeepsTheLastGoodStateAndIsLogged) {
   EXPECT_EQ(Consulta("/api/informacoesSistema").value("versao", ""), "2.3.4.5");
   for (const char* quebrado : {"{\"versao\": ", R"({"versao": 12})", R"({"filiais": "none"})"}) {
     SCOPED_TRACE(quebrado);
@@ -139,7 +139,7 @@ TEST_F(MonitoramentoTest, AnUnreadableEditKeepsTheLastGoodStateAndIsLogged) {
   EXPECT_TRUE(Contem(Log(), "ALERTA Arquivo de estado inválido"));
 }
 
-TEST_F(MonitoramentoTest, ConsultarStatusReportsTheBranchOfTheCnpj) {
+TEST_F(MonitoringTest, ConsultarStatusReportsTheBranchOfTheCnpj) {
   const auto achou = Consulta("/api/consultarStatus", R"({"cnpj":"11.222.333/0001-81"})");
   EXPECT_TRUE(achou["retornoValidacao"].value("sucesso", false));
   EXPECT_EQ(achou["retornoStatus"].value("statusEmissao", 0), 1);
@@ -151,7 +151,7 @@ TEST_F(MonitoramentoTest, ConsultarStatusReportsTheBranchOfTheCnpj) {
   EXPECT_FALSE(naoAchou["retornoValidacao"]["mensagens"].empty());
 }
 
-TEST_F(MonitoramentoTest, ConsultarArmazenamentoDiscoReportsTheMachineAndFreeSpace) {
+TEST_F(MonitoringTest, ConsultarArmazenamentoDiscoReportsTheMachineAndFreeSpace) {
   for (const char* corpo : {"", R"({"armazenamentoLocal":"","nomeMaquinaAPI":"","quantidadeArmazenamento":0})"}) {
     const auto armazenamento = Consulta("/api/consultarArmazenamentoDisco", corpo);
     EXPECT_TRUE(armazenamento["armazenamentoLocal"].is_string());
@@ -160,7 +160,7 @@ TEST_F(MonitoramentoTest, ConsultarArmazenamentoDiscoReportsTheMachineAndFreeSpa
   }
 }
 
-TEST_F(MonitoramentoTest, BadInputGets4xxWithAJsonErrorObject) {
+TEST_F(MonitoringTest, BadInputGets4xxWithAJsonErrorObject) {
   struct {
     const char* Caminho;
     const char* Corpo;

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(RepositorioTokens, ATokenIsValidUpToItsExpiryInstantInclusive) {
+TEST(TokenRepository, ATokenIsValidUpToItsExpiryInstantInclusive) {
   ManualClock relogio(EncodeDateTime({2026, 3, 10, 9, 0, 0, 0}));
   TRepositorioTokens tokens(relogio, 60);
   const TTokenConcedido token = tokens.Emite();
@@ -23,7 +23,7 @@ TEST(RepositorioTokens, ATokenIsValidUpToItsExpiryInstantInclusive) {
   EXPECT_FALSE(tokens.Valido(token.AccessToken));
 }
 
-TEST(RepositorioTokens, RevocationAndIdentifierMismatchInvalidate) {
+TEST(TokenRepository, RevocationAndIdentifierMismatchInvalidate) {
   ManualClock relogio(EncodeDateTime({2026, 3, 10, 9, 0, 0, 0}));
   TRepositorioTokens tokens(relogio, 3600);
   const TTokenConcedido primeiro = tokens.Emite();
@@ -39,7 +39,7 @@ TEST(RepositorioTokens, RevocationAndIdentifierMismatchInvalidate) {
   EXPECT_TRUE(tokens.Valido(segundo.AccessToken, segundo.Jti));
 }
 
-TEST(Autenticacao, ReadsBasicCredentialsOnlyFromAWellFormedHeader) {
+TEST(Authentication, ReadsBasicCredentialsOnlyFromAWellFormedHeader) {
   struct {
     const char* Cabecalho;
     std::optional<std::pair<std::string, std::string>> Esperado;
@@ -66,7 +66,7 @@ TEST(Autenticacao, ReadsBasicCredentialsOnlyFromAWellFormedHeader) {
   }
 }
 
-TEST(Autenticacao, ReadsTheBearerTokenOnlyInTheFormClientsSend) {
+TEST(Authentication, ReadsTheBearerTokenOnlyInTheFormClientsSend) {
   EXPECT_EQ(LeTokenBearer("Bearer abc123"), "abc123");
   EXPECT_EQ(LeTokenBearer("bearer abc123"), std::nullopt);
   EXPECT_EQ(LeTokenBearer("BEARER abc123"), std::nullopt);
@@ -77,7 +77,7 @@ TEST(Autenticacao, ReadsTheBearerTokenOnlyInTheFormClientsSend) {
   EXPECT_EQ(LeTokenBearer("Basic abc123"), std::nullopt);
 }
 
-TEST(Autenticacao, AnEmptyConfiguredSecretNeverMatches) {
+TEST(Authentication, AnEmptyConfiguredSecretNeverMatches) {
   EXPECT_TRUE(SegredoConfere("abcd@123", "abcd@123"));
   EXPECT_FALSE(SegredoConfere("abcd@12", "abcd@123"));
   EXPECT_FALSE(SegredoConfere("abcd@1234", "abcd@123"));
@@ -85,7 +85,7 @@ TEST(Autenticacao, AnEmptyConfiguredSecretNeverMatches) {
   EXPECT_FALSE(SegredoConfere("", ""));
 }
 
-TEST(Opcoes, CommandLineOverridesSettingsFileOverridesDefaults) {
+TEST(Options, CommandLineOverridesSettingsFileOverridesDefaults) {
   TempDir pasta;
   const TOpcoesFiscald padrao = MontaOpcoes(LeArgumentos({}), pasta.path());
   EXPECT_EQ(padrao.Porta, 8080);
@@ -106,7 +106,7 @@ TEST(Opcoes, CommandLineOverridesSettingsFileOverridesDefaults) {
   EXPECT_EQ(daLinha.ValidadeTokenSegundos, 5);
 }
 
-TEST(Opcoes, NormalizesTheBasePath) {
+TEST(Options, NormalizesTheBasePath) {
   const std::pair<const char*, const char*> kCasos[] = {
       {"/nfceapi", "/nfceapi"}, {"nfceapi", "/nfceapi"}, {"/nfceapi//", "/nfceapi"}, {"/", ""}, {"", ""},
       {"/a/b/", "/a/b"},
@@ -114,7 +114,7 @@ TEST(Opcoes, NormalizesTheBasePath) {
   for (const auto& [entrada, esperado] : kCasos) EXPECT_EQ(NormalizaCaminhoBase(entrada), esperado) << entrada;
 }
 
-TEST(Estado, ReadsMissingKeysAsDefaultsAndRefusesWrongKinds) {
+TEST(State, ReadsMissingKeysAsDefaultsAndRefusesWrongKinds) {
   const TEstadoEmissor lido = EstadoDeJson(R"({"versao":"3.1","filiais":[{"cnpj":"1"}]})");
   EXPECT_EQ(lido.Versao, "3.1");
   EXPECT_FALSE(lido.ProcessosEmExecucao);
@@ -130,7 +130,7 @@ TEST(Estado, ReadsMissingKeysAsDefaultsAndRefusesWrongKinds) {
   EXPECT_EQ(EstadoParaJson(EstadoDeJson(EstadoParaJson(demonstracao))), EstadoParaJson(demonstracao));
 }
 
-TEST(Estado, DaysToCertificateExpiry) {
+TEST(State, DaysToCertificateExpiry) {
   const TDateTime hoje = EncodeDateTime({2026, 12, 17, 15, 30, 0, 0});
   const std::pair<const char*, std::optional<int>> kCasos[] = {
       {"17/12/2026", 0}, {"18/12/2026", 1}, {"01/01/2027", 15}, {"16/12/2026", -1},

@@ -128,7 +128,7 @@ TEST_F(FuncoesComandosTest, RunningCommandsAreRegisteredWithTheirExecutable) {
   trabalhador.join();
 }
 
-TEST(FuncoesComandosFinalizacaoTest, WhileBlockedNothingStartsAndTheBlockEndsAfterTheGivenSeconds) {
+TEST(FuncoesComandosEndingTest, WhileBlockedNothingStartsAndTheBlockEndsAfterTheGivenSeconds) {
   RelogioComPortao relogio;
   TFuncoesComandos comandos(relogio);
   TempDir pasta;
@@ -152,7 +152,7 @@ TEST(FuncoesComandosFinalizacaoTest, WhileBlockedNothingStartsAndTheBlockEndsAft
   EXPECT_TRUE(std::filesystem::exists(marca));
 }
 
-TEST(FuncoesComandosFinalizacaoTest, ANegativeNumberEndsTheCommandsWithoutBlockingOrPausingAfterwards) {
+TEST(FuncoesComandosEndingTest, ANegativeNumberEndsTheCommandsWithoutBlockingOrPausingAfterwards) {
   RelogioComPortao relogio;
   relogio.Abre();
   TFuncoesComandos comandos(relogio);
@@ -164,7 +164,7 @@ TEST(FuncoesComandosFinalizacaoTest, ANegativeNumberEndsTheCommandsWithoutBlocki
   EXPECT_TRUE(comandos.ExecComando("true"));
 }
 
-TEST(FuncoesComandosFinalizacaoTest, EndingWithAnEmptyRegistryOnlyPausesForTheBlock) {
+TEST(FuncoesComandosEndingTest, EndingWithAnEmptyRegistryOnlyPausesForTheBlock) {
   RelogioComPortao relogio;
   relogio.Abre();
   TFuncoesComandos comandos(relogio);
@@ -195,7 +195,7 @@ class SemDescritoresLivres {
 
 enum class Recusa { Bloqueado, SemDescritorParaOTubo, ComandoLongoDemaisParaIniciar };
 
-class CapturaRecusadaTest : public ::testing::TestWithParam<Recusa> {
+class RefusedCaptureTest : public ::testing::TestWithParam<Recusa> {
  protected:
   RelogioComPortao relogio_;
   TFuncoesComandos comandos_{relogio_};
@@ -204,7 +204,7 @@ class CapturaRecusadaTest : public ::testing::TestWithParam<Recusa> {
 
 // A capture refused before its command runs leaves the output file as it was: an existing one
 // keeps its text, a missing one is not created.
-TEST_P(CapturaRecusadaTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
+TEST_P(RefusedCaptureTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
   const auto existente = pasta_ / "existente.txt", faltando = pasta_ / "faltando.txt", marca = pasta_ / "marca";
   WriteWholeFile(existente, "saída anterior");
   const std::string comando = "touch '" + marca.string() + "'";
@@ -235,7 +235,7 @@ TEST_P(CapturaRecusadaTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
   EXPECT_EQ(ReadWholeFile(existente), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Recusas, CapturaRecusadaTest,
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedCaptureTest,
                          ::testing::Values(Recusa::Bloqueado, Recusa::SemDescritorParaOTubo,
                                            Recusa::ComandoLongoDemaisParaIniciar),
                          [](const ::testing::TestParamInfo<Recusa>& caso) {
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Recusas, CapturaRecusadaTest,
 
 // Workers keep running commands while another thread ends them: every command ends, none is
 // left registered or running, and (under ThreadSanitizer) the registry shows no race.
-TEST(FuncoesComandosConcorrenciaTest, WorkersRunningCommandsWhileAnotherThreadEndsThem) {
+TEST(FuncoesComandosConcurrencyTest, WorkersRunningCommandsWhileAnotherThreadEndsThem) {
   ManualClock relogio(0);
   TFuncoesComandos comandos(relogio);
   TempDir pasta;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LogDoTeste.h"
 #include "PortaLivre.h"
 #include "ScriptedHttpServer.h"
 #include "TempDir.h"
@@ -50,12 +51,22 @@ TEST(FuncoesConectividadeTest, TheInternetCheckSucceedsForAnAnswerWithoutError) 
   EXPECT_FALSE(TFuncoes::get().VerificaConexaoInternet(servidor.BaseUrl("/faltando")));
 }
 
+TEST(FuncoesConectividadeTest, TheInternetCheckWithoutAnAddressAsksTheSiteItWasGiven) {
+  ScriptedHttpServer servidor;
+  servidor.Answer("/", 200, "<html></html>", "text/html");
+  EXPECT_TRUE(TFuncoes(servidor.BaseUrl("/")).VerificaConexaoInternet());
+  EXPECT_EQ(servidor.RequestsTo("/").size(), 1u);
+  EXPECT_FALSE(TFuncoes("http://127.0.0.1:" + std::to_string(PortaLivre()) + "/").VerificaConexaoInternet());
+}
+
 TEST(FuncoesConectividadeTest, TheInternetSiteIsADeploymentSettingWithAPublicDefault) {
   TempDir pasta;
+  LogDoTeste log;
   WriteWholeFile(pasta / "Implantacao.ini", "[MONITOR]\nSITE_INTERNET=http://127.0.0.1:1/\n");
-  EXPECT_EQ(TImplantacao::Carrega(pasta / "Implantacao.ini").MONITOR.SiteInternet, "http://127.0.0.1:1/");
+  EXPECT_EQ(TImplantacao::Carrega(pasta / "Implantacao.ini", log.Arquivo()).MONITOR.SiteInternet,
+            "http://127.0.0.1:1/");
   WriteWholeFile(pasta / "Implantacao.ini", "[MONITOR]\n");
-  EXPECT_EQ(TImplantacao::Carrega(pasta / "Implantacao.ini").MONITOR.SiteInternet, SiteInternetPadrao());
+  EXPECT_EQ(TImplantacao::Carrega(pasta / "Implantacao.ini", log.Arquivo()).MONITOR.SiteInternet, SiteInternetPadrao());
   EXPECT_TRUE(SiteInternetPadrao().starts_with("http://"));
 }
 

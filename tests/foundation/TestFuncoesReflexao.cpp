@@ -91,7 +91,7 @@ TFuncoes& F() { return TFuncoes::get(); }
 
 // ---- Comparison ----
 
-TEST(ComparaObjetos, CasosSemDiferencaDaoNulo) {
+TEST(ComparaObjetos, CasesWithoutADifferenceGiveNil) {
   const auto ana = Ana();
   const auto outraAna = Ana();
   const TContato contato;
@@ -112,9 +112,9 @@ struct CasoDiferenca {
 
 void PrintTo(const CasoDiferenca& caso, std::ostream* saida) { *saida << caso.nome; }
 
-class Diferencas : public ::testing::TestWithParam<CasoDiferenca> {};
+class Differences : public ::testing::TestWithParam<CasoDiferenca> {};
 
-TEST_P(Diferencas, UmaLinhaPorDiferencaDeParaNessaOrdem) {
+TEST_P(Differences, OneLinePerDifferenceFromToInThatOrder) {
   const auto antes = Ana();
   auto depois = Ana();
   GetParam().muda(*depois);
@@ -123,7 +123,7 @@ TEST_P(Diferencas, UmaLinhaPorDiferencaDeParaNessaOrdem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ComparaObjetos, Diferencas,
+    ComparaObjetos, Differences,
     ::testing::Values(
         CasoDiferenca{"Texto", [](TPessoa& p) { p.FNome = "Bia"; }, "Nome: De Ana para Bia"},
         CasoDiferenca{"Inteiro", [](TPessoa& p) { p.FIdade = 32; }, "idade: De 31 para 32"},
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDiferenca{"QuantidadeDeItens", [](TPessoa& p) { p.FAmigos.pop_back(); }, "amigos: De 2 para 1"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST(ComparaObjetos, PropriedadesEmOrdemAlfabetica) {
+TEST(ComparaObjetos, PropertiesInAlphabeticalOrder) {
   TPessoa vazia;
   const auto ana = Ana();
   ana->FAmigos.clear();
@@ -154,7 +154,7 @@ TEST(ComparaObjetos, PropriedadesEmOrdemAlfabetica) {
                                       "saldo: De 0 para 2,5"}));
 }
 
-TEST(ComparaObjetos, ValoresLongosCortadosEm200CaracteresDosDoisLados) {
+TEST(ComparaObjetos, LongValuesCutAt200CharactersOnBothSides) {
   TPessoa a, b;
   a.FNome = std::string(150, 'a') + std::string(100, 'b');
   b.FNome = std::string(199, 'c') + "ção";
@@ -163,7 +163,7 @@ TEST(ComparaObjetos, ValoresLongosCortadosEm200CaracteresDosDoisLados) {
                                      std::string(199, 'c') + "ç"});
 }
 
-TEST(ComparaObjetos, TratarDaUmaEntradaPorPropriedadeComOsValores) {
+TEST(ComparaObjetos, TratarGivesOneEntryPerPropertyWithTheValues) {
   const auto antes = Ana();
   auto depois = Ana();
   depois->FNome = "Bia";
@@ -186,7 +186,7 @@ TEST(ComparaObjetos, TratarDaUmaEntradaPorPropriedadeComOsValores) {
 
 // ---- Copies ----
 
-TEST(CopiaObjeto, CopiaProfundaIgualEIndependente) {
+TEST(CopiaObjeto, DeepCopyEqualAndIndependent) {
   const auto ana = Ana();
   const std::unique_ptr<TObjetoJson> copia = F().CopiaObjeto(ana.get());
   ASSERT_NE(copia, nullptr);
@@ -200,7 +200,7 @@ TEST(CopiaObjeto, CopiaProfundaIgualEIndependente) {
   EXPECT_EQ(ana->FAmigos[0]->FEmail, "bia@x.br");
 }
 
-TEST(CopiaObjeto, FilhoAusenteFicaAusenteENuloDaNulo) {
+TEST(CopiaObjeto, MissingChildStaysMissingAndNilGivesNil) {
   TPessoa semContato;
   semContato.FContato.reset();
   const auto copia = F().CopiaObjeto(&semContato);
@@ -208,7 +208,7 @@ TEST(CopiaObjeto, FilhoAusenteFicaAusenteENuloDaNulo) {
   EXPECT_EQ(F().CopiaObjeto(nullptr), nullptr);
 }
 
-TEST(CopiaObjeto, ParaObjetoExistenteSubstituiFilhosEListas) {
+TEST(CopiaObjeto, IntoAnExistingObjectReplacesChildrenAndLists) {
   const auto ana = Ana();
   TPessoa destino;
   destino.FAmigos.push_back(Contato("velho@x.br"));
@@ -219,7 +219,7 @@ TEST(CopiaObjeto, ParaObjetoExistenteSubstituiFilhosEListas) {
   EXPECT_NE(destino.FContato.get(), ana->FContato.get());
 }
 
-TEST(CopiaObjeto, ParaObjetoNadaAconteceComNuloOuClasseDiferente) {
+TEST(CopiaObjeto, IntoAnObjectNothingHappensWithNilOrAnotherClass) {
   const auto ana = Ana();
   TContato contato;
   contato.FEmail = "fica";
@@ -237,7 +237,7 @@ struct CasoPreenche {
   std::function<bool(const TPessoa&)> confere;
 };
 
-TEST(PreenchePropriedade, ConverteParaOTipoOuDeixaComoEsta) {
+TEST(PreenchePropriedade, ConvertsToTheTypeOrLeavesItAsItIs) {
   const CasoPreenche casos[] = {
       {"nome", std::string("Bia"), [](const TPessoa& p) { return p.FNome == "Bia"; }},
       {"IDADE", std::string("42"), [](const TPessoa& p) { return p.FIdade == 42; }},
@@ -264,7 +264,7 @@ TEST(PreenchePropriedade, ConverteParaOTipoOuDeixaComoEsta) {
   F().PreenchePropriedade(nullptr, "nome", std::string("x"));  // nothing happens
 }
 
-TEST(ValorPropriedade, CadaTipoComSeuValor) {
+TEST(ValorPropriedade, EachTypeWithItsValue) {
   const auto ana = Ana();
   EXPECT_EQ(F().ValorPropriedade(ana.get(), "nome"), Variant(std::string("Ana")));
   EXPECT_EQ(F().ValorPropriedade(ana.get(), "idade"), Variant(std::int32_t{31}));
@@ -282,7 +282,7 @@ TEST(ValorPropriedade, CadaTipoComSeuValor) {
 
 // ---- Name lists ----
 
-TEST(ListaPropriedades, SimplesEClassesEmOrdemAlfabetica) {
+TEST(ListaPropriedades, SimpleAndClassesInAlphabeticalOrder) {
   const TPessoa pessoa;
   EXPECT_EQ(Textos(F().RetornaListaPropriedades(&pessoa).get()),
             (std::vector<std::string>{"apelidos", "ativo", "cadastro", "idade", "nascimento", "Nome", "saldo"}));
@@ -291,7 +291,7 @@ TEST(ListaPropriedades, SimplesEClassesEmOrdemAlfabetica) {
   EXPECT_EQ(Textos(divididas.Classes.get()), (std::vector<std::string>{"amigos", "contato"}));
 }
 
-TEST(ListaPropriedades, NuloOuSemPropriedadesDaNulo) {
+TEST(ListaPropriedades, NilOrWithoutPropertiesGivesNil) {
   const TVazia vazia;
   EXPECT_EQ(F().RetornaListaPropriedades(nullptr), nullptr);
   EXPECT_EQ(F().RetornaListaPropriedades(&vazia), nullptr);

@@ -45,14 +45,14 @@ TEST_P(RetiraCaracteres, RemovesTheChosenClasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Funcoes, RetiraCaracteres,
+    Functions, RetiraCaracteres,
     ::testing::Values(RetiraCase{"AlfaReplacesAccents", "Ação #1!", {ccAlfa}, "Acao #1!"},
                       RetiraCase{"AlfaAndNormaisDropLetters", "Ação #1!", {ccAlfa, ccNormais}, " #1!"},
                       RetiraCase{"EspeciaisAndSimbolosLeaveNothing", "½¼£©&;", {ccEspeciais, ccSimbolos}, ""},
                       RetiraCase{"EmptySetGivesEmpty", "abc", {}, ""},
                       RetiraCase{"SimbolosDropped", "a(b)c=d,e.", {ccSimbolos}, "abcde"},
-                      RetiraCase{"DangerousKeepsParenthesesAndSlash", "a(b)/c*d'e\"f", {ccSimbolosPerigosos},
-                                 "a(b)/cdef"},
+                      RetiraCase{
+                          "DangerousKeepsParenthesesAndSlash", "a(b)/c*d'e\"f", {ccSimbolosPerigosos}, "a(b)/cdef"},
                       RetiraCase{"NormaisOnlyDropsPlainLetters", "banana Ação", {ccNormais}, "b çã"},
                       RetiraCase{"EspeciaisBeforeAlfa", "Ø café", {ccEspeciais, ccAlfa}, " cafe"}),
     [](const auto& caso) { return std::string(caso.param.name); });

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Conversao, StrToIntReadsThePlatformForms) {
+TEST(Conversion, StrToIntReadsThePlatformForms) {
   struct Case {
     const char* text;
     int value;
@@ -19,7 +19,7 @@ TEST(Conversao, StrToIntReadsThePlatformForms) {
   for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
 
-TEST(Conversao, StrToIntRefusesWithTheText) {
+TEST(Conversion, StrToIntRefusesWithTheText) {
   for (const char* text : {"", " ", "12 ", "1.0", "abc", "$", "0x", "2147483648", "$100000000", "1_000"})
     EXPECT_FALSE(TryStrToInt(text).has_value()) << text;
   try {
@@ -31,7 +31,7 @@ TEST(Conversao, StrToIntRefusesWithTheText) {
   EXPECT_EQ(StrToIntDef("x", 7), 7);
 }
 
-TEST(Conversao, FloatToStrGeneralFormat) {
+TEST(Conversion, FloatToStrGeneralFormat) {
   TFormatSettings dot;
   dot.DecimalSeparator = '.';
   struct Case {
@@ -46,7 +46,7 @@ TEST(Conversao, FloatToStrGeneralFormat) {
   EXPECT_EQ(FloatToStr(std::nan("")), "NAN");
 }
 
-TEST(Conversao, FloatToFixedRoundsHalvesAwayFromZeroOnFifteenDigits) {
+TEST(Conversion, FloatToFixedRoundsHalvesAwayFromZeroOnFifteenDigits) {
   struct Case {
     double value;
     int decimals;
@@ -62,7 +62,7 @@ TEST(Conversao, FloatToFixedRoundsHalvesAwayFromZeroOnFifteenDigits) {
   EXPECT_EQ(FloatToFixed(2.675, 2, ','), "2,68");
 }
 
-TEST(Conversao, StrToFloatUsesTheSettingsSeparator) {
+TEST(Conversion, StrToFloatUsesTheSettingsSeparator) {
   TFormatSettings dot;
   dot.DecimalSeparator = '.';
   EXPECT_DOUBLE_EQ(StrToFloat("2,5"), 2.5);
@@ -75,7 +75,7 @@ TEST(Conversao, StrToFloatUsesTheSettingsSeparator) {
   EXPECT_THROW(StrToFloat("abc"), EConvertError);
 }
 
-TEST(Conversao, FloatTextRoundTripKeepsFifteenDigits) {
+TEST(Conversion, FloatTextRoundTripKeepsFifteenDigits) {
   for (double v : {3.14159265358979, -2.71828182845905, 123456.789, 1e-10, 9.87654321e20}) {
     EXPECT_DOUBLE_EQ(StrToFloat(FloatToStr(v)), v) << v;
   }

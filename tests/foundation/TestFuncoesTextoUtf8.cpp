@@ -51,7 +51,7 @@ TEST(Utf8, CaseOfPortugueseLetters) {
 
 }  // namespace
 
-TEST(Windows1252ToUtf8, LatinoEFaixa80) {
+TEST(Windows1252ToUtf8, LatinAndThe80Range) {
   const std::pair<std::string, std::string> casos[] = {
       {"opera\xE7\xE3o", "operação"}, {"\x80\x8A\x9F", "€ŠŸ"}, {"\x81\xFF", "\xC2\x81ÿ"}, {"ascii", "ascii"}};
   for (const auto& [entrada, saida] : casos) EXPECT_EQ(Windows1252ToUtf8(entrada), saida);

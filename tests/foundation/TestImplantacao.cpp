@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "LogDoTeste.h"
 #include "TempDir.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
 
@@ -12,13 +12,14 @@ namespace {
 
 TEST(ImplantacaoTest, ReadsEverySection) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini",
                  "[api]\ncliente=c1\nSEGREDO= s1 \nUSUARIO=\"u1\"\nSENHA=p1\n"
                  "[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\nDOWNLOAD=https://h/d/\nNAMESPACE_SERVICO=ns1\n"
                  "NAMESPACE_MODELO=ns2\nCA=/etc/ca.pem\n"
                  "[BANCO]\nUSUARIO_PADRAO=SYSDBA\nSENHA_PADRAO=chave\n"
                  "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/para.txt\nUSUARIO_EMISSOR=veltra\n");
-  const auto t = TImplantacao::Carrega(dir / "Implantacao.ini");
+  const auto t = TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo());
   EXPECT_EQ(t.API.Cliente, "c1");
   EXPECT_EQ(t.API.Segredo, "s1");
   EXPECT_EQ(t.API.Usuario, "u1");
@@ -41,20 +42,21 @@ TEST(ImplantacaoTest, WithoutTheStopKeyTheFixedPathHolds) {
   const std::string fixo = "/pdvroot/finalizaemissor.txt";
 #endif
   TempDir dir;
+  LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini", "[API]\nCLIENTE=c\n");
-  EXPECT_EQ(TImplantacao::Carrega(dir / "Implantacao.ini").MONITOR.ArquivoFinalizaEmissor, fixo);
+  EXPECT_EQ(TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo()).MONITOR.ArquivoFinalizaEmissor, fixo);
 }
 
 TEST(ImplantacaoTest, AMissingFileGivesEmptyValuesAndOneErrorLineNamingIt) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   const auto missing = dir / "Implantacao.ini";
-  const auto t = TImplantacao::Carrega(missing);
+  const auto t = TImplantacao::Carrega(missing, logDoTeste.Arquivo());
   EXPECT_TRUE(t.API.Cliente.empty() && t.API.Segredo.empty() && t.API.Usuario.empty() && t.API.Senha.empty());
   EXPECT_TRUE(t.ATUALIZACAO.Wsdl.empty() && t.BANCO.SenhaPadrao.empty());
   EXPECT_EQ(t.MONITOR.ArquivoFinalizaEmissor, ArquivoFinalizaEmissorPadrao());
 
-  LogSistema().Flush();
-  const std::string log = ReadWholeFile(LogSistema().NomeLog());
+  const std::string log = logDoTeste.Conteudo();
   const std::string expected =
       "ERRO   : [TImplantacao                    ] Arquivo de implantação não encontrado: " + missing.string() + "\r\n";
   const auto first = log.find(expected);
@@ -83,12 +85,12 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     TempDir dir;
+    LogDoTeste logDoTeste;
     const auto arquivo = dir / "Implantacao.ini";
     WriteWholeFile(arquivo, caso.conteudo);
-    const auto t = TImplantacao::Carrega(arquivo);
+    const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
     EXPECT_TRUE(t.API.Cliente.empty());
-    LogSistema().Flush();
-    const std::string log = ReadWholeFile(LogSistema().NomeLog());
+    const std::string log = logDoTeste.Conteudo();
     const std::string esperada = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + caso.motivo;
     const auto primeira = log.find(esperada);
     ASSERT_NE(primeira, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
@@ -152,12 +154,12 @@ TEST(ImplantacaoTest, ReadsTheUpdateLimitsAndRefusesBadValues) {
     WriteWholeFile(arquivo, std::string("[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\n") +
                                 (caso.valor ? std::string(caso.chave) + "=" + caso.valor + "\n" : ""));
     std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    const auto t = TImplantacao::Carrega(arquivo);
+    LogDoTeste logDoTeste;
+    const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
     EXPECT_EQ(caso.campo(t.ATUALIZACAO), caso.esperado);
     EXPECT_EQ(t.ATUALIZACAO.Wsdl, "https://h/ws?wsdl");
 
-    LogSistema().Flush();
-    const std::string log = ReadWholeFile(LogSistema().NomeLog());
+    const std::string log = logDoTeste.Conteudo();
     const std::string linha = "ERRO   : [TImplantacao                    ] Valor inválido em [ATUALIZACAO] " +
                               std::string(caso.chave) + " de " + arquivo.string() + ": \"" +
                               (caso.valor ? caso.valor : "") + "\"";

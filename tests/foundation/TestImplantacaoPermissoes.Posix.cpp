@@ -5,21 +5,35 @@
 #include <filesystem>
 #include <utility>
 
+#include "LogDoTeste.h"
 #include "TempDir.h"
-#include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
 
 namespace {
 
-TEST(ImplantacaoTest, AUsableFileGetsNoErrorLine) {
+// A program whose settings are in order does not even open the log for them.
+TEST(ImplantacaoTest, AUsableFileGetsNoErrorLineAndOpensNoLog) {
   TempDir dir;
+  LogDoTeste logDoTeste;
   WriteWholeFile(dir / "Implantacao.ini", "\xEF\xBB\xBF[API]\r\nCLIENTE=c\tx\r\n");
   std::filesystem::permissions(dir / "Implantacao.ini",
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  TImplantacao::Carrega(dir / "Implantacao.ini");
-  LogSistema().Flush();
-  EXPECT_EQ(ReadWholeFile(LogSistema().NomeLog()).find((dir / "Implantacao.ini").string()), std::string::npos);
+  int pedidosDoLog = 0;
+  const auto t = TImplantacao::Carrega(dir / "Implantacao.ini", [&]() -> TLogArquivo& {
+    ++pedidosDoLog;
+    return logDoTeste.Arquivo();
+  });
+  EXPECT_EQ(t.API.Cliente, "c\tx");
+  EXPECT_EQ(pedidosDoLog, 0);
+  EXPECT_EQ(logDoTeste.Conteudo().find((dir / "Implantacao.ini").string()), std::string::npos);
+
+  std::filesystem::remove(dir / "Implantacao.ini");
+  TImplantacao::Carrega(dir / "Implantacao.ini", [&]() -> TLogArquivo& {
+    ++pedidosDoLog;
+    return logDoTeste.Arquivo();
+  });
+  EXPECT_EQ(pedidosDoLog, 1);
 }
 
 // The file holds the issuer's credentials and decides what gets installed: others reading it gets a
@@ -42,12 +56,13 @@ TEST(ImplantacaoTest, WhoElseMayReadOrWriteTheFile) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(static_cast<int>(caso.modo));
     TempDir dir;
+    LogDoTeste logDoTeste;
     const auto arquivo = dir / "Implantacao.ini";
     WriteWholeFile(arquivo,
                    "[API]\nCLIENTE=c\n[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\nDOWNLOAD=https://h/d/\n"
                    "NAMESPACE_SERVICO=ns1\nNAMESPACE_MODELO=ns2\nCA=/etc/ca.pem\n");
     std::filesystem::permissions(arquivo, caso.modo);
-    const auto t = TImplantacao::Carrega(arquivo);
+    const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
 
     EXPECT_EQ(t.API.Cliente, "c");
     EXPECT_EQ(t.AtualizacaoConfiavel, !caso.erro);
@@ -58,8 +73,7 @@ TEST(ImplantacaoTest, WhoElseMayReadOrWriteTheFile) {
       EXPECT_EQ(t.ATUALIZACAO.Wsdl, "https://h/ws?wsdl");
       EXPECT_EQ(t.ATUALIZACAO.Ca, "/etc/ca.pem");
     }
-    LogSistema().Flush();
-    const std::string log = ReadWholeFile(LogSistema().NomeLog());
+    const std::string log = logDoTeste.Conteudo();
     const std::string alerta =
         "ALERTA : [TImplantacao                    ] Arquivo de implantação legível por outros "
         "usuários: " +

@@ -18,14 +18,14 @@ void PrintTo(const CasoPedido& caso, std::ostream* saida) {
   for (const std::string& argumento : caso.Argumentos) *saida << ' ' << argumento;
 }
 
-class PedidoPadraoTest : public ::testing::TestWithParam<CasoPedido> {};
+class StandardRequestTest : public ::testing::TestWithParam<CasoPedido> {};
 
-TEST_P(PedidoPadraoTest, FindsTheFirstHelpOrVersionRequestAnywhere) {
+TEST_P(StandardRequestTest, FindsTheFirstHelpOrVersionRequestAnywhere) {
   EXPECT_EQ(PedidoPadrao(GetParam().Argumentos), GetParam().Pedido);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Argumentos, PedidoPadraoTest,
+    Arguments, StandardRequestTest,
     ::testing::Values(CasoPedido{{}, TPedidoPadrao::Nenhum}, CasoPedido{{"Update"}, TPedidoPadrao::Nenhum},
                       CasoPedido{{"--help"}, TPedidoPadrao::Ajuda}, CasoPedido{{"-h"}, TPedidoPadrao::Ajuda},
                       CasoPedido{{"--version"}, TPedidoPadrao::Versao},

@@ -87,12 +87,12 @@ TEST_P(LinhasDoLogTest, ReadsBackEveryFieldTheWriterWrote) {
   EXPECT_EQ(lida.Bytes + linhas[1].Bytes, conteudo.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entradas, LinhasDoLogTest, testing::ValuesIn(kCasos),
+INSTANTIATE_TEST_SUITE_P(Entries, LinhasDoLogTest, testing::ValuesIn(kCasos),
                          [](const testing::TestParamInfo<CasoDeEntrada>& caso) {
                            return std::string(caso.param.Nome);
                          });
 
-TEST(LinhasDoLogSemEntradasTest, LeavesOutWhatComesBeforeTheFirstEntry) {
+TEST(LinhasDoLogWithoutEntriesTest, LeavesOutWhatComesBeforeTheFirstEntry) {
   const std::string log =
       "resto de um arquivo\r\n2025-07-28 14:35:07 v.1 (ts) 0000002A INFO   : [TServico                        ] "
       "um\r\n";

@@ -1,14 +1,14 @@
 #include <chrono>
 #include <future>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 #include "EsperaAte.h"
 
 namespace {
 
 // At exit the program cancels what is in flight: a request the issuer is slow to answer ends at
 // once, and so does every later one, without waiting for its time limit.
-TEST_F(ApiTeste, CancelarEncerraAConsultaEmCursoEAsSeguintes) {
+TEST_F(ApiTest, CancelEndsTheQueryUnderWayAndTheFollowingOnes) {
   std::promise<void> libera;
   std::shared_future<void> liberada = libera.get_future().share();
   servidor.Handle("/nfceapi/api/statusEmissaoEmpresas", [liberada](const RecordedRequest&) {

@@ -2,16 +2,16 @@
 #include <set>
 #include <thread>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 namespace {
 
 // Several threads use one client while another switches its base address and a third revokes
 // its token: the server keeps granting new tokens, rejecting some of them and failing some
 // answers with error texts of different lengths. Every value a thread sees must be whole.
-class ConcorrenciaTeste : public ApiTeste {
+class ConcurrencyTest : public ApiTest {
  protected:
-  ConcorrenciaTeste() {
+  ConcurrencyTest() {
     for (const std::string prefixo : {"/nfceapi", "/outra"}) {
       servidor.Handle(prefixo + "/oauth/token", [this](const RecordedRequest&) {
         const std::string token = "tok-" + std::to_string(++concedidos) + std::string(concedidos % 7, 'x');
@@ -42,7 +42,7 @@ class ConcorrenciaTeste : public ApiTeste {
   std::set<std::string> tokens;
 };
 
-TEST_F(ConcorrenciaTeste, ValoresCompartilhadosNuncaAparecemPelaMetade) {
+TEST_F(ConcurrencyTest, SharedValuesNeverShowHalfChanged) {
   const std::string urlA = servidor.BaseUrl("/nfceapi");
   const std::string urlB = servidor.BaseUrl("/outra");
   const std::set<std::string> urls{urlA, urlB};

@@ -1,15 +1,15 @@
 // Listening as another account needs root and setuid; Windows has neither, so these stay Linux-tested.
-#include "ApiTeste.h"
+#include "ApiTest.h"
 #include "ProcessoDeOutroUsuario.h"
 #include "Service.NFCEApi.Destino.h"
 
 namespace {
 
-class CredenciaisOutraContaTeste : public ApiTeste {};
+class OtherAccountCredentialsTest : public ApiTest {};
 
 // The attack: with the issuer down, a process of another account binds its port and waits for the
 // token request.
-TEST_F(CredenciaisOutraContaTeste, NadaVaiParaQuemEscutaComoOutroUsuario) {
+TEST_F(OtherAccountCredentialsTest, NothingGoesToAListenerOfAnotherUser) {
   if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
   auto atacante = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
   ASSERT_TRUE(atacante.Pronto()) << "the child could not become nobody and listen";
@@ -26,7 +26,7 @@ TEST_F(CredenciaisOutraContaTeste, NadaVaiParaQuemEscutaComoOutroUsuario) {
     EXPECT_EQ(tudo.find(segredo), std::string::npos);
 }
 
-TEST_F(CredenciaisOutraContaTeste, AContaConfiguradaDoEmissorEConfiavel) {
+TEST_F(OtherAccountCredentialsTest, TheIssuersConfiguredAccountIsTrusted) {
   if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
   auto emissor = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
   ASSERT_TRUE(emissor.Pronto()) << "the child could not become nobody and listen";

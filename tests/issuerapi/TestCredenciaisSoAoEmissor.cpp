@@ -1,9 +1,9 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 #include "Service.NFCEApi.Destino.h"
 
 namespace {
 
-TEST(DestinoDoEnderecoTest, HostEPortaDoEnderecoBase) {
+TEST(AddressTargetTest, HostAndPortOfTheBaseAddress) {
   struct Caso {
     std::string url;
     std::string host;
@@ -29,10 +29,10 @@ TEST(DestinoDoEnderecoTest, HostEPortaDoEnderecoBase) {
     EXPECT_FALSE(DestinoDoEndereco(invalido).has_value()) << invalido;
 }
 
-class CredenciaisTeste : public ApiTeste {};
+class CredentialsTest : public ApiTest {};
 
 // Our own issuer (the loopback server of the test) and a remote address get the credentials.
-TEST_F(CredenciaisTeste, UmEmissorNossoRecebeAsCredenciais) {
+TEST_F(CredentialsTest, AnIssuerOfOursGetsTheCredentials) {
   servidor.Answer(Caminho("/api/statusAPI"), 200, "");
   EXPECT_TRUE(api.StatusAPI());
   EXPECT_EQ(Pedidos("/oauth/token"), 1u);

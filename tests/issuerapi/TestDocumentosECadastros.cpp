@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 #include "NFCeCompleta.h"
 
 namespace {
@@ -71,7 +71,7 @@ const Operacao kOperacoes[] = {
      R"({"error":"e","ativo":[]})", [](TNFCEApi& a) { return a.BuscaUsuarioPorLogin("ana") != nullptr; }},
 };
 
-class FalhasDoDocumento : public ApiTeste, public ::testing::WithParamInterface<Operacao> {
+class DocumentFaults : public ApiTest, public ::testing::WithParamInterface<Operacao> {
  protected:
   const Operacao& op = GetParam();
   std::string Motivo() const { return std::string("Falha no método: ") + op.tratador + ". Motivo:\r\n"; }
@@ -87,7 +87,7 @@ class FalhasDoDocumento : public ApiTeste, public ::testing::WithParamInterface<
   }
 };
 
-TEST_P(FalhasDoDocumento, Sucesso) {
+TEST_P(DocumentFaults, Success) {
   Responde(200, "{}");
   EXPECT_TRUE(op.executa(api));
   const RecordedRequest pedido = servidor.RequestsTo(Caminho(op.caminho)).at(0);
@@ -103,14 +103,14 @@ TEST_P(FalhasDoDocumento, Sucesso) {
   EXPECT_EQ(ContaLinhas(Motivo()), 0u) << Log();
 }
 
-TEST_P(FalhasDoDocumento, SemRespostaDaNenhumComDuasLinhas) {
+TEST_P(DocumentFaults, NoAnswerGivesNoneWithTwoLines) {
   api.SetUrlBase(ScriptedHttpServer::UnusedBaseUrl("/nfceapi"));
   EXPECT_FALSE(op.executa(api));
   EXPECT_EQ(ContaLinhas(Motivo()), 1u);
   EXPECT_EQ(ContaLinhas("Tratando falha na leitura do Json:"), 1u);
 }
 
-TEST_P(FalhasDoDocumento, StatusAbaixoDe500) {
+TEST_P(DocumentFaults, StatusBelow500) {
   Responde(404, R"({"error":"nao achei"})");
   if (op.levantaAbaixoDe500) {
     EsperaErro(std::string(op.prefixo) + "nao achei");
@@ -124,18 +124,18 @@ TEST_P(FalhasDoDocumento, StatusAbaixoDe500) {
       << Log();
 }
 
-TEST_P(FalhasDoDocumento, StatusAbaixoDe500SemCorpoJsonDaNenhum) {
+TEST_P(DocumentFaults, StatusBelow500WithoutAJsonBodyGivesNone) {
   Responde(409, "conflito");
   EXPECT_FALSE(op.executa(api));
 }
 
-TEST_P(FalhasDoDocumento, Status500ComObjetoJsonLevantaComOPrefixo) {
+TEST_P(DocumentFaults, Status500WithAJsonObjectRaisesWithThePrefix) {
   Responde(500, R"({"error":"busy"})");
   EsperaErro(std::string(op.prefixo) + "busy");
   EXPECT_EQ(ContaLinhas(Motivo() + "busy"), 1u);
 }
 
-TEST_P(FalhasDoDocumento, Status500SemObjetoJsonDaNenhum) {
+TEST_P(DocumentFaults, Status500WithoutAJsonObjectGivesNone) {
   for (const char* corpo : {"", "pane geral", "[1,2]"}) {
     Responde(503, corpo);
     EXPECT_FALSE(op.executa(api)) << corpo;
@@ -143,7 +143,7 @@ TEST_P(FalhasDoDocumento, Status500SemObjetoJsonDaNenhum) {
   EXPECT_EQ(ContaLinhas(Motivo() + "Erro HTTP 503: Service Unavailable"), 3u);
 }
 
-TEST_P(FalhasDoDocumento, SucessoComCorpoQueNaoEObjeto) {
+TEST_P(DocumentFaults, SuccessWithABodyThatIsNoObject) {
   for (const char* corpo : {"", "oops", "[]"}) {
     Responde(200, corpo);
     EXPECT_FALSE(op.executa(api)) << corpo;
@@ -151,23 +151,23 @@ TEST_P(FalhasDoDocumento, SucessoComCorpoQueNaoEObjeto) {
   EXPECT_EQ(ContaLinhas(Motivo() + "The input value is not a valid Object"), 3u);
 }
 
-TEST_P(FalhasDoDocumento, SucessoComValorDeTipoErradoLevanta) {
+TEST_P(DocumentFaults, SuccessWithAValueOfTheWrongTypeRaises) {
   Responde(200, op.corpoTipoErrado);
   EsperaErro(std::string(op.prefixo) + "e");
 }
 
-INSTANTIATE_TEST_SUITE_P(Documentos, FalhasDoDocumento, ::testing::ValuesIn(kOperacoes),
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentFaults, ::testing::ValuesIn(kOperacoes),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
 // ---- Each operation's own request and departures ----
 
-using DocumentosTeste = ApiTeste;
+using DocumentsTest = ApiTest;
 
 Json CorpoEnviado(const ScriptedHttpServer& servidor, const std::string& caminho) {
   return Json::parse(servidor.RequestsTo("/nfceapi" + caminho).at(0).body);
 }
 
-TEST_F(DocumentosTeste, CancelarEnviaOPedidoELogaDuasVezes) {
+TEST_F(DocumentsTest, CancelSendsTheRequestAndLogsTwice) {
   servidor.Answer(Caminho("/api/cancelarNFCe"), 200,
                   R"({"retornoCancelamentoNfce":{"protocolo":"135","statusNota":3}})");
   TCancelamentoNFCE pedido;
@@ -180,7 +180,7 @@ TEST_F(DocumentosTeste, CancelarEnviaOPedidoELogaDuasVezes) {
   EXPECT_EQ(ContaLinhas("NFC-e a ser cancelada: " + pedido.ToJsonString()), 2u);
 }
 
-TEST_F(DocumentosTeste, ConsultarNotaEnviaAsBandeirasELogaARespostaComoErro) {
+TEST_F(DocumentsTest, ConsultarNotaSendsTheFlagsAndLogsTheAnswerAsAnError) {
   servidor.Answer(Caminho("/api/consultarNFCe"), 200, R"({"retornoConsulta":{"statusNota":100}})");
   const auto resposta = api.ConsultarNota("11222333000181", kChave, true, false);
   ASSERT_NE(resposta, nullptr);
@@ -191,7 +191,7 @@ TEST_F(DocumentosTeste, ConsultarNotaEnviaAsBandeirasELogaARespostaComoErro) {
   EXPECT_EQ(ContaLinhas("ERRO   : [TNFCEApi                        ] {"), 1u) << Log();
 }
 
-TEST_F(DocumentosTeste, ConsultarPeloNumeroConverteNumeroESerie) {
+TEST_F(DocumentsTest, QueryByNumberConvertsNumberAndSeries) {
   servidor.Answer(Caminho("/api/consultarNFCe"), 200, "{}");
   ASSERT_NE(api.ConsultarNotaPeloNumeroESerie("1", "00123", "2", false, true), nullptr);
   const Json corpo = CorpoEnviado(servidor, "/api/consultarNFCe");
@@ -200,7 +200,7 @@ TEST_F(DocumentosTeste, ConsultarPeloNumeroConverteNumeroESerie) {
   EXPECT_EQ(ContaLinhas("Consultar Nota Pelo Numero ESerie: 00123"), 1u);
 }
 
-TEST_F(DocumentosTeste, ConsultarPeloNumeroComSerieQueNaoENumeroNaoEnvia) {
+TEST_F(DocumentsTest, QueryByNumberWithASeriesThatIsNoNumberSendsNothing) {
   for (const auto& [numero, serie] : {std::pair{"12", "A1"}, std::pair{"doze", "1"}}) {
     EXPECT_EQ(api.ConsultarNotaPeloNumeroESerie("1", numero, serie, false, false), nullptr);
   }
@@ -208,7 +208,7 @@ TEST_F(DocumentosTeste, ConsultarPeloNumeroComSerieQueNaoENumeroNaoEnvia) {
   EXPECT_EQ(ContaLinhas("Falha no método: CONSULTAR_NFCE. Motivo:\r\n"), 2u);
 }
 
-TEST_F(DocumentosTeste, ContingenciaEnviaVersaoComoDataTextoESerieInteira) {
+TEST_F(DocumentsTest, ContingencySendsVersionAsDateTextAndSeriesAsInteger) {
   servidor.Answer(Caminho("/api/consultarNotasContingencia"), 200,
                   R"({"retornoStatusNota":[{"chaveAcesso":"a"},{"chaveAcesso":"b"}],
                       "retornoInutilizacoes":[{"numeroInicial":5,"numeroFinal":9}],
@@ -222,7 +222,7 @@ TEST_F(DocumentosTeste, ContingenciaEnviaVersaoComoDataTextoESerieInteira) {
             Json::parse(R"({"cnpj":"1","serie":3,"version":"2025-07-01 06:05:04"})"));
 }
 
-TEST_F(DocumentosTeste, AlterarNotaTiraNumeroESerieDaChaveAntiga) {
+TEST_F(DocumentsTest, AlterarNotaTakesNumberAndSeriesFromTheOldKey) {
   servidor.Answer(Caminho("/api/alterarNotaRejeitada"), 200, "{}");
   ASSERT_NE(api.AlterarNotaRejeitada("1", kChave, "nova"), nullptr);
   EXPECT_EQ(CorpoEnviado(servidor, "/api/alterarNotaRejeitada"),
@@ -230,7 +230,7 @@ TEST_F(DocumentosTeste, AlterarNotaTiraNumeroESerieDaChaveAntiga) {
                         R"(","chaveAcessoNew":"nova","numeroNFCe":"000012345","serie":"1"})"));
 }
 
-TEST_F(DocumentosTeste, AlterarNotaComChaveCurtaLevaOQueHa) {
+TEST_F(DocumentsTest, AlterarNotaWithAShortKeyTakesWhatIsThere) {
   servidor.Answer(Caminho("/api/alterarNotaRejeitada"), 200, "{}");
   ASSERT_NE(api.AlterarNotaRejeitada("1", "3525071122233300018165020000", "nova"), nullptr);
   const Json corpo = CorpoEnviado(servidor, "/api/alterarNotaRejeitada");
@@ -238,7 +238,7 @@ TEST_F(DocumentosTeste, AlterarNotaComChaveCurtaLevaOQueHa) {
   EXPECT_EQ(corpo["serie"], "20");
 }
 
-TEST_F(DocumentosTeste, ExcluirSempreInutilizaANumeracao) {
+TEST_F(DocumentsTest, DeleteAlwaysVoidsTheNumbering) {
   servidor.Answer(Caminho("/api/excluirNotaRejeitada"), 200,
                   R"({"retornoInutilizacao":{"protocolo":"9","xmlInutilizacao":"<x/>"}})");
   const auto resposta = api.ExcluirNotaRejeitada("1", kChave);
@@ -247,7 +247,7 @@ TEST_F(DocumentosTeste, ExcluirSempreInutilizaANumeracao) {
   EXPECT_EQ(CorpoEnviado(servidor, "/api/excluirNotaRejeitada")["inutilizarNumeracao"], true);
 }
 
-TEST_F(DocumentosTeste, ReenviarComListaDeEmailsVazia) {
+TEST_F(DocumentsTest, ResendWithAnEmptyEmailList) {
   servidor.Answer(Caminho("/api/reenviarEmailSMS"), 200,
                   R"({"retornoReenvioEmailSms":[{"chaveAcesso":"a","statusReenvio":1,"dadosValidos":true}]})");
   const auto resposta = api.ReenviarEmailSMS("1", {"a", "b"}, {});
@@ -260,7 +260,7 @@ TEST_F(DocumentosTeste, ReenviarComListaDeEmailsVazia) {
 
 // ---- Send ----
 
-class EnvioTeste : public ApiTeste {
+class SendTest : public ApiTest {
  protected:
   // A token held, as after any earlier operation.
   void ComToken() {
@@ -283,7 +283,7 @@ class EnvioTeste : public ApiTeste {
   TNfce nfce;
 };
 
-TEST_F(EnvioTeste, EnviaComLogoffENovoToken) {
+TEST_F(SendTest, SendsWithLogoffAndANewToken) {
   ComToken();
   servidor.Answer(Caminho("/api/enviarNFCe"), 200,
                   R"({"retornoEnvioNfce":{"chaveAcesso":"k","dataHoraProtocolo":"2025-07-28 14:03:10"}})");
@@ -299,13 +299,13 @@ TEST_F(EnvioTeste, EnviaComLogoffENovoToken) {
   EXPECT_EQ(ContaLinhas("NFC-e enviada: " + documento->ToJsonString()), 1u);
 }
 
-TEST_F(EnvioTeste, PrimeiroEnvioSemTokenObtemUmSemLogoff) {
+TEST_F(SendTest, FirstSendWithoutATokenObtainsOneWithoutLogoff) {
   servidor.Answer(Caminho("/api/enviarNFCe"), 200, "{}");
   EXPECT_NE(api.EnviarNFCE(nfce), nullptr);
   EXPECT_EQ(Sequencia(), (std::vector<std::string>{"/oauth/token", "/oauth/validToken", "/api/enviarNFCe"}));
 }
 
-TEST_F(EnvioTeste, TokenInvalidoDuasVezesDaInvalidToken) {
+TEST_F(SendTest, InvalidTokenTwiceGivesInvalidToken) {
   ComToken();
   servidor.Answer(Caminho("/api/enviarNFCe"), 401, R"({"error":"invalid_token","error_description":"x"})");
   EXPECT_EQ(MensagemDoEnvio(nfce), "invalid_token");
@@ -320,7 +320,7 @@ TEST_F(EnvioTeste, TokenInvalidoDuasVezesDaInvalidToken) {
   EXPECT_EQ(ContaLinhas("Emissão de NFCE não realizada. Código HTTP:401Unauthorized - CONTEÚDO: "), 1u);
 }
 
-TEST_F(EnvioTeste, TokenInvalidoUmaVezEDepoisSucesso) {
+TEST_F(SendTest, InvalidTokenOnceThenSuccess) {
   ComToken();
   servidor.AnswerInTurn(Caminho("/api/enviarNFCe"), {{401, R"({"error":"invalid_token"})", "application/json", {}},
                                                      {200, "{}", "application/json", {}}});
@@ -328,14 +328,14 @@ TEST_F(EnvioTeste, TokenInvalidoUmaVezEDepoisSucesso) {
   EXPECT_EQ(Pedidos("/api/enviarNFCe"), 2u);
 }
 
-TEST_F(EnvioTeste, OutroErro401NaoReenvia) {
+TEST_F(SendTest, Another401ErrorIsNotResent) {
   ComToken();
   servidor.Answer(Caminho("/api/enviarNFCe"), 401, R"({"error":"acesso negado"})");
   EXPECT_EQ(MensagemDoEnvio(nfce), "acesso negado");
   EXPECT_EQ(Pedidos("/api/enviarNFCe"), 1u);
 }
 
-TEST_F(EnvioTeste, RejeicaoSemCorpoJsonDaAMensagemDeRejeicao) {
+TEST_F(SendTest, RejectionWithoutAJsonBodyGivesTheRejectionMessage) {
   ComToken();
   servidor.Answer(Caminho("/api/enviarNFCe"), 422, "documento ruim", "text/plain");
   EXPECT_EQ(MensagemDoEnvio(nfce),
@@ -346,21 +346,21 @@ TEST_F(EnvioTeste, RejeicaoSemCorpoJsonDaAMensagemDeRejeicao) {
             1u);
 }
 
-TEST_F(EnvioTeste, ServidorForaDoArLevantaComAMensagemDoTransporte) {
+TEST_F(SendTest, ServerDownRaisesWithTheTransportMessage) {
   api.SetUrlBase(ScriptedHttpServer::UnusedBaseUrl("/nfceapi"));
   const std::string mensagem = MensagemDoEnvio(nfce);
   EXPECT_FALSE(mensagem.empty());
   EXPECT_EQ(ContaLinhas("Falha no método: METODO_ENVIAR_NFCE. Motivo:\r\n" + mensagem), 1u);
 }
 
-TEST_F(EnvioTeste, ErroNoLogoffChegaComoLogoff) {
+TEST_F(SendTest, ErrorInLogoffArrivesAsLogoff) {
   ComToken();
   servidor.Answer(Caminho("/oauth/logoff"), 500, "");
   EXPECT_EQ(MensagemDoEnvio(nfce).rfind("[LOGOFF]", 0), 0u);
   EXPECT_EQ(Pedidos("/api/enviarNFCe"), 0u);
 }
 
-TEST_F(EnvioTeste, PreparoQueFalhaNaoEnviaERejeitaComZero) {
+TEST_F(SendTest, FailedPreparationSendsNothingAndRejectsWithZero) {
   ComToken();
   servidor.Answer(Caminho("/oauth/logoff"), 403, "");
   EXPECT_EQ(MensagemDoEnvio(nfce),
@@ -370,7 +370,7 @@ TEST_F(EnvioTeste, PreparoQueFalhaNaoEnviaERejeitaComZero) {
   EXPECT_EQ(Pedidos("/api/enviarNFCe"), 0u);
 }
 
-TEST_F(EnvioTeste, Erro500ComCorpoJsonDaOErroDoEmissor) {
+TEST_F(SendTest, Error500WithAJsonBodyGivesTheIssuersError) {
   ComToken();
   servidor.Answer(Caminho("/api/enviarNFCe"), 500, R"({"error":"SEFAZ fora do ar"})");
   EXPECT_EQ(MensagemDoEnvio(nfce), "SEFAZ fora do ar");
@@ -378,9 +378,9 @@ TEST_F(EnvioTeste, Erro500ComCorpoJsonDaOErroDoEmissor) {
 
 // ---- Companies and users ----
 
-using CadastrosTeste = ApiTeste;
+using RecordsTest = ApiTest;
 
-TEST_F(CadastrosTeste, CscESenhasSoNoCorpoNuncaNoLog) {
+TEST_F(RecordsTest, CscAndPasswordsOnlyInTheBodyNeverInTheLog) {
   servidor.Answer(Caminho("/api/cadastrarEmpresa"), 200, R"({"retornoObjeto":{"cnpj":"1","csc":"CSC-SECRETO-77"}})");
   servidor.Answer(Caminho("/api/usuarios"), 201,
                   R"({"login":"ana","senha":"SENHA-Q9","empresa":{"csc":"CSC-SECRETO-77"}})");
@@ -418,7 +418,7 @@ TEST_F(CadastrosTeste, CscESenhasSoNoCorpoNuncaNoLog) {
   EXPECT_NE(linhasUsuario[0].find("\"confirmacaoSenha\""), std::string::npos);
 }
 
-TEST_F(CadastrosTeste, CadastrarUsuarioPorStatus) {
+TEST_F(RecordsTest, RegisterUserByStatus) {
   struct Caso {
     int status;
     bool devolve;
@@ -434,7 +434,7 @@ TEST_F(CadastrosTeste, CadastrarUsuarioPorStatus) {
   EXPECT_EQ(ContaLinhas("Cadastro do usuário não realizado. Código HTTP:202Accepted"), 1u);
 }
 
-TEST_F(CadastrosTeste, BuscaEmpresa204E404TemSeusTextos) {
+TEST_F(RecordsTest, FindCompany204And404HaveTheirTexts) {
   servidor.Answer(Caminho("/api/empresas/cnpj/1"), 204, "");
   servidor.Answer(Caminho("/api/empresas/cnpj/2"), 404, "");
   EXPECT_EQ(api.BuscaEmpresaPorCNPJ("1"), nullptr);
@@ -445,7 +445,7 @@ TEST_F(CadastrosTeste, BuscaEmpresa204E404TemSeusTextos) {
   EXPECT_EQ(ContaLinhas("Buscou empresa CNPJ: 2"), 1u);
 }
 
-TEST_F(CadastrosTeste, BuscaUsuario204SemLinhaDeErro) {
+TEST_F(RecordsTest, FindUser204WithoutAnErrorLine) {
   servidor.Answer(Caminho("/api/usuarios/login/ana"), 204, "");
   EXPECT_EQ(api.BuscaUsuarioPorLogin("ana"), nullptr);
   EXPECT_EQ(ContaLinhas("ERRO"), 0u) << Log();
@@ -453,7 +453,7 @@ TEST_F(CadastrosTeste, BuscaUsuario204SemLinhaDeErro) {
   EXPECT_EQ(ContaLinhas("Usuário consultado: ana"), 1u);
 }
 
-TEST_F(CadastrosTeste, LoginComBarraEInterrogacaoVaiNumSegmento) {
+TEST_F(RecordsTest, LoginWithSlashAndQuestionMarkGoesInOneSegment) {
   servidor.Answer(Caminho("/api/usuarios/login/a/b?c d"), 200, R"({"login":"a/b?c d"})");
   const auto usuario = api.BuscaUsuarioPorLogin("a/b?c d");
   ASSERT_NE(usuario, nullptr);

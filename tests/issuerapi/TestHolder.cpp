@@ -23,7 +23,7 @@ void ConfereConjuntoNovo(const THTTPConnectionClient& holder) {
   EXPECT_EQ(holder.Auth()->Password(), "s@1");
 }
 
-TEST(THTTPConnectionClient, CriadoELimpoComUmConjuntoNovo) {
+TEST(THTTPConnectionClient, CreatedAndClearedWithAFreshSet) {
   THTTPConnectionClient holder("cliente.x@y", "s@1");
   ConfereConjuntoNovo(holder);
 

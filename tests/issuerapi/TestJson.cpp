@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(ChaveJson, DerivadaDoNomeDoCampo) {
+TEST(JsonKey, DerivedFromTheFieldName) {
   const std::pair<const char*, const char*> casos[] = {
       {"FCnpj", "cnpj"},
       {"fSerie", "serie"},
@@ -27,14 +27,14 @@ TEST(ChaveJson, DerivadaDoNomeDoCampo) {
   for (const auto& [campo, chave] : casos) EXPECT_EQ(ChaveJsonDoCampo(campo), chave) << campo;
 }
 
-TEST(ChaveJson, ChaveVemDoCampoENaoDaPropriedade) {
+TEST(JsonKey, KeyComesFromTheFieldNotTheProperty) {
   const TCampoJson* campo = TConsultarArmazenamentoDisco::Classe().CampoDaPropriedade("NomeArmazenamentoAPI");
   ASSERT_NE(campo, nullptr);
   EXPECT_EQ(campo->Nome, "FNomeMaquinaAPI");
   EXPECT_EQ(campo->Chave(), "nomeMaquinaAPI");
 }
 
-TEST(FormataNumeroJson, FormaGeralComQuinzeDigitos) {
+TEST(JsonNumberFormat, GeneralFormWithFifteenDigits) {
   const std::pair<double, const char*> casos[] = {
       {1, "1"},
       {2.5, "2.5"},
@@ -48,7 +48,7 @@ TEST(FormataNumeroJson, FormaGeralComQuinzeDigitos) {
   for (const auto& [valor, texto] : casos) EXPECT_EQ(FormataNumeroJson(valor), texto) << texto;
 }
 
-TEST(EscreveJson, NadaOmitidoNaOrdemDosCampos) {
+TEST(JsonWriting, NothingLeftOutInFieldOrder) {
   struct Caso {
     std::function<std::string()> escreve;
     std::string json;
@@ -147,22 +147,22 @@ const CasoLeitura kCasosLeitura[] = {
 
 void PrintTo(const CasoLeitura& caso, std::ostream* saida) { *saida << caso.json; }
 
-class LeituraJson : public ::testing::TestWithParam<CasoLeitura> {};
+class JsonReading : public ::testing::TestWithParam<CasoLeitura> {};
 
-TEST_P(LeituraJson, Regras) {
+TEST_P(JsonReading, Rules) {
   const auto lido = TStatusEmissaoEmpresasResponse::FromJsonString(GetParam().json);
   ASSERT_NE(lido, nullptr);
   GetParam().confere(*lido);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, LeituraJson, ::testing::ValuesIn(kCasosLeitura), [](const auto& caso) {
+INSTANTIATE_TEST_SUITE_P(Cases, JsonReading, ::testing::ValuesIn(kCasosLeitura), [](const auto& caso) {
   std::string nome = caso.param.nome;
   for (char& c : nome)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return nome;
 });
 
-TEST(LeituraJson, TextoQueNaoEObjetoFalha) {
+TEST(JsonReading, TextThatIsNoObjectFails) {
   for (const char* texto : {"", "[]", "  ", "null", "42", "\"x\"", "{", "não json", "[{}]"}) {
     try {
       TValidacaoResponse::FromJsonString(texto);
@@ -173,7 +173,7 @@ TEST(LeituraJson, TextoQueNaoEObjetoFalha) {
   }
 }
 
-TEST(LeituraJson, ValorDeTipoErradoFalhaComErroDeConversao) {
+TEST(JsonReading, ValueOfTheWrongTypeFailsWithAConversionError) {
   const char* casos[] = {
       R"({"retornoStatusEmissao":[{"statusEmissao":"abc"}]})",
       R"({"retornoStatusEmissao":[{"statusEmissao":1.5}]})",
@@ -194,7 +194,7 @@ TEST(LeituraJson, ValorDeTipoErradoFalhaComErroDeConversao) {
     EXPECT_THROW(TStatusEmissaoEmpresasResponse::FromJsonString(texto), EConvertError) << texto;
 }
 
-TEST(LeituraJson, BooleanoERealEmSuasFormas) {
+TEST(JsonReading, BooleanAndRealInTheirForms) {
   const std::pair<const char*, bool> booleanos[] = {{"true", true},       {"false", false}, {"\"TRUE\"", true},
                                                     {"\"False\"", false}, {"1", true},      {"0", false},
                                                     {"\"2\"", true}};
@@ -211,7 +211,7 @@ TEST(LeituraJson, BooleanoERealEmSuasFormas) {
         << valor;
 }
 
-TEST(LeituraJson, DataHoraSemConversaoDeFuso) {
+TEST(JsonReading, DateTimeWithoutTimeZoneConversion) {
   const auto token = TToken::FromJsonString(R"({"dT_Consulta":"2025-07-28T14:03:09.120Z"})");
   EXPECT_EQ(token->DT_Consulta(), EncodeDateTime({2025, 7, 28, 14, 3, 9, 120}));
   EXPECT_EQ(TToken::FromJsonString(token->ToJsonString())->DT_Consulta(), token->DT_Consulta());
@@ -219,7 +219,7 @@ TEST(LeituraJson, DataHoraSemConversaoDeFuso) {
   EXPECT_THROW(TToken::FromJsonString(R"({"dT_Consulta":"2025-02-30T00:00:00Z"})"), EConvertError);
 }
 
-TEST(LeituraJson, TokenIgnoraCamposQueNaoSaoDele) {
+TEST(JsonReading, TokenIgnoresFieldsNotItsOwn) {
   const auto token = TToken::FromJsonString(
       R"({"access_token":"x","token_type":"bearer","expires_in":3599,"scope":"read write","jti":"j"})");
   EXPECT_EQ(token->access_token(), "x");
@@ -228,7 +228,7 @@ TEST(LeituraJson, TokenIgnoraCamposQueNaoSaoDele) {
   EXPECT_EQ(token->DT_Consulta(), 0);
 }
 
-TEST(TextoParaBooleano, AceitaPalavrasENumeros) {
+TEST(TextToBoolean, AcceptsWordsAndNumbers) {
   EXPECT_TRUE(TextoParaBooleano("TrUe"));
   EXPECT_FALSE(TextoParaBooleano("FALSE"));
   EXPECT_TRUE(TextoParaBooleano("-1"));
@@ -241,7 +241,7 @@ TEST(TextoParaBooleano, AceitaPalavrasENumeros) {
   }
 }
 
-TEST(OcultaSegredosJson, MascaraValoresSecretosEmQualquerNivel) {
+TEST(JsonSecretMasking, MasksSecretValuesAtAnyLevel) {
   const std::string texto = OcultaSegredosJson(
       R"({"access_token":"T0K","jti":"j","usuario":{"senha":"S3NH4","confirmacaoSenha":"S3NH4","empresa":{"csc":"C5C"}}})");
   for (const char* segredo : {"T0K", "S3NH4", "C5C"}) EXPECT_EQ(texto.find(segredo), std::string::npos) << segredo;
@@ -249,7 +249,7 @@ TEST(OcultaSegredosJson, MascaraValoresSecretosEmQualquerNivel) {
   EXPECT_EQ(OcultaSegredosJson("não json"), "não json");
 }
 
-TEST(OcultaSegredosJson, MascaraTextosQueNaoSaoJsonValido) {
+TEST(JsonSecretMasking, MasksTextsThatAreNotValidJson) {
   struct Caso {
     std::string texto;
     std::string esperado;
@@ -267,7 +267,7 @@ TEST(OcultaSegredosJson, MascaraTextosQueNaoSaoJsonValido) {
   for (const Caso& caso : casos) EXPECT_EQ(OcultaSegredosJson(caso.texto), caso.esperado) << caso.texto.substr(0, 80);
 }
 
-TEST(TextoRecebidoParaLog, EscapaControlesTrocaBytesInvalidosECortaOLongo) {
+TEST(ReceivedTextForLog, EscapesControlsReplacesInvalidBytesAndCutsTheLong) {
   struct Caso {
     std::string texto;
     std::string esperado;
@@ -286,7 +286,7 @@ TEST(TextoRecebidoParaLog, EscapaControlesTrocaBytesInvalidosECortaOLongo) {
   EXPECT_EQ(cortado, "ç" + std::string(kTamanhoMaximoCitacao - 2, 'x') + " [... 2 bytes omitidos]");
 }
 
-TEST(LeituraJson, AninhamentoAlemDoLimiteNaoEJsonValido) {
+TEST(JsonReading, NestingBeyondTheLimitIsNotValidJson) {
   auto aninhado = [](std::size_t niveis) {
     std::string texto = R"({"retornoStatus":)";
     for (std::size_t i = 1; i < niveis; ++i) texto += R"({"a":)";
@@ -309,7 +309,7 @@ TEST(LeituraJson, AninhamentoAlemDoLimiteNaoEJsonValido) {
   EXPECT_EQ(resposta.JSONText(), "");
 }
 
-TEST(LeituraJson, NumeroForaDoAlcanceFalhaSoOValor) {
+TEST(JsonReading, NumberOutOfRangeFailsOnlyTheValue) {
   struct Caso {
     std::string texto;
     std::string mensagem;

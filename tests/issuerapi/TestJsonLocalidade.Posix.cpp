@@ -39,7 +39,7 @@ class NumerosComVirgula {
   bool ativa_ = false;
 };
 
-TEST(EscreveJson, NumeroNaoDependeDaLocalidadeDoProcesso) {
+TEST(JsonWriting, NumberDoesNotDependOnTheProcessLocale) {
   NumerosComVirgula virgula;
   ASSERT_TRUE(virgula.Ativa()) << "localedef made no locale with a decimal comma";
   EXPECT_EQ(FormataNumeroJson(2.5), "2.5");

@@ -40,7 +40,7 @@ void ComparaChaveAChave(const Json& esperado, const Json& obtido, const std::str
   }
 }
 
-TEST(ModeloNFCe, DocumentoCompletoEscritoComoAFixture) {
+TEST(NFCeModel, CompleteDocumentWrittenAsTheFixture) {
   const auto nfce = NFCeCompleta();
   const std::string texto = nfce->ToJsonString();
   const Json fixture = Fixture("nfce_completa.json");
@@ -49,7 +49,7 @@ TEST(ModeloNFCe, DocumentoCompletoEscritoComoAFixture) {
   EXPECT_EQ(texto, fixture.dump());
 }
 
-TEST(ModeloNFCe, DocumentoCompletoLidoDeVoltaIgual) {
+TEST(NFCeModel, CompleteDocumentReadBackEqual) {
   const auto nfce = NFCeCompleta();
   const auto lido = TNfce::FromJsonString(nfce->ToJsonString());
   EXPECT_EQ(TFuncoesReflexao().ComparaObjetos(nfce.get(), lido.get(), mlLog), nullptr);
@@ -59,7 +59,7 @@ TEST(ModeloNFCe, DocumentoCompletoLidoDeVoltaIgual) {
   EXPECT_EQ(lido->cabecalho()->dataEmissao(), EncodeDateTime({2025, 7, 28, 14, 3, 9, 0}));
 }
 
-TEST(ModeloNFCe, DocumentoNovoTemOsDozeGruposSemNulo) {
+TEST(NFCeModel, NewDocumentHasTheTwelveGroupsWithoutNil) {
   const Json json = Json::parse(TNfce().ToJsonString());
   std::vector<std::string> chaves;
   for (const auto& item : json.items()) chaves.push_back(item.key());
@@ -80,7 +80,7 @@ TEST(ModeloNFCe, DocumentoNovoTemOsDozeGruposSemNulo) {
   EXPECT_EQ(TNfce().ToJsonString().find("null"), std::string::npos);
 }
 
-TEST(ModeloNFCe, ItemComOsCincoImpostosNaOrdemDosCampos) {
+TEST(NFCeModel, ItemWithTheFiveTaxesInFieldOrder) {
   const Json json = Json::parse(TItens().ToJsonString());
   std::vector<std::string> objetos;
   for (const auto& item : json.items())
@@ -88,13 +88,13 @@ TEST(ModeloNFCe, ItemComOsCincoImpostosNaOrdemDosCampos) {
   EXPECT_EQ(objetos, (std::vector<std::string>{"cofins", "icms", "issqn", "pis", "anp"}));
 }
 
-TEST(ModeloNFCe, CepComZeroAEsquerdaViraNumeroSemEle) {
+TEST(NFCeModel, CepWithALeadingZeroBecomesANumberWithoutIt) {
   TEndereco endereco;
   endereco.Setcep(1310100);  // 01310-100
   EXPECT_NE(endereco.ToJsonString().find(R"("cep":1310100,)"), std::string::npos) << endereco.ToJsonString();
 }
 
-TEST(ModeloNFCe, FormaPagamentoComMoedaECartao) {
+TEST(NFCeModel, PaymentFormWithCurrencyAndCard) {
   TFormaPagamento forma;
   forma.SetvalorPagamento(12.5);
   EXPECT_EQ(forma.ToJsonString(),
@@ -111,9 +111,9 @@ struct CasoMoeda {
   const char* escrito;
 };
 
-class ValorPagamentoEmMoeda : public ::testing::TestWithParam<CasoMoeda> {};
+class PaymentAmountInCurrency : public ::testing::TestWithParam<CasoMoeda> {};
 
-TEST_P(ValorPagamentoEmMoeda, ArredondadoAoGuardarAoLerEAoEscrever) {
+TEST_P(PaymentAmountInCurrency, RoundedWhenStoredReadAndWritten) {
   const CasoMoeda caso = GetParam();
   double recebido = 0;
   std::from_chars(caso.recebido, caso.recebido + std::strlen(caso.recebido), recebido);
@@ -133,7 +133,7 @@ TEST_P(ValorPagamentoEmMoeda, ArredondadoAoGuardarAoLerEAoEscrever) {
   EXPECT_EQ(refletida.valorPagamento(), caso.guardado);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valores, ValorPagamentoEmMoeda,
+INSTANTIATE_TEST_SUITE_P(Values, PaymentAmountInCurrency,
                          ::testing::Values(CasoMoeda{"10.12345", 10.1235, "10.1235"},
                                            CasoMoeda{"1.23456", 1.2346, "1.2346"},
                                            CasoMoeda{"0.00005", 0.0001, "0.0001"}, CasoMoeda{"2.00005", 2, "2"},
@@ -143,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(Valores, ValorPagamentoEmMoeda,
                                            CasoMoeda{"-10.12345", -10.1235, "-10.1235"}, CasoMoeda{"-0.00001", 0, "0"},
                                            CasoMoeda{"12.5", 12.5, "12.5"}));
 
-TEST(ModeloNFCe, TrocoEmPontoFlutuanteNaoEArredondado) {
+TEST(NFCeModel, FloatingPointChangeIsNotRounded) {
   TPagamento pagamento;
   pagamento.SetvalorTroco(10.12345);
   EXPECT_NE(pagamento.ToJsonString().find(R"("valorTroco":10.12345})"), std::string::npos) << pagamento.ToJsonString();
 }
 
-TEST(ModeloNFCe, TextosComAspasControlesEAcentosIdaEVolta) {
+TEST(NFCeModel, TextsWithQuotesControlsAndAccentsRoundTrip) {
   const std::string textos[] = {"simples", "aspas \"x\"", "barra \\ n", "linha\nnova\t", "ação", "\x01", ""};
   for (const std::string& texto : textos) {
     TInformacoesAdicionais info;
@@ -165,7 +165,7 @@ TEST(ModeloNFCe, TextosComAspasControlesEAcentosIdaEVolta) {
 
 // ---- Date-text properties ----
 
-TEST(DataTexto, GuardaOTextoELeOMesmoInstante) {
+TEST(DateText, KeepsTheTextAndReadsTheSameInstant) {
   const TDateTime instante = EncodeDateTime({2025, 7, 28, 14, 3, 9, 0});
   TCabecalho cabecalho;
   cabecalho.SetdataEmissao(instante);
@@ -177,13 +177,13 @@ TEST(DataTexto, GuardaOTextoELeOMesmoInstante) {
   EXPECT_NE(totais.ToJsonString().find(R"("dataPrestacaoServico":"2025-01-05 08:07:06")"), std::string::npos);
 }
 
-TEST(DataTexto, TextoVazioEDataZeroETextoInvalidoLevanta) {
+TEST(DateText, EmptyTextIsDateZeroAndInvalidTextRaises) {
   EXPECT_EQ(TCabecalho().dataEmissao(), 0.0);
   const auto lido = TRetornoConsulta::FromJsonString(R"({"dataProtocolo":"28/07/2025"})");
   EXPECT_THROW(lido->dataProtocolo(), EConvertError);
 }
 
-TEST(DataTexto, TodasAsClassesComDataTextoLeemDoJson) {
+TEST(DateText, EveryClassWithADateTextReadsFromJson) {
   const TDateTime instante = EncodeDateTime({2024, 2, 29, 23, 59, 58, 0});
   const std::string texto = "2024-02-29 23:59:58";
   EXPECT_EQ(TRetornoEnvioNfce::FromJsonString(R"({"dataHoraProtocolo":")" + texto + "\"}")->dataHoraProtocolo(),
@@ -203,7 +203,7 @@ TEST(DataTexto, TodasAsClassesComDataTextoLeemDoJson) {
 
 // ---- Answers and ownership ----
 
-TEST(ModeloDocumentos, CancelamentoTemDataHoraIsoERespostasComFilhos) {
+TEST(DocumentsModel, CancellationHasAnIsoDateTimeAndAnswersWithChildren) {
   const auto resposta = TCancelamentoNFCeResponse::FromJsonString(
       R"({"retornoCancelamentoNfce":{"dataHoraProtocolo":"2025-07-28T14:03:09.120Z","protocolo":"135"}})");
   EXPECT_EQ(resposta->retornoCancelamentoNfce()->dataHoraProtocolo(), EncodeDateTime({2025, 7, 28, 14, 3, 9, 120}));
@@ -215,7 +215,7 @@ TEST(ModeloDocumentos, CancelamentoTemDataHoraIsoERespostasComFilhos) {
   EXPECT_EQ(TExclusaoNotasResponse().retornoInutilizacao(), nullptr);
 }
 
-TEST(ModeloDocumentos, RespostasDerivadasLeemOEnvelope) {
+TEST(DocumentsModel, DerivedAnswersReadTheEnvelope) {
   const auto resposta = TConsultaNotasResponse::FromJsonString(
       R"({"versaoAPI":"2.1","retornoStatus":{"statusSefaz":107},"retornoConsulta":{"statusNota":100,
           "chaveAcesso":"k","retornoSefaz":true,"numeroNotaSubstituta":9}})");
@@ -229,7 +229,7 @@ TEST(ModeloDocumentos, RespostasDerivadasLeemOEnvelope) {
   EXPECT_EQ(escrito.back().size(), 12u);
 }
 
-TEST(ModeloCadastros, UsuarioSemEmpresaNaRespostaGuardaAVazia) {
+TEST(RecordsModel, UserWithoutACompanyInTheAnswerKeepsAnEmptyOne) {
   const auto usuario = TUsuario::FromJsonString(R"({"login":"ana","permissoes":[{"funcionalidade":"NFCE"}]})");
   ASSERT_NE(usuario->empresa(), nullptr);
   EXPECT_EQ(usuario->empresa()->cnpj(), "");
@@ -239,7 +239,7 @@ TEST(ModeloCadastros, UsuarioSemEmpresaNaRespostaGuardaAVazia) {
   EXPECT_NE(TBaseEmpresaResponse().retornoValidacao(), nullptr);
 }
 
-TEST(ModeloCadastros, EmpresaEscritaNaOrdemDosCampos) {
+TEST(RecordsModel, CompanyWrittenInFieldOrder) {
   TEmpresa empresa;
   empresa.Setid(7);
   empresa.SetcodigoClienteSac(15);

@@ -1,10 +1,10 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 // The departures that the document, company and user operations make from the common steps,
 // run on rows of their own.
 namespace {
 
-class ModeloOperacaoTeste : public ApiTeste {
+class OperationModelTest : public ApiTest {
  protected:
   std::unique_ptr<TBaseResponse> Executa(const TOperacaoApi& operacao, const TChamadaApi& chamada = {}) {
     TResultadoOperacao resultado =
@@ -15,7 +15,7 @@ class ModeloOperacaoTeste : public ApiTeste {
   const std::string kPrefixo = "Falha ao buscar: ";
 };
 
-TEST_F(ModeloOperacaoTeste, GetComSegmentoCodificadoSemCorpoMantendoOPreparo) {
+TEST_F(OperationModelTest, GetWithAnEncodedSegmentWithoutABodyKeepingThePreparation) {
   const TOperacaoApi busca{.Caminho = "/api/usuarios/login/",
                            .Metodo = TRESTRequestMethod::rmGET,
                            .TextoEntrada = "Busca Usuario Por Login",
@@ -39,7 +39,7 @@ TEST_F(ModeloOperacaoTeste, GetComSegmentoCodificadoSemCorpoMantendoOPreparo) {
   EXPECT_EQ(ContaLinhas("] Usuário consultado: jo/ão?x"), 1u);
 }
 
-TEST_F(ModeloOperacaoTeste, StatusComTextoProprioOuSemLinha) {
+TEST_F(OperationModelTest, StatusWithItsOwnTextOrWithoutALine) {
   const TOperacaoApi busca{.Caminho = "/api/empresas/cnpj/1",
                            .Metodo = TRESTRequestMethod::rmGET,
                            .TextoFalha = "Cadastro do empresa não localizado. Código HTTP:",
@@ -61,7 +61,7 @@ TEST_F(ModeloOperacaoTeste, StatusComTextoProprioOuSemLinha) {
   EXPECT_EQ(ContaLinhas("ERRO"), 2u) << Log();
 }
 
-TEST_F(ModeloOperacaoTeste, StatusRuimLevantadoPassaPeloTratador) {
+TEST_F(OperationModelTest, BadStatusRaisedGoesThroughTheHandler) {
   const TOperacaoApi consulta{.Caminho = "/api/consultarNFCe",
                               .TempoLimite = 30000,
                               .TextoEntrada = "Consultar Nota",
@@ -87,7 +87,7 @@ TEST_F(ModeloOperacaoTeste, StatusRuimLevantadoPassaPeloTratador) {
   EXPECT_EQ(ContaLinhas("ERRO   : [TNFCEApi                        ] {\n  \"versaoAPI\": \"7\"\n}"), 1u) << Log();
 }
 
-TEST_F(ModeloOperacaoTeste, CorpoDoChamadorEntradaRepetidaEStatusDeSucessoAlternativo) {
+TEST_F(OperationModelTest, CallersBodyRepeatedEntryAndAlternativeSuccessStatus) {
   const TOperacaoApi cadastro{.Caminho = "/api/cancelarNFCe",
                               .StatusSucesso = {200, 201},
                               .TextoEntrada = "NFC-e a ser cancelada: ",

@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 namespace {
 
@@ -46,14 +46,14 @@ const Operacao kOperacoes[] = {
      [](TNFCEApi& a) { return a.ArmazenamentoDiscAPI() != nullptr; }},
 };
 
-class FalhasDaOperacao : public ApiTeste, public ::testing::WithParamInterface<Operacao> {
+class OperationFaults : public ApiTest, public ::testing::WithParamInterface<Operacao> {
  protected:
   const Operacao& op = GetParam();
   std::string Motivo() const { return std::string("Falha no método: ") + op.tratador + ". Motivo:\r\n"; }
   void Responde(int status, const std::string& corpo) { servidor.Answer(Caminho(op.caminho), status, corpo); }
 };
 
-TEST_P(FalhasDaOperacao, Sucesso) {
+TEST_P(OperationFaults, Success) {
   Responde(200, op.corpoTipoErrado ? "{}" : "");
   EXPECT_TRUE(op.executa(api));
   const RecordedRequest pedido = servidor.RequestsTo(Caminho(op.caminho)).at(0);
@@ -63,7 +63,7 @@ TEST_P(FalhasDaOperacao, Sucesso) {
   EXPECT_EQ(ContaLinhas("ERRO"), 0u) << Log();
 }
 
-TEST_P(FalhasDaOperacao, SemRespostaDaFalhaEDuasLinhas) {
+TEST_P(OperationFaults, NoAnswerGivesFalseAndTwoLines) {
   api.SetUrlBase(ScriptedHttpServer::UnusedBaseUrl("/nfceapi"));
   EXPECT_FALSE(op.executa(api));
   EXPECT_EQ(ContaLinhas(Motivo()), 1u);
@@ -72,7 +72,7 @@ TEST_P(FalhasDaOperacao, SemRespostaDaFalhaEDuasLinhas) {
             op.prefixo ? 1u : 0u);
 }
 
-TEST_P(FalhasDaOperacao, StatusAbaixoDe500DaFalhaComSuaLinha) {
+TEST_P(OperationFaults, StatusBelow500GivesFalseWithItsLine) {
   Responde(404, R"({"error":"nao achei"})");
   EXPECT_FALSE(op.executa(api));
   EXPECT_EQ(ContaLinhas(std::string("ERRO   : [TNFCEApi                        ] ") + op.textoFalha + "404Not Found"),
@@ -81,7 +81,7 @@ TEST_P(FalhasDaOperacao, StatusAbaixoDe500DaFalhaComSuaLinha) {
   EXPECT_EQ(ContaLinhas(Motivo()), 0u);
 }
 
-TEST_P(FalhasDaOperacao, Status500ComObjetoJsonLevantaComOPrefixo) {
+TEST_P(OperationFaults, Status500WithAJsonObjectRaisesWithThePrefix) {
   Responde(500, R"({"error":"busy","error_description":"x"})");
   if (!op.prefixo) {
     EXPECT_FALSE(op.executa(api));
@@ -100,7 +100,7 @@ TEST_P(FalhasDaOperacao, Status500ComObjetoJsonLevantaComOPrefixo) {
   EXPECT_EQ(ContaLinhas(Motivo() + "busy"), 1u);
 }
 
-TEST_P(FalhasDaOperacao, Status500SemObjetoJsonDaFalha) {
+TEST_P(OperationFaults, Status500WithoutAJsonObjectGivesFalse) {
   for (const char* corpo : {"", "pane geral", "[1,2]"}) {
     Responde(503, corpo);
     EXPECT_FALSE(op.executa(api)) << corpo;
@@ -108,7 +108,7 @@ TEST_P(FalhasDaOperacao, Status500SemObjetoJsonDaFalha) {
   EXPECT_EQ(ContaLinhas(Motivo() + "Erro HTTP 503: Service Unavailable"), 3u);
 }
 
-TEST_P(FalhasDaOperacao, SucessoComCorpoQueNaoEObjeto) {
+TEST_P(OperationFaults, SuccessWithABodyThatIsNoObject) {
   for (const char* corpo : {"", "oops", "[]"}) {
     Responde(200, corpo);
     // Operations that do not read the answer succeed whatever it holds.
@@ -117,7 +117,7 @@ TEST_P(FalhasDaOperacao, SucessoComCorpoQueNaoEObjeto) {
   EXPECT_EQ(ContaLinhas(Motivo() + "The input value is not a valid Object"), op.corpoTipoErrado ? 3u : 0u);
 }
 
-TEST_P(FalhasDaOperacao, SucessoComValorDeTipoErradoLevanta) {
+TEST_P(OperationFaults, SuccessWithAValueOfTheWrongTypeRaises) {
   if (!op.corpoTipoErrado) {
     // The answer is not read, so nothing in it can be of the wrong kind.
     Responde(200, R"({"error":"e","sucesso":"talvez"})");
@@ -133,14 +133,14 @@ TEST_P(FalhasDaOperacao, SucessoComValorDeTipoErradoLevanta) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Monitoramento, FalhasDaOperacao, ::testing::ValuesIn(kOperacoes),
+INSTANTIATE_TEST_SUITE_P(Monitoring, OperationFaults, ::testing::ValuesIn(kOperacoes),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
 // ---- Each operation's own answer ----
 
-using MonitoramentoTeste = ApiTeste;
+using MonitoringOperationsTest = ApiTest;
 
-TEST_F(MonitoramentoTeste, StatusApiTextosDeEntradaEAposPreparo) {
+TEST_F(MonitoringOperationsTest, StatusApiTextsOnEntryAndAfterPreparation) {
   servidor.Answer(Caminho("/api/statusAPI"), 200, "");
   EXPECT_TRUE(api.StatusAPI());
   const std::string tudo = Log();
@@ -154,13 +154,13 @@ TEST_F(MonitoramentoTeste, StatusApiTextosDeEntradaEAposPreparo) {
   EXPECT_LT(consultando, aposPreparo);
 }
 
-TEST_F(MonitoramentoTeste, StatusApi204DaFalso) {
+TEST_F(MonitoringOperationsTest, StatusApi204GivesFalse) {
   servidor.Answer(Caminho("/api/statusAPI"), 204, "");
   EXPECT_FALSE(api.StatusAPI());
   EXPECT_EQ(ContaLinhas("Consulta Status API não realizada. Código HTTP:204No Content"), 1u);
 }
 
-TEST_F(MonitoramentoTeste, StatusEmissaoDasFiliais) {
+TEST_F(MonitoringOperationsTest, StatusEmissaoOfTheBranches) {
   servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 200,
                   R"({"retornoValidacao":{"dadosValidos":true,"mensagens":[],"sucesso":true},
                       "retornoStatusEmissao":[
@@ -183,7 +183,7 @@ TEST_F(MonitoramentoTeste, StatusEmissaoDasFiliais) {
   EXPECT_EQ(servidor.RequestsTo(Caminho("/api/statusEmissaoEmpresas")).at(0).body, "");
 }
 
-TEST_F(MonitoramentoTeste, StatusEmissaoSemFiliais) {
+TEST_F(MonitoringOperationsTest, StatusEmissaoWithoutBranches) {
   servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 200,
                   R"({"retornoValidacao":{"sucesso":true},"retornoStatusEmissao":[]})");
   const auto resposta = api.ConsultaStatusEmissaoEmpresas();
@@ -192,7 +192,7 @@ TEST_F(MonitoramentoTeste, StatusEmissaoSemFiliais) {
   EXPECT_TRUE(resposta->retornoStatusEmissao().empty());
 }
 
-TEST_F(MonitoramentoTeste, InformacoesSemValidacaoFicamSemEla) {
+TEST_F(MonitoringOperationsTest, InformationWithoutValidationStaysWithoutIt) {
   servidor.Answer(Caminho("/api/informacoesSistema"), 200,
                   R"({"versao":"3.2.1.0","melhorHorarioAtualizacaoSistema":"22:30:00"})");
   const auto resposta = api.InformacoesSistema();
@@ -202,7 +202,7 @@ TEST_F(MonitoramentoTeste, InformacoesSemValidacaoFicamSemEla) {
   EXPECT_EQ(resposta->melhorHorarioAtualizacaoSistema(), "22:30:00");
 }
 
-TEST_F(MonitoramentoTeste, ProcessosEmExecucao) {
+TEST_F(MonitoringOperationsTest, RunningProcesses) {
   servidor.Answer(Caminho("/api/processosEmExecucao"), 200,
                   R"({"processosEmExecucao":true,"processos":"Sincronizando notas"})");
   const auto resposta = api.ProcessosEmExecucao();
@@ -211,7 +211,7 @@ TEST_F(MonitoramentoTeste, ProcessosEmExecucao) {
   EXPECT_EQ(resposta->processos(), "Sincronizando notas");
 }
 
-TEST_F(MonitoramentoTeste, ArmazenamentoEnviaObjetoVazioELeOCorpo) {
+TEST_F(MonitoringOperationsTest, StorageSendsAnEmptyObjectAndReadsTheBody) {
   servidor.Answer(Caminho("/api/consultarArmazenamentoDisco"), 200,
                   R"({"armazenamentoLocal":"C:","nomeMaquinaAPI":"CAIXA01","quantidadeArmazenamento":12.5})");
   const auto resposta = api.ArmazenamentoDiscAPI();
@@ -224,7 +224,7 @@ TEST_F(MonitoramentoTeste, ArmazenamentoEnviaObjetoVazioELeOCorpo) {
   EXPECT_EQ(ContaLinhas("Consultou Armazenamento"), 1u);
 }
 
-TEST_F(MonitoramentoTeste, ConsultaApiEnviaOCnpjDoChamador) {
+TEST_F(MonitoringOperationsTest, ConsultaApiSendsTheCallersCnpj) {
   servidor.Answer(Caminho("/api/consultarStatus"), 200,
                   R"({"retornoStatus":{"statusSefaz":107,"tipoAmbiente":2},"versaoAPI":"1.4"})");
   TConsultaStatusRequest pedido;
@@ -239,7 +239,7 @@ TEST_F(MonitoramentoTeste, ConsultaApiEnviaOCnpjDoChamador) {
   EXPECT_EQ(pedido.cnpj(), "11222333000181");
 }
 
-TEST_F(MonitoramentoTeste, FinalizaAceitoDaVerdadeiro) {
+TEST_F(MonitoringOperationsTest, AcceptedFinalizaGivesTrue) {
   servidor.Answer(Caminho("/api/finalizarApi"), 200, "Finalizando");
   EXPECT_TRUE(api.FinalizaAPI());
   EXPECT_EQ(ContaLinhas("Finaliza API METODO_FINALIZAR_API"), 1u);

@@ -1,21 +1,21 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 #include "Json.Segredos.h"
 
 // Answers of an issuer that misbehaves: the client fails the operation the ordinary way, keeps
 // running, and logs a short, masked quotation of what came.
 namespace {
 
-using RespostasHostisTeste = ApiTeste;
+using HostileAnswersTest = ApiTest;
 
 const std::string kFalhaFiliais = "Falha no método: METODO_STATUS_EMISSAO_EMPRESAS. Motivo:\r\n";
 
-TEST_F(RespostasHostisTeste, RespostaGrandeDemaisFalhaComMotivo) {
+TEST_F(HostileAnswersTest, TooLargeAnAnswerFailsWithAReason) {
   servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 200, "[" + std::string(6 << 20, ' ') + "]");
   EXPECT_EQ(api.ConsultaStatusEmissaoEmpresas(), nullptr);
   EXPECT_EQ(ContaLinhas(kFalhaFiliais + "Resposta HTTP maior que o limite de 4194304 bytes"), 1u) << Log();
 }
 
-TEST_F(RespostasHostisTeste, AninhamentoProfundoEhRespostaInvalida) {
+TEST_F(HostileAnswersTest, DeepNestingIsAnInvalidAnswer) {
   const std::string fundo = std::string(200000, '[') + std::string(200000, ']');
   const std::string erroFundo = R"({"error":)" + std::string(20000, '[') + R"("access_token":"tok-3f9a1c77e2")";
   servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 200, fundo);
@@ -26,7 +26,7 @@ TEST_F(RespostasHostisTeste, AninhamentoProfundoEhRespostaInvalida) {
   EXPECT_EQ(Log().find("tok-3f9a1c77e2"), std::string::npos);
 }
 
-TEST_F(RespostasHostisTeste, CorpoCitadoNoLogECortadoEMascarado) {
+TEST_F(HostileAnswersTest, BodyQuotedInTheLogIsCutAndMasked) {
   const std::string enorme(1 << 20, 'x');
   servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 500,
                   R"({"error":"falhou","access_token":"tok-3f9a1c77e2","extra":")" + enorme + "\"}");
@@ -39,7 +39,7 @@ TEST_F(RespostasHostisTeste, CorpoCitadoNoLogECortadoEMascarado) {
   EXPECT_EQ(Log().find("tok-3f9a1c77e2"), std::string::npos);
 }
 
-TEST_F(RespostasHostisTeste, ControlesEBytesInvalidosNaoChegamCrusAoLog) {
+TEST_F(HostileAnswersTest, ControlsAndInvalidBytesNeverReachTheLogRaw) {
   servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 500, R"({"error":"a\r\n2026-01-01 forjada\u001b[2J"})");
   EXPECT_THROW(api.ConsultaStatusEmissaoEmpresas(), Exception);
   const std::string tudo = Log();
@@ -48,7 +48,7 @@ TEST_F(RespostasHostisTeste, ControlesEBytesInvalidosNaoChegamCrusAoLog) {
   EXPECT_EQ(ContaLinhas(kFalhaFiliais + "a\\x0D\\x0A2026-01-01 forjada\\x1B[2J"), 1u) << tudo;
 }
 
-TEST_F(RespostasHostisTeste, RespostaEmIso88591EhLida) {
+TEST_F(HostileAnswersTest, AnswerInIso88591IsRead) {
   servidor.Answer(Caminho("/api/statusEmissaoEmpresas"), 200,
                   "{\"retornoStatusEmissao\":[{\"empresa\":\"Opera\xE7\xE3o Matriz\"}]}",
                   "application/json;charset=ISO-8859-1");

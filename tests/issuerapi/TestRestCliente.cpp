@@ -16,9 +16,9 @@
 
 namespace {
 
-class RestClienteTeste : public ::testing::Test {
+class RestClientTest : public ::testing::Test {
  protected:
-  RestClienteTeste() {
+  RestClientTest() {
     request.SetClient(&client);
     request.SetResponse(&response);
   }
@@ -34,7 +34,7 @@ class RestClienteTeste : public ::testing::Test {
   TRESTResponse response;
 };
 
-TEST_F(RestClienteTeste, EnviaAoEnderecoComoDefinidoSemNadaAcrescentado) {
+TEST_F(RestClientTest, SendsToTheAddressAsSetWithNothingAdded) {
   servidor.Answer("/nfceapi/api/statusAPI", 200, "");
   Envia("/nfceapi/api/statusAPI");
   ASSERT_EQ(servidor.Paths(), std::vector<std::string>{"/nfceapi/api/statusAPI"});
@@ -42,19 +42,19 @@ TEST_F(RestClienteTeste, EnviaAoEnderecoComoDefinidoSemNadaAcrescentado) {
   EXPECT_EQ(servidor.Requests()[0].query, "");
 }
 
-TEST_F(RestClienteTeste, CabecalhoVaiSemCodificacao) {
+TEST_F(RestClientTest, HeaderGoesUnencoded) {
   request.AddParameter("Authorization", "Bearer a+b/c= ç", TRESTRequestParameterKind::HttpHeader);
   Envia("/x");
   EXPECT_EQ(servidor.Requests()[0].Header("Authorization"), "Bearer a+b/c= ç");
 }
 
-TEST_F(RestClienteTeste, CabecalhoComQuebraDeLinhaERecusadoSemEnviar) {
+TEST_F(RestClientTest, HeaderWithALineBreakIsRefusedWithoutSending) {
   request.AddParameter("Authorization", "Bearer x\r\nX-Outro: 1", TRESTRequestParameterKind::HttpHeader);
   EXPECT_THROW(Envia("/x"), Exception);
   EXPECT_TRUE(servidor.Requests().empty());
 }
 
-TEST_F(RestClienteTeste, FormularioCodificadoNaOrdemEmQueFoiAcrescentado) {
+TEST_F(RestClientTest, FormEncodedInTheOrderItWasAdded) {
   client.SetContentType("application/x-www-form-urlencoded");
   request.AddParameter("z", "último & primeiro=1");
   request.AddParameter("a", "a+b c%");
@@ -68,7 +68,7 @@ TEST_F(RestClienteTeste, FormularioCodificadoNaOrdemEmQueFoiAcrescentado) {
   EXPECT_EQ(pedido.Field("a"), "a+b c%");
 }
 
-TEST_F(RestClienteTeste, AutenticacaoBasicaSoComAutenticadorAnexado) {
+TEST_F(RestClientTest, BasicAuthenticationOnlyWithAnAttachedAuthenticator) {
   THTTPBasicAuthenticator autenticador("cliente.x@y", "s@1");
   Envia("/sem");
   client.SetAuthenticator(&autenticador);
@@ -78,33 +78,33 @@ TEST_F(RestClienteTeste, AutenticacaoBasicaSoComAutenticadorAnexado) {
   EXPECT_EQ(servidor.RequestsTo("/com")[0].Header("Authorization"), "Basic Y2xpZW50ZS54QHk6c0Ax");
 }
 
-TEST_F(RestClienteTeste, CorpoComSeuTipoDeConteudo) {
+TEST_F(RestClientTest, BodyWithItsContentType) {
   request.AddBody(R"({"a":1})", "application/json");
   Envia("/corpo");
   EXPECT_EQ(servidor.Requests()[0].body, R"({"a":1})");
   EXPECT_EQ(servidor.Requests()[0].Header("Content-Type"), "application/json");
 }
 
-TEST_F(RestClienteTeste, GetSemCorpo) {
+TEST_F(RestClientTest, GetWithoutABody) {
   request.SetMethod(TRESTRequestMethod::rmGET);
   Envia("/busca");
   EXPECT_EQ(servidor.Requests()[0].method, "GET");
   EXPECT_EQ(servidor.Requests()[0].body, "");
 }
 
-TEST_F(RestClienteTeste, SemRespostaLevantaErroEStatusFicaZero) {
+TEST_F(RestClientTest, NoAnswerRaisesAndTheStatusStaysZero) {
   client.SetBaseURL(ScriptedHttpServer::UnusedBaseUrl("/x"));
   EXPECT_THROW(request.Execute(), Exception);
   EXPECT_EQ(response.StatusCode(), 0);
 }
 
-TEST_F(RestClienteTeste, StatusAbaixoDe500NaoLevanta) {
+TEST_F(RestClientTest, StatusBelow500DoesNotRaise) {
   servidor.Answer("/x", 499, R"({"error":"quase"})");
   EXPECT_NO_THROW(Envia("/x"));
   EXPECT_EQ(response.StatusCode(), 499);
 }
 
-TEST_F(RestClienteTeste, Status500LevantaEMantemStatusRazaoECorpo) {
+TEST_F(RestClientTest, Status500RaisesAndKeepsStatusReasonAndBody) {
   servidor.Answer("/x", 503, R"({"error":"ocupado"})");
   EXPECT_THROW(Envia("/x"), Exception);
   EXPECT_EQ(response.StatusCode(), 503);
@@ -113,7 +113,7 @@ TEST_F(RestClienteTeste, Status500LevantaEMantemStatusRazaoECorpo) {
   EXPECT_NE(response.JSONText().find("\"ocupado\""), std::string::npos);
 }
 
-TEST_F(RestClienteTeste, TextoJsonIndentadoOuVazio) {
+TEST_F(RestClientTest, JsonTextIndentedOrEmpty) {
   struct Caso {
     std::string corpo;
     std::string json;
@@ -132,7 +132,7 @@ TEST_F(RestClienteTeste, TextoJsonIndentadoOuVazio) {
   }
 }
 
-TEST_F(RestClienteTeste, ConexoesCompartilhadasAtendemVariosPedidos) {
+TEST_F(RestClientTest, SharedConnectionsServeSeveralRequests) {
   TConexoesHttp conexoes;
   client.SetConexoes(&conexoes);
   servidor.Answer("/r", 200, "ok", "text/plain");
@@ -141,7 +141,7 @@ TEST_F(RestClienteTeste, ConexoesCompartilhadasAtendemVariosPedidos) {
   EXPECT_EQ(response.Content(), "ok");
 }
 
-TEST_F(RestClienteTeste, RespostaAcimaDoLimiteInterrompeComMotivo) {
+TEST_F(RestClientTest, AnswerAboveTheLimitStopsWithAReason) {
   struct Caso {
     std::size_t tamanho;
     bool aceita;
@@ -160,7 +160,7 @@ TEST_F(RestClienteTeste, RespostaAcimaDoLimiteInterrompeComMotivo) {
   }
 }
 
-TEST_F(RestClienteTeste, CorpoDeclaradoEmCodigoOcidentalChegaEmUtf8) {
+TEST_F(RestClientTest, BodyDeclaredInAWesternCodePageArrivesInUtf8) {
   struct Caso {
     std::string tipo;
     std::string corpo;
@@ -228,7 +228,7 @@ void EnviaComClienteProprio(TConexoesHttp& conexoes, const std::string& endereco
   request.Execute();
 }
 
-TEST_F(RestClienteTeste, TransferenciasSimultaneasNuncaDividemUmaConexao) {
+TEST_F(RestClientTest, SimultaneousTransfersNeverShareAConnection) {
   std::vector<RecordedRequest> pedidos;
   {
     TConexoesHttp conexoes;
@@ -252,7 +252,7 @@ TEST_F(RestClienteTeste, TransferenciasSimultaneasNuncaDividemUmaConexao) {
   EXPECT_EQ(portas.count(pedidos[3].remotePort), 1u) << "a later transfer reuses an idle connection";
 }
 
-TEST_F(RestClienteTeste, TempoLimiteDoPedidoValeContraServidorQueNaoResponde) {
+TEST_F(RestClientTest, RequestTimeLimitHoldsAgainstAServerThatDoesNotAnswer) {
   RespostaRetida retida(servidor, "/lento");
   request.SetTimeout(200);
   try {
@@ -263,7 +263,7 @@ TEST_F(RestClienteTeste, TempoLimiteDoPedidoValeContraServidorQueNaoResponde) {
   }
 }
 
-TEST_F(RestClienteTeste, CancelamentoInterrompeTransferenciaEmCurso) {
+TEST_F(RestClientTest, CancelStopsATransferUnderWay) {
   TConexoesHttp conexoes;
   client.SetConexoes(&conexoes);
   RespostaRetida retida(servidor, "/lento");
@@ -290,7 +290,7 @@ struct PedidoMontado {
   TRESTRequest pedido;
 };
 
-TEST(MontaCorpo, CorpoProprioOuFormularioComOTipoDeConteudoQueLheCabe) {
+TEST(BodyBuilding, OwnBodyOrFormWithTheContentTypeThatFits) {
   struct Caso {
     const char* nome;
     std::function<void(PedidoMontado&)> monta;
@@ -350,7 +350,7 @@ TEST(MontaCorpo, CorpoProprioOuFormularioComOTipoDeConteudoQueLheCabe) {
   }
 }
 
-TEST(LinhasDeCabecalho, SemContinuacaoTipoDeConteudoEDepoisOsCabecalhosNaOrdem) {
+TEST(HeaderLines, NoContinuationContentTypeThenTheHeadersInOrder) {
   PedidoMontado m;
   EXPECT_EQ(LinhasDeCabecalho(m.cliente, m.pedido, ""), std::vector<std::string>{"Expect:"});
 
@@ -364,7 +364,7 @@ TEST(LinhasDeCabecalho, SemContinuacaoTipoDeConteudoEDepoisOsCabecalhosNaOrdem) 
                                       "Authorization: Bearer a+b/c= ç", "X-Vazio: "}));
 }
 
-TEST(LinhasDeCabecalho, RecusaNomeOuValorQueQuebrariaOBlocoDeCabecalhos) {
+TEST(HeaderLines, RefusesANameOrValueThatWouldBreakTheHeaderBlock) {
   const TRESTRequestParameter invalidos[] = {
       {"X:Y", "v", TRESTRequestParameterKind::HttpHeader},  {"X\r", "v", TRESTRequestParameterKind::HttpHeader},
       {"X\n", "v", TRESTRequestParameterKind::HttpHeader},  {"X", "a\rb", TRESTRequestParameterKind::HttpHeader},
@@ -387,7 +387,7 @@ TEST(LinhasDeCabecalho, RecusaNomeOuValorQueQuebrariaOBlocoDeCabecalhos) {
   EXPECT_EQ(LinhasDeCabecalho(m.cliente, m.pedido, "").back(), "X: a:b") << "a colon in a value is ordinary";
 }
 
-TEST(CodificaSegmentoUrl, CodificaTudoForaDoConjuntoNaoReservado) {
+TEST(UrlSegmentEncoding, EncodesEverythingOutsideTheUnreservedSet) {
   EXPECT_EQ(CodificaSegmentoUrl("a/b?c d#ç~._-"), "a%2Fb%3Fc%20d%23%C3%A7~._-");
 }
 

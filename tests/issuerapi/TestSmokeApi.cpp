@@ -1,6 +1,6 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
-TEST_F(ApiTeste, StatusApiPedeTokenEEnviaBearer) {
+TEST_F(ApiTest, StatusApiAsksForATokenAndSendsBearer) {
   servidor.Answer("/nfceapi/api/statusAPI", 200, "");
   EXPECT_TRUE(api.StatusAPI());
   const auto pedidos = servidor.RequestsTo("/nfceapi/api/statusAPI");

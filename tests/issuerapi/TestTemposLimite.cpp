@@ -3,15 +3,15 @@
 #include <exception>
 #include <mutex>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 // The time limit each request carries when it is sent, per path; together with the transport's
 // own test against a server that does not answer, this pins every limit of the operations.
 namespace {
 
-class TemposLimiteTeste : public ApiTeste {
+class TimeLimitsTest : public ApiTest {
  protected:
-  TemposLimiteTeste() {
+  TimeLimitsTest() {
     TNFCEApiAcessoTeste::Conexoes(api).SetObservador([this](const TRESTRequest& request) {
       std::lock_guard lock(vMutex);
       std::string caminho = request.Client()->BaseURL();
@@ -39,9 +39,9 @@ struct CasoLimite {
 
 void PrintTo(const CasoLimite& caso, std::ostream* saida) { *saida << caso.nome; }
 
-class LimitePorOperacao : public TemposLimiteTeste, public ::testing::WithParamInterface<CasoLimite> {};
+class LimitPerOperation : public TimeLimitsTest, public ::testing::WithParamInterface<CasoLimite> {};
 
-TEST_P(LimitePorOperacao, PedidoLevaOLimiteDaOperacaoEOsDoToken) {
+TEST_P(LimitPerOperation, RequestCarriesTheOperationsLimitAndTheTokens) {
   const CasoLimite& caso = GetParam();
   servidor.AnswerOthers({200, "{}", "application/json", {}});
   ASSERT_TRUE(api.StatusAPI());  // a token held, so that the operation also confirms it
@@ -85,10 +85,10 @@ const CasoLimite kLimites[] = {
     {"BuscaUsuarioPorLogin", "/api/usuarios/login/ana", 60000, [](TNFCEApi& a) { a.BuscaUsuarioPorLogin("ana"); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operacoes, LimitePorOperacao, ::testing::ValuesIn(kLimites),
+INSTANTIATE_TEST_SUITE_P(Operations, LimitPerOperation, ::testing::ValuesIn(kLimites),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST_F(TemposLimiteTeste, LogoffTambemEsperaCincoSegundos) {
+TEST_F(TimeLimitsTest, LogoffAlsoWaitsFiveSeconds) {
   servidor.Answer(Caminho("/api/statusAPI"), 200, "");
   ASSERT_TRUE(api.StatusAPI());
   ASSERT_TRUE(TNFCEApiAcessoTeste::Logoff(api));

@@ -1,17 +1,17 @@
 #include <nlohmann/json.hpp>
 
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 namespace {
 
 using Caminhos = std::vector<std::string>;
 
-class TokenTeste : public ApiTeste {
+class TokenTest : public ApiTest {
  protected:
-  TokenTeste() { servidor.Answer(Caminho("/api/statusAPI"), 200, ""); }
+  TokenTest() { servidor.Answer(Caminho("/api/statusAPI"), 200, ""); }
 };
 
-TEST_F(TokenTeste, CredenciaisRecusadasOitoPedidosDeTokenEFalha) {
+TEST_F(TokenTest, RefusedCredentialsEightTokenRequestsAndFailure) {
   servidor.Answer(Caminho("/oauth/token"), 401, R"({"error":"unauthorized"})");
   EXPECT_FALSE(api.StatusAPI());
   EXPECT_EQ(Pedidos("/oauth/token"), 8u);
@@ -23,7 +23,7 @@ TEST_F(TokenTeste, CredenciaisRecusadasOitoPedidosDeTokenEFalha) {
   EXPECT_EQ(ContaLinhas("DEBUG  : [TNFCEApi                        ] Token carregado."), 8u);
 }
 
-TEST_F(TokenTeste, ValidadeSempreFalsaOitoTokensESeteVerificacoes) {
+TEST_F(TokenTest, ValidityAlwaysFalseEightTokensAndSevenChecks) {
   servidor.Answer(Caminho("/oauth/validToken"), 200, "false");
   EXPECT_FALSE(api.StatusAPI());
   EXPECT_EQ(Pedidos("/oauth/token"), 8u);
@@ -31,14 +31,14 @@ TEST_F(TokenTeste, ValidadeSempreFalsaOitoTokensESeteVerificacoes) {
   EXPECT_EQ(Pedidos("/api/statusAPI"), 0u);
 }
 
-TEST_F(TokenTeste, TokenGuardadoEConfirmadoACadaOperacao) {
+TEST_F(TokenTest, TokenKeptAndConfirmedOnEveryOperation) {
   EXPECT_TRUE(api.StatusAPI());
   EXPECT_TRUE(api.StatusAPI());
   EXPECT_EQ(Sequencia(), (Caminhos{"/oauth/token", "/oauth/validToken", "/api/statusAPI", "/oauth/validToken",
                                    "/api/statusAPI"}));
 }
 
-TEST_F(TokenTeste, PedidoDeTokenComCamposNaOrdemEAutenticacaoBasica) {
+TEST_F(TokenTest, TokenRequestWithFieldsInOrderAndBasicAuthentication) {
   EXPECT_TRUE(api.StatusAPI());
   const RecordedRequest token = servidor.RequestsTo(Caminho("/oauth/token")).at(0);
   EXPECT_EQ(token.method, "POST");
@@ -56,7 +56,7 @@ TEST_F(TokenTeste, PedidoDeTokenComCamposNaOrdemEAutenticacaoBasica) {
   EXPECT_EQ(operacao.body, "");
 }
 
-TEST_F(TokenTeste, VerificacaoELogoffEnviamExatamenteOsCamposDoToken) {
+TEST_F(TokenTest, CheckAndLogoffSendExactlyTheTokensFields) {
   EXPECT_TRUE(api.StatusAPI());
   ASSERT_TRUE(TNFCEApiAcessoTeste::Logoff(api));
   for (const char* caminho : {"/oauth/validToken", "/oauth/logoff"}) {
@@ -74,7 +74,7 @@ TEST_F(TokenTeste, VerificacaoELogoffEnviamExatamenteOsCamposDoToken) {
   }
 }
 
-TEST_F(TokenTeste, ExpiraSoDepoisDoInstanteExato) {
+TEST_F(TokenTest, ExpiresOnlyAfterTheExactInstant) {
   servidor.Answer(Caminho("/oauth/token"), 200, RespostaToken(kTokenDeTeste, 60));
   const TDateTime recebido = relogio.Now();
   EXPECT_TRUE(api.StatusAPI());
@@ -90,7 +90,7 @@ TEST_F(TokenTeste, ExpiraSoDepoisDoInstanteExato) {
   EXPECT_EQ(Sequencia(), (Caminhos{"/oauth/token", "/oauth/validToken", "/api/statusAPI"}));
 }
 
-TEST_F(TokenTeste, ValidadeLongaNaoTransbordaNoProduto) {
+TEST_F(TokenTest, LongValidityDoesNotOverflowInTheProduct) {
   servidor.Answer(Caminho("/oauth/token"), 200, RespostaToken(kTokenDeTeste, 2'147'483'647));
   EXPECT_TRUE(api.StatusAPI());
   servidor.ClearRequests();
@@ -99,7 +99,7 @@ TEST_F(TokenTeste, ValidadeLongaNaoTransbordaNoProduto) {
   EXPECT_EQ(Sequencia(), (Caminhos{"/oauth/validToken", "/api/statusAPI"}));
 }
 
-TEST_F(TokenTeste, ValidadeZeroExpiraAssimQueORelogioAnda) {
+TEST_F(TokenTest, ZeroValidityExpiresAsSoonAsTheClockMoves) {
   servidor.Answer(Caminho("/oauth/token"), 200, RespostaToken(kTokenDeTeste, 0));
   EXPECT_TRUE(api.StatusAPI());
   servidor.ClearRequests();
@@ -108,7 +108,7 @@ TEST_F(TokenTeste, ValidadeZeroExpiraAssimQueORelogioAnda) {
   EXPECT_EQ(Sequencia().front(), "/oauth/token");
 }
 
-TEST_F(TokenTeste, UrlBaseVaziaNaoEnviaNada) {
+TEST_F(TokenTest, EmptyUrlBaseSendsNothing) {
   api.SetUrlBase("");
   EXPECT_FALSE(api.StatusAPI());
   EXPECT_EQ(api.ConsultaStatusEmissaoEmpresas(), nullptr);
@@ -116,12 +116,12 @@ TEST_F(TokenTeste, UrlBaseVaziaNaoEnviaNada) {
   EXPECT_EQ(ContaLinhas("ERRO   : [TNFCEApi                        ] URL, usuário ou senha da API não informada."), 2u);
 }
 
-TEST_F(TokenTeste, LogoffSemTokenNaoEnviaNada) {
+TEST_F(TokenTest, LogoffWithoutATokenSendsNothing) {
   EXPECT_FALSE(TNFCEApiAcessoTeste::Logoff(api));
   EXPECT_TRUE(servidor.Requests().empty());
 }
 
-TEST_F(TokenTeste, LogoffAceitoDescartaOToken) {
+TEST_F(TokenTest, AcceptedLogoffDropsTheToken) {
   EXPECT_TRUE(api.StatusAPI());
   EXPECT_TRUE(TNFCEApiAcessoTeste::Logoff(api));
   EXPECT_EQ(ContaLinhas("Logoff. DT_Consulta Token: 10/03/2026 Token expires_in: 3600"), 1u);
@@ -130,7 +130,7 @@ TEST_F(TokenTeste, LogoffAceitoDescartaOToken) {
   EXPECT_EQ(Sequencia().front(), "/oauth/token");
 }
 
-TEST_F(TokenTeste, LogoffRecusadoMantemOToken) {
+TEST_F(TokenTest, RefusedLogoffKeepsTheToken) {
   servidor.Answer(Caminho("/oauth/logoff"), 400, "");
   EXPECT_TRUE(api.StatusAPI());
   EXPECT_FALSE(TNFCEApiAcessoTeste::Logoff(api));
@@ -140,7 +140,7 @@ TEST_F(TokenTeste, LogoffRecusadoMantemOToken) {
   EXPECT_EQ(Sequencia(), (Caminhos{"/oauth/validToken", "/api/statusAPI"}));
 }
 
-TEST_F(TokenTeste, PreparoComLogoffRevogaEObtemNovoToken) {
+TEST_F(TokenTest, PreparationWithLogoffRevokesAndObtainsANewToken) {
   EXPECT_TRUE(api.StatusAPI());
   servidor.ClearRequests();
   THTTPConnectionClient holder("cliente.teste@ox", "segr3d@9");
@@ -152,13 +152,13 @@ TEST_F(TokenTeste, PreparoComLogoffRevogaEObtemNovoToken) {
   EXPECT_EQ(ContaLinhas("DT_Consulta novo Token: 10/03/2026 Token expires_in: 3600"), 1u);
 }
 
-TEST_F(TokenTeste, PreparoComLogoffSemTokenFalhaSemEnviar) {
+TEST_F(TokenTest, PreparationWithLogoffWithoutATokenFailsWithoutSending) {
   THTTPConnectionClient holder("cliente.teste@ox", "segr3d@9");
   EXPECT_FALSE(TNFCEApiAcessoTeste::PreparaRequestComLogoff(api, holder, "/api/enviarNFCe"));
   EXPECT_TRUE(servidor.Requests().empty());
 }
 
-TEST_F(TokenTeste, PreparoComLogoffTransformaErroEmLogoff) {
+TEST_F(TokenTest, PreparationWithLogoffTurnsAnErrorIntoLogoff) {
   EXPECT_TRUE(api.StatusAPI());
   servidor.Answer(Caminho("/oauth/logoff"), 500, "");
   THTTPConnectionClient holder("cliente.teste@ox", "segr3d@9");
@@ -182,9 +182,9 @@ struct CasoFalhaToken {
 
 void PrintTo(const CasoFalhaToken& caso, std::ostream* saida) { *saida << caso.nome; }
 
-class FalhaTokenTeste : public TokenTeste, public ::testing::WithParamInterface<CasoFalhaToken> {};
+class TokenFailureTest : public TokenTest, public ::testing::WithParamInterface<CasoFalhaToken> {};
 
-TEST_P(FalhaTokenTeste, ResultadoELog) {
+TEST_P(TokenFailureTest, ResultAndLog) {
   const CasoFalhaToken& caso = GetParam();
   // The validity check needs a token held already.
   if (std::string(caso.caminho) == "/oauth/validToken") {
@@ -239,17 +239,17 @@ const CasoFalhaToken kFalhasToken[] = {
      "'1e999' is not a valid integer value for FExpires_in"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, FalhaTokenTeste, ::testing::ValuesIn(kFalhasToken),
+INSTANTIATE_TEST_SUITE_P(Cases, TokenFailureTest, ::testing::ValuesIn(kFalhasToken),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST_F(TokenTeste, SemRespostaDoEmissorDaFalsoSemLevantar) {
+TEST_F(TokenTest, NoAnswerFromTheIssuerGivesFalseWithoutRaising) {
   api.SetUrlBase(ScriptedHttpServer::UnusedBaseUrl("/nfceapi"));
   EXPECT_FALSE(api.StatusAPI());
   EXPECT_EQ(ContaLinhas("Falha no método: Status_API. Motivo:\r\n"), 1u);
   EXPECT_EQ(ContaLinhas("Tratando falha na leitura do Json:\r\n"), 1u);
 }
 
-TEST_F(TokenTeste, ValidadeQueCitaUmTokenChegaAoLogMascarada) {
+TEST_F(TokenTest, AValidityAnswerQuotingATokenReachesTheLogMasked) {
   ASSERT_TRUE(api.StatusAPI());
   servidor.Answer(Caminho("/oauth/validToken"), 200, R"({"access_token":"tok-3f9a1c77e2","active":true})");
   EXPECT_FALSE(api.StatusAPI());
@@ -258,7 +258,7 @@ TEST_F(TokenTeste, ValidadeQueCitaUmTokenChegaAoLogMascarada) {
   EXPECT_EQ(Log().find("tok-3f9a1c77e2"), std::string::npos);
 }
 
-TEST_F(TokenTeste, NenhumSegredoChegaAoLog) {
+TEST_F(TokenTest, NoSecretReachesTheLog) {
   EXPECT_TRUE(api.StatusAPI());
   ASSERT_TRUE(TNFCEApiAcessoTeste::Logoff(api));
   servidor.Answer(Caminho("/oauth/token"), 200, R"({"access_token":"tok-3f9a1c77e2","expires_in":"x"})");

@@ -1,10 +1,10 @@
-#include "ApiTeste.h"
+#include "ApiTest.h"
 
 namespace {
 
-using TrataErroApiTeste = ApiTeste;
+using TrataErroApiTest = ApiTest;
 
-TEST_F(TrataErroApiTeste, ExtraiOErroOuRecusaOTexto) {
+TEST_F(TrataErroApiTest, ExtractsTheErrorOrRefusesTheText) {
   struct Caso {
     const char* texto;
     std::optional<std::string> resultado;
@@ -35,7 +35,7 @@ TEST_F(TrataErroApiTeste, ExtraiOErroOuRecusaOTexto) {
 namespace {
 
 // Only secrets are masked: any other answer reaches the log exactly as it came.
-TEST_F(TrataErroApiTeste, TextoSemSegredoVaiAoLogComoVeio) {
+TEST_F(TrataErroApiTest, TextWithoutSecretsGoesToTheLogAsItCame) {
   const char* textos[] = {
       R"({"error":"invalid_token","error_description":"x"})",
       R"({ "error" : "busy", "detalhe" : [1, 2.50] })",

@@ -6,9 +6,9 @@
 
 namespace {
 
-class ClienteContraFiscald : public FiscaldTest {};
+class ClientAgainstFiscald : public FiscaldTest {};
 
-TEST_F(ClienteContraFiscald, TokenStatusFiliaisTokenRecusadoEFinalizacao) {
+TEST_F(ClientAgainstFiscald, TokenStatusBranchesRefusedTokenAndFinalize) {
   EstadoFiscald()
       .Versao("3.1.0.7")
       .MelhorHorarioAtualizacao("23:00:00")

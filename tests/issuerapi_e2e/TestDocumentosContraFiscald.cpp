@@ -12,7 +12,7 @@ const std::string kCnpjSul = "11222333000262";  // in contingency
 
 // The client, on its own log and clock, against a stand-in with one branch emitting normally and
 // one in contingency.
-class DocumentosContraFiscald : public FiscaldTest {
+class DocumentsAgainstFiscald : public FiscaldTest {
  protected:
   void SetUp() override {
     FiscaldTest::SetUp();
@@ -46,7 +46,7 @@ class DocumentosContraFiscald : public FiscaldTest {
   std::unique_ptr<TNFCEApi> cliente;
 };
 
-TEST_F(DocumentosContraFiscald, EnviaConsultaPelaChaveCancelaEConsultaDeNovo) {
+TEST_F(DocumentsAgainstFiscald, SendsQueriesByKeyCancelsAndQueriesAgain) {
   const auto documento = Documento(kCnpjCentro, 501);
   const auto envio = cliente->EnviarNFCE(*documento);
   ASSERT_NE(envio, nullptr);
@@ -94,7 +94,7 @@ TEST_F(DocumentosContraFiscald, EnviaConsultaPelaChaveCancelaEConsultaDeNovo) {
   EXPECT_FALSE(deNovo->retornoValidacao()->sucesso());
 }
 
-TEST_F(DocumentosContraFiscald, ContingenciaListaAlteraExcluiEReenvia) {
+TEST_F(DocumentsAgainstFiscald, ContingencyListsAltersDeletesAndResends) {
   const auto envio = cliente->EnviarNFCE(*Documento(kCnpjSul, 7));
   ASSERT_NE(envio, nullptr);
   const std::string chave = envio->retornoEnvioNfce()->chaveAcesso();
@@ -133,7 +133,7 @@ TEST_F(DocumentosContraFiscald, ContingenciaListaAlteraExcluiEReenvia) {
   EXPECT_EQ(listaDepois->retornoInutilizacoes()[0]->numeroInicial(), 7);
 }
 
-TEST_F(DocumentosContraFiscald, EmpresasEUsuariosGuardadosSemSegredos) {
+TEST_F(DocumentsAgainstFiscald, CompaniesAndUsersKeptWithoutSecrets) {
   TEmpresa empresa;
   empresa.Setcnpj(kCnpjCentro);
   empresa.SetrazaoSocial("Mercado Exemplo Ltda");
@@ -179,7 +179,7 @@ TEST_F(DocumentosContraFiscald, EmpresasEUsuariosGuardadosSemSegredos) {
   }
 }
 
-TEST_F(DocumentosContraFiscald, RegistrosSobrevivemAUmReinicio) {
+TEST_F(DocumentsAgainstFiscald, RecordsSurviveARestart) {
   const auto envio = cliente->EnviarNFCE(*Documento(kCnpjCentro, 900));
   ASSERT_NE(envio, nullptr);
   const std::string chave = envio->retornoEnvioNfce()->chaveAcesso();

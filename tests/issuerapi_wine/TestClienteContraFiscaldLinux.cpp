@@ -24,7 +24,7 @@ const std::string kCnpjSul = "11222333000262";
 
 // The client, built for Windows, against the Linux stand-in that the suite's launcher started:
 // its folder holds the credentials it accepts and the port it listens on.
-class ClienteContraFiscaldLinux : public ::testing::Test {
+class ClientAgainstLinuxFiscald : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* pasta = std::getenv("ORIEL_FISCALD_PASTA");
@@ -38,7 +38,7 @@ class ClienteContraFiscaldLinux : public ::testing::Test {
     const std::string porta = ReadWholeFile(pastaFiscald_ / "fiscald.porta");
     ASSERT_FALSE(porta.empty());
     url_ = "http://127.0.0.1:" + std::to_string(std::stoi(porta)) + "/nfceapi";
-    cliente_ = Cliente(TImplantacao::Carrega(pastaFiscald_ / "Implantacao.ini").API);
+    cliente_ = Cliente(TImplantacao::Carrega(pastaFiscald_ / "Implantacao.ini", log_).API);
   }
 
   std::unique_ptr<TNFCEApi> Cliente(const TImplantacao::Api& credenciais) {
@@ -55,7 +55,7 @@ class ClienteContraFiscaldLinux : public ::testing::Test {
   std::unique_ptr<TNFCEApi> cliente_;
 };
 
-TEST_F(ClienteContraFiscaldLinux, TokenStatusEFiliais) {
+TEST_F(ClientAgainstLinuxFiscald, TokenStatusAndBranches) {
   EXPECT_TRUE(cliente_->StatusAPI());
   const auto filiais = cliente_->ConsultaStatusEmissaoEmpresas();
   ASSERT_NE(filiais, nullptr);
@@ -72,7 +72,7 @@ TEST_F(ClienteContraFiscaldLinux, TokenStatusEFiliais) {
   EXPECT_EQ(informacoes->versao(), "3.1.0.7");
 }
 
-TEST_F(ClienteContraFiscaldLinux, DocumentoEnviadoConsultadoECancelado) {
+TEST_F(ClientAgainstLinuxFiscald, DocumentSentQueriedAndCancelled) {
   auto documento = NFCeCompleta();
   documento->SetcnpjEmitente(kCnpjCentro);
   documento->cabecalho()->SetnumeroDocumento(501);
@@ -110,8 +110,8 @@ TEST_F(ClienteContraFiscaldLinux, DocumentoEnviadoConsultadoECancelado) {
   EXPECT_EQ(depois->retornoConsulta()->codigoStatusSefaz(), 135);
 }
 
-TEST_F(ClienteContraFiscaldLinux, CredencialErradaNaoEntraEFinalizarEncerraOEmissor) {
-  TImplantacao::Api errada = TImplantacao::Carrega(pastaFiscald_ / "Implantacao.ini").API;
+TEST_F(ClientAgainstLinuxFiscald, WrongCredentialIsRefusedAndFinalizeEndsTheIssuer) {
+  TImplantacao::Api errada = TImplantacao::Carrega(pastaFiscald_ / "Implantacao.ini", log_).API;
   errada.Senha += "0";
   EXPECT_FALSE(Cliente(errada)->StatusAPI());
   log_.Flush();

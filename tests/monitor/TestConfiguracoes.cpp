@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "Controller.ConfigMonitor.h"
-#include "PainelTeste.h"
+#include "PanelTest.h"
 #include "ScriptedHttpServer.h"
 
 namespace {
@@ -12,9 +12,9 @@ struct CasoGerarLog {
   bool gerarLog;
 };
 
-class GerarLogTeste : public PainelTeste, public ::testing::WithParamInterface<CasoGerarLog> {};
+class GerarLogTest : public PanelTest, public ::testing::WithParamInterface<CasoGerarLog> {};
 
-TEST_P(GerarLogTeste, SoOValorUmLigaOLog) {
+TEST_P(GerarLogTest, OnlyTheValueOneSwitchesTheLogOn) {
   WriteWholeFile(pasta / "Oriel.ini", std::string("[CONFIG]\nENDERECOAPI=http://10.0.0.5:8080/nfceapi\n") +
                                           GetParam().linha + "\n");
   Cria();
@@ -24,12 +24,12 @@ TEST_P(GerarLogTeste, SoOValorUmLigaOLog) {
   EXPECT_EQ(log.Arquivo().LogAtivo(), GetParam().gerarLog);
 }
 
-INSTANTIATE_TEST_SUITE_P(Valores, GerarLogTeste,
+INSTANTIATE_TEST_SUITE_P(Values, GerarLogTest,
                          ::testing::Values(CasoGerarLog{"GERARLOG=1", true}, CasoGerarLog{"gerarlog=1", true},
                                            CasoGerarLog{"GERARLOG=0", false}, CasoGerarLog{"GERARLOG=true", false},
                                            CasoGerarLog{"GERARLOG=\" 1\"", false}, CasoGerarLog{"", false}));
 
-TEST_F(PainelTeste, SemArquivoOEnderecoFicaVazioOLogLigadoEODialogoAbreNaAtivacao) {
+TEST_F(PanelTest, WithoutAFileTheAddressStaysEmptyTheLogOnAndTheDialogOpensOnActivation) {
   std::filesystem::remove(pasta / "Oriel.ini");
   Cria();
   EXPECT_EQ(dialogo.aberturas, 0);
@@ -51,7 +51,7 @@ TEST_F(PainelTeste, SemArquivoOEnderecoFicaVazioOLogLigadoEODialogoAbreNaAtivaca
   EXPECT_EQ(dialogo.aberturas, 1) << "with the file in place activation opens nothing";
 }
 
-TEST_F(PainelTeste, AtivacaoDuranteODialogoNaoAbreOutro) {
+TEST_F(PanelTest, ActivationDuringTheDialogOpensNoOther) {
   std::filesystem::remove(pasta / "Oriel.ini");
   Cria();
   dialogo.operador = [&] { painel->FormActivate(); };
@@ -62,7 +62,7 @@ TEST_F(PainelTeste, AtivacaoDuranteODialogoNaoAbreOutro) {
   EXPECT_EQ(dialogo.aberturas, 1);
 }
 
-TEST_F(PainelTeste, CriacaoMostraEstadoInicial) {
+TEST_F(PanelTest, CreationShowsTheInitialState) {
   Cria();
   painel->FormShow();
 
@@ -89,9 +89,9 @@ std::string EnderecoSemServidor() { return ScriptedHttpServer::UnusedBaseUrl("/n
 
 // The settings dialog's controller over fake controls. It tests the typed address with a client of
 // its own, so the issuer it talks to is a loopback server.
-class ConfigMonitorTeste : public PainelTeste {
+class ConfigMonitorTest : public PanelTest {
  protected:
-  ConfigMonitorTeste() : dialogoConfig(controles, pasta.path(), kCredenciais, relogio, log.Arquivo()) {
+  ConfigMonitorTest() : dialogoConfig(controles, pasta.path(), kCredenciais, relogio, log.Arquivo()) {
     controles.aoClicar = [this] { dialogoConfig.chkGerarLogClick(); };
     servidor.Answer("/nfceapi/oauth/token", 200, RespostaTokenDoTeste());
     servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
@@ -104,7 +104,7 @@ class ConfigMonitorTeste : public PainelTeste {
   TfrmConfiguracoes dialogoConfig;
 };
 
-TEST_F(ConfigMonitorTeste, PrimeiroUsoMostraOPadraoEOKGravaAsDuasChaves) {
+TEST_F(ConfigMonitorTest, FirstUseShowsTheDefaultAndOKWritesBothKeys) {
   std::filesystem::remove(pasta / "Oriel.ini");
 
   dialogoConfig.FormCreate();
@@ -121,7 +121,7 @@ TEST_F(ConfigMonitorTeste, PrimeiroUsoMostraOPadraoEOKGravaAsDuasChaves) {
   EXPECT_TRUE(caixas.Caixas().empty());
 }
 
-TEST_F(ConfigMonitorTeste, OAvisoDoLogSoApareceQuandoOOperadorMarca) {
+TEST_F(ConfigMonitorTest, TheLogWarningOnlyAppearsWhenTheOperatorTicks) {
   dialogoConfig.FormCreate();
   EXPECT_TRUE(controles.gerarLog) << "GERARLOG=1 in the file";
   EXPECT_TRUE(caixas.Caixas().empty());
@@ -136,7 +136,7 @@ TEST_F(ConfigMonitorTeste, OAvisoDoLogSoApareceQuandoOOperadorMarca) {
   EXPECT_NE(caixas.Caixas()[0].Texto.find("adequadamente.\r\rRecomenda-se"), std::string::npos);
 }
 
-TEST_F(ConfigMonitorTeste, EnderecoVazioAvisaENaoGravaEspacosSaoGravadosComoDigitados) {
+TEST_F(ConfigMonitorTest, EmptyAddressWarnsAndWritesNothingBlanksAreWrittenAsTyped) {
   dialogoConfig.FormCreate();
   const std::string antes = Arquivo();
 
@@ -153,7 +153,7 @@ TEST_F(ConfigMonitorTeste, EnderecoVazioAvisaENaoGravaEspacosSaoGravadosComoDigi
   EXPECT_NE(Arquivo().find("ENDERECOAPI=   "), std::string::npos) << Arquivo();
 }
 
-TEST_F(ConfigMonitorTeste, CancelarEEscapeNaoGravamEnterPassaAoProximoControle) {
+TEST_F(ConfigMonitorTest, CancelAndEscapeWriteNothingEnterMovesToTheNextControl) {
   dialogoConfig.FormCreate();
   const std::string antes = Arquivo();
   controles.endereco = "http://outro:8080/nfceapi";
@@ -168,7 +168,7 @@ TEST_F(ConfigMonitorTeste, CancelarEEscapeNaoGravamEnterPassaAoProximoControle) 
   EXPECT_EQ(Arquivo(), antes);
 }
 
-TEST_F(ConfigMonitorTeste, ArquivoQueNaoSeGravaMostraErroEODialogoFica) {
+TEST_F(ConfigMonitorTest, AnUnwritableFileShowsAnErrorAndTheDialogStays) {
   std::filesystem::remove(pasta / "Oriel.ini");
   std::filesystem::create_directory(pasta / "Oriel.ini");
   controles.endereco = "http://10.0.0.5:8080/nfceapi";
@@ -187,9 +187,9 @@ struct CasoTeste {
   TTipoMensagem ultimoTipo;
 };
 
-class TestaConexaoTeste : public ConfigMonitorTeste, public ::testing::WithParamInterface<CasoTeste> {};
+class TestaConexaoTest : public ConfigMonitorTest, public ::testing::WithParamInterface<CasoTeste> {};
 
-TEST_P(TestaConexaoTeste, MostraAsMensagensDoResultado) {
+TEST_P(TestaConexaoTest, ShowsTheResultsMessages) {
   const CasoTeste& caso = GetParam();
   if (caso.statusServidor == 500)
     servidor.Answer("/nfceapi/api/statusAPI", 500, R"({"error":"sem banco","error_description":"sem banco"})");
@@ -216,7 +216,7 @@ TEST_P(TestaConexaoTeste, MostraAsMensagensDoResultado) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Respostas, TestaConexaoTeste,
+    Answers, TestaConexaoTest,
     ::testing::Values(CasoTeste{"respondeu", 200, {"Conexão realizada com sucesso."}, TTipoMensagem::Informacao},
                       CasoTeste{"naoRespondeu",
                                 0,
@@ -245,7 +245,7 @@ class CaixaQueFalhaNaPrimeira : public IMessageBackend {
   int vFalhas = 0;
 };
 
-TEST_F(ConfigMonitorTeste, OutroErroDoTesteAvisaComOMotivoEDevolveOCursor) {
+TEST_F(ConfigMonitorTest, AnotherTestErrorWarnsWithTheReasonAndGivesTheCursorBack) {
   servidor.Answer("/nfceapi/api/statusAPI", 200, "");
   controles.endereco = servidor.BaseUrl("/nfceapi");
   CaixaQueFalhaNaPrimeira falha;
@@ -260,7 +260,7 @@ TEST_F(ConfigMonitorTeste, OutroErroDoTesteAvisaComOMotivoEDevolveOCursor) {
   EXPECT_EQ(controles.cursores, (std::vector<bool>{true, false}));
 }
 
-TEST_F(ConfigMonitorTeste, TesteComEnderecoVazioSoAvisa) {
+TEST_F(ConfigMonitorTest, TestWithAnEmptyAddressOnlyWarns) {
   controles.endereco = "";
 
   dialogoConfig.btnTestaConexaoClick();
@@ -273,7 +273,7 @@ TEST_F(ConfigMonitorTeste, TesteComEnderecoVazioSoAvisa) {
 // The typed issuer grants a token but has no status operation. While the test talks to it, a
 // status check of the panel sets the panel's client to the configured issuer, which is on line:
 // the test must still report the typed address, and leave the panel's client alone.
-TEST_F(ConfigMonitorTeste, TesteUsaUmClienteProprioComOEnderecoDigitado) {
+TEST_F(ConfigMonitorTest, TestUsesAClientOfItsOwnWithTheTypedAddress) {
   servidor.Answer("/nfceapi/api/statusAPI", 200, "");
   const std::string configurado = servidor.BaseUrl("/nfceapi");
   api.SetUrlBase(configurado);

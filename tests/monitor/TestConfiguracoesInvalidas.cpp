@@ -1,7 +1,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 // An "Oriel.ini" that cannot be used is told once, with its name and why: in the log when the
 // log is on, else on standard error.
@@ -33,9 +33,9 @@ struct CasoArquivo {
 
 void PrintTo(const CasoArquivo& caso, std::ostream* saida) { *saida << caso.nome; }
 
-class ConfiguracoesInvalidas : public PainelTeste, public ::testing::WithParamInterface<CasoArquivo> {};
+class InvalidSettings : public PanelTest, public ::testing::WithParamInterface<CasoArquivo> {};
 
-TEST_P(ConfiguracoesInvalidas, UmaLinhaComNomeEMotivoSoUmaVez) {
+TEST_P(InvalidSettings, OneLineWithNameAndReasonOnlyOnce) {
   const CasoArquivo& caso = GetParam();
   WriteWholeFile(pasta / "Oriel.ini", caso.conteudo);
   CapturaErroPadrao erroPadrao;
@@ -65,7 +65,7 @@ const CasoArquivo kArquivos[] = {
      "o conteúdo não é texto de um arquivo INI", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Arquivos, ConfiguracoesInvalidas, ::testing::ValuesIn(kArquivos),
+INSTANTIATE_TEST_SUITE_P(Files, InvalidSettings, ::testing::ValuesIn(kArquivos),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
 }  // namespace

@@ -2,12 +2,12 @@
 #include <condition_variable>
 
 #include "EsperaAte.h"
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 namespace {
 
 // A branch query that waits until its transfer is cancelled, as the client's does at exit.
-TEST_F(PainelTeste, EncerrarCancelaAConsultaEmCursoSemEsperarSeuTempoLimite) {
+TEST_F(PanelTest, ClosingCancelsTheQueryUnderWayWithoutWaitingForItsTimeLimit) {
   std::mutex guarda;
   std::condition_variable sinal;
   bool cancelada = false;

@@ -1,4 +1,4 @@
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ const CasoValidacao kCasos[] = {
     {"horaIlegivelEMeiaNoite", "0", "10/03/2026", "xx", {2026, 3, 10, 0, 4, 0}, false, false, false},
 };
 
-class ValidaFinalizacaoTeste : public PainelTeste, public ::testing::WithParamInterface<CasoValidacao> {};
+class ValidaFinalizacaoTest : public PanelTest, public ::testing::WithParamInterface<CasoValidacao> {};
 
-TEST_P(ValidaFinalizacaoTeste, PermiteOuNaoOInicioAutomatico) {
+TEST_P(ValidaFinalizacaoTest, AllowsTheAutomaticStartOrNot) {
   const CasoValidacao& caso = GetParam();
   WriteWholeFile(pasta / "StatusAPI.txt", std::string("[STATUS]\nSTATUSAPI=") + caso.status + "\nDATASTATUS=" +
                                               caso.data + "\nHORASTATUS=" + caso.hora + "\n");
@@ -45,10 +45,10 @@ TEST_P(ValidaFinalizacaoTeste, PermiteOuNaoOInicioAutomatico) {
   EXPECT_EQ(textos.size(), caso.permite ? 2u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registro, ValidaFinalizacaoTeste, ::testing::ValuesIn(kCasos),
+INSTANTIATE_TEST_SUITE_P(Records, ValidaFinalizacaoTest, ::testing::ValuesIn(kCasos),
                          [](const auto& parametro) { return std::string(parametro.param.nome); });
 
-TEST_F(PainelTeste, RegistroDeOntemPermiteComALinhaDaDataEHora) {
+TEST_F(PanelTest, YesterdaysRecordAllowsWithTheDateAndTimeLine) {
   WriteWholeFile(pasta / "StatusAPI.txt", "[STATUS]\nSTATUSAPI=0\nDATASTATUS=09/03/2026\nHORASTATUS=10:00:30\n");
   Cria();
 
@@ -58,7 +58,7 @@ TEST_F(PainelTeste, RegistroDeOntemPermiteComALinhaDaDataEHora) {
                                                     "Validou Finalizacao API Manual. Data: 09/03/2026 Hora: 10:00:30"}));
 }
 
-TEST_F(PainelTeste, SemRegistroPermiteComUmaLinhaCurta) {
+TEST_F(PanelTest, WithoutARecordAllowsWithAShortLine) {
   Cria();
 
   EXPECT_TRUE(painel->ValidaFinalizacaoAPIManual(false));
@@ -67,7 +67,7 @@ TEST_F(PainelTeste, SemRegistroPermiteComUmaLinhaCurta) {
             (std::vector<std::string>{"Valida Finalizacao APIManual.", "Validou Finalizacao API Manual."}));
 }
 
-TEST_F(PainelTeste, PrimeiraChecagemIgnoraORegistroAsSeguintesNao) {
+TEST_F(PanelTest, TheFirstCheckIgnoresTheRecordTheFollowingDoNot) {
   WriteWholeFile(pasta / "StatusAPI.txt", "[STATUS]\nSTATUSAPI=0\nDATASTATUS=10/03/2026\nHORASTATUS=10:00:00\n");
   Cria();
 

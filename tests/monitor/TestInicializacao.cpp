@@ -12,10 +12,10 @@
 
 namespace {
 
-class InicializacaoTeste : public ::testing::Test {
+class StartUpTest : public ::testing::Test {
  protected:
   // Whatever an earlier test left, so a test sees whether the start-up set it.
-  InicializacaoTeste() { VersaoSistema = "antes do teste"; }
+  StartUpTest() { VersaoSistema = "antes do teste"; }
 
   TAmbienteInicializacao Ambiente(int pCopias) {
     return {pasta / "Oriel", [this, pCopias](std::string_view pNome) {
@@ -32,7 +32,7 @@ class InicializacaoTeste : public ::testing::Test {
   std::vector<std::string> nomesContados;
 };
 
-TEST_F(InicializacaoTeste, SegundaCopiaTerminaComUmaLinhaSemRemetente) {
+TEST_F(StartUpTest, ASecondCopyEndsWithALineWithoutSender) {
   WriteWholeFile(Marcador(), "x");
 
   EXPECT_FALSE(InicializaOriel({}, Ambiente(2)));
@@ -47,7 +47,7 @@ TEST_F(InicializacaoTeste, SegundaCopiaTerminaComUmaLinhaSemRemetente) {
   EXPECT_NE(VersaoSistema, kVersaoOriel);
 }
 
-TEST_F(InicializacaoTeste, SoOArgumentoUpdateExatoPulaAContagem) {
+TEST_F(StartUpTest, OnlyTheExactUpdateArgumentSkipsTheCount) {
   struct Caso {
     std::vector<std::string> argumentos;
     bool continua;
@@ -66,18 +66,16 @@ TEST_F(InicializacaoTeste, SoOArgumentoUpdateExatoPulaAContagem) {
   }
 }
 
-TEST_F(InicializacaoTeste, PrimeiraCopiaSemMarcadorNaoEscreveNadaEDefineVersaoEModulo) {
+TEST_F(StartUpTest, FirstCopyWithoutAMarkerWritesNothingAndSetsVersionAndModule) {
   ASSERT_TRUE(InicializaOriel({}, Ambiente(1)));
   EXPECT_EQ(VersaoSistema, "v.29.07ea0 (ox)");
   EXPECT_EQ(ModuloSistema, 15);
   EXPECT_TRUE(log.Linhas().empty());
 }
 
-TEST_F(InicializacaoTeste, ContagemQueFalhaContaComoPrimeiraCopia) {
-  EXPECT_TRUE(InicializaOriel({}, Ambiente(0)));
-}
+TEST_F(StartUpTest, AFailingCountCountsAsTheFirstCopy) { EXPECT_TRUE(InicializaOriel({}, Ambiente(0))); }
 
-TEST_F(InicializacaoTeste, MarcadorPresenteEApagadoComUmaLinha) {
+TEST_F(StartUpTest, APresentMarkerIsDeletedWithOneLine) {
   WriteWholeFile(Marcador(), "x");
 
   ASSERT_TRUE(InicializaOriel({}, Ambiente(1)));
@@ -89,7 +87,7 @@ TEST_F(InicializacaoTeste, MarcadorPresenteEApagadoComUmaLinha) {
   EXPECT_EQ(linhas[0].Remetente, "*");
 }
 
-TEST_F(InicializacaoTeste, MarcadorQueNaoSeApagaDaDuasLinhasEAInicializacaoContinua) {
+TEST_F(StartUpTest, AMarkerThatCannotBeDeletedGivesTwoLinesAndStartUpGoesOn) {
   // A folder with something inside stands for a file that the system refuses to delete.
   std::filesystem::create_directory(Marcador());
   WriteWholeFile(Marcador() / "preso", "x");
@@ -103,7 +101,7 @@ TEST_F(InicializacaoTeste, MarcadorQueNaoSeApagaDaDuasLinhasEAInicializacaoConti
 
 // The copy that installed this one waits for its word that it is up; only a copy started by the
 // update gives it.
-TEST_F(InicializacaoTeste, CopiaIniciadaPelaAtualizacaoAvisaQueEstaNoAr) {
+TEST_F(StartUpTest, ACopyStartedByTheUpdateAnnouncesItIsUp) {
   ASSERT_TRUE(InicializaOriel({}, Ambiente(1)));
   EXPECT_FALSE(std::filesystem::exists(pasta / kSinalNovaCopia));
 

@@ -20,9 +20,9 @@ void PrintTo(const CasoLinhaOriel& caso, std::ostream* saida) {
   for (const std::string& argumento : caso.Argumentos) *saida << ' ' << argumento;
 }
 
-class LinhaComandoOrielTest : public ::testing::TestWithParam<CasoLinhaOriel> {};
+class OrielCommandLineTest : public ::testing::TestWithParam<CasoLinhaOriel> {};
 
-TEST_P(LinhaComandoOrielTest, AnswersHelpAndVersionRefusesUnknownOptionsAndLetsTheRestStart) {
+TEST_P(OrielCommandLineTest, AnswersHelpAndVersionRefusesUnknownOptionsAndLetsTheRestStart) {
   const CasoLinhaOriel& caso = GetParam();
   std::ostringstream saida;
   std::ostringstream erros;
@@ -38,7 +38,7 @@ TEST_P(LinhaComandoOrielTest, AnswersHelpAndVersionRefusesUnknownOptionsAndLetsT
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Argumentos, LinhaComandoOrielTest,
+    Arguments, OrielCommandLineTest,
     ::testing::Values(CasoLinhaOriel{{}, std::nullopt, "", ""},
                       CasoLinhaOriel{{kArgumentoAtualizacao}, std::nullopt, "", ""},
                       // Any other word counts as no argument at start-up, as it always did.

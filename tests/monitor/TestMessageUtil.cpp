@@ -16,7 +16,7 @@ class Controle : public TComponenteFoco {
   bool vPodeReceber;
 };
 
-TEST(MessageUtilTeste, SemBackendNaoMostraNadaEPerguntaResponderSim) {
+TEST(MessageUtilTest, WithoutABackendShowsNothingAndQuestionsAnswerYes) {
   Controle controle(true);
   EXPECT_TRUE(TMessageUtil::Pergunta("Continuar?", &controle, TBotaoMensagem::Nao));
   EXPECT_TRUE(TMessageUtil::Pergunta("Continuar?", TBotaoMensagem::Nao));
@@ -24,7 +24,7 @@ TEST(MessageUtilTeste, SemBackendNaoMostraNadaEPerguntaResponderSim) {
   EXPECT_EQ(controle.focos, 0);
 }
 
-TEST(MessageUtilTeste, CadaFuncaoMostraSeuTipoEPerguntaDevolveAResposta) {
+TEST(MessageUtilTest, EachFunctionShowsItsKindAndAQuestionGivesTheAnswer) {
   CaixasDeMensagem caixas;
   caixas.Responde(false);
 
@@ -45,7 +45,7 @@ TEST(MessageUtilTeste, CadaFuncaoMostraSeuTipoEPerguntaDevolveAResposta) {
   EXPECT_EQ(mostradas[4].Texto, "p2");
 }
 
-TEST(MessageUtilTeste, OControleRecebeOFocoDepoisDaCaixaSoSePuder) {
+TEST(MessageUtilTest, TheControlGetsTheFocusAfterTheBoxOnlyIfItCan) {
   CaixasDeMensagem caixas;
   Controle habilitado(true);
   Controle desabilitado(false);

@@ -1,7 +1,7 @@
 #include <condition_variable>
 
 #include "EsperaAte.h"
-#include "PainelTeste.h"
+#include "PanelTest.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
 
@@ -84,9 +84,9 @@ constexpr const char* kLinhaOcupado =
 
 // The panel with a scripted update service. The issuer runs (one process) until it is asked to
 // stop; a start of the issuer makes it run again.
-class PainelAtualizacaoTeste : public PainelTeste {
+class PanelUpdateTest : public PanelTest {
  protected:
-  PainelAtualizacaoTeste() {
+  PanelUpdateTest() {
     processos = 1;
     api.AoFinalizar = [this] {
       processos = 0;
@@ -151,9 +151,9 @@ struct CasoDecisao {
   bool Substitui;
 };
 
-class DecisaoDoEmissor : public PainelAtualizacaoTeste, public ::testing::WithParamInterface<CasoDecisao> {};
+class IssuerDecision : public PanelUpdateTest, public ::testing::WithParamInterface<CasoDecisao> {};
 
-TEST_P(DecisaoDoEmissor, IssuerReplacedOnlyWhenTheRulesAllow) {
+TEST_P(IssuerDecision, IssuerReplacedOnlyWhenTheRulesAllow) {
   const CasoDecisao& caso = GetParam();
   api.InformaVersao("3.1.0", caso.MelhorHorario);
   if (caso.Ocupado) api.ListaProcessos(true, "Envio de lote 17");
@@ -185,7 +185,7 @@ TEST_P(DecisaoDoEmissor, IssuerReplacedOnlyWhenTheRulesAllow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, DecisaoDoEmissor,
+    Cases, IssuerDecision,
     ::testing::Values(CasoDecisao{"QuatorzeHorasNaoPrimeiro", 14, 0, 0, "", false, false, false, false},
                       CasoDecisao{"DezoitoHorasExatas", 18, 0, 0, "", false, false, false, true},
                       CasoDecisao{"AntesDasVinteEDuasEMeia", 22, 29, 59, "22:30:00", false, false, false, false},
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDecisao{"ApiMudaNoPrimeiroCiclo", 9, 0, 0, "", true, false, true, true}),
     [](const auto& caso) { return std::string(caso.param.Nome); });
 
-TEST_F(PainelAtualizacaoTeste, ChecksOrielThenTheIssuerWithTheVersionItReports) {
+TEST_F(PanelUpdateTest, ChecksOrielThenTheIssuerWithTheVersionItReports) {
   CriaComAtualizacao(10, 0);
   CicloEAguarda();
   EXPECT_EQ(atualizacao.Chamadas(),
@@ -208,7 +208,7 @@ TEST_F(PainelAtualizacaoTeste, ChecksOrielThenTheIssuerWithTheVersionItReports) 
   EXPECT_TRUE(reinicios.empty());
 }
 
-TEST_F(PainelAtualizacaoTeste, SilentIssuerGivesOneErrorAndNoIssuerCheckButOrielIsStillChecked) {
+TEST_F(PanelUpdateTest, SilentIssuerGivesOneErrorAndNoIssuerCheckButOrielIsStillChecked) {
   api.Silenciosa();
   CriaComAtualizacao(10, 0);
   painel->FormShow();
@@ -220,7 +220,7 @@ TEST_F(PainelAtualizacaoTeste, SilentIssuerGivesOneErrorAndNoIssuerCheckButOriel
   EXPECT_DOUBLE_EQ(painel->MelhorHorarioAtualizacao(), EncodeTime(18, 0, 0, 0));
 }
 
-TEST_F(PainelAtualizacaoTeste, NewOrielIsInstalledAndRestartedWithUpdateAtAnyHourWhileTheIssuerWaits) {
+TEST_F(PanelUpdateTest, NewOrielIsInstalledAndRestartedWithUpdateAtAnyHourWhileTheIssuerWaits) {
   atualizacao.monitorNovo = true;
   atualizacao.emissorNovo = true;
   CriaComAtualizacao(14, 0);
@@ -233,7 +233,7 @@ TEST_F(PainelAtualizacaoTeste, NewOrielIsInstalledAndRestartedWithUpdateAtAnyHou
   EXPECT_EQ(log.Conta("Versão do monitor atualizada. Reiniciando sistema."), 1);
 }
 
-TEST_F(PainelAtualizacaoTeste, IssuerStillRunningAfterTheStopRequestIsLeftForThisCycle) {
+TEST_F(PanelUpdateTest, IssuerStillRunningAfterTheStopRequestIsLeftForThisCycle) {
   api.AoFinalizar = [] { return true; };  // the issuer does not end
   atualizacao.emissorNovo = true;
   CriaComAtualizacao(19, 0);
@@ -246,7 +246,7 @@ TEST_F(PainelAtualizacaoTeste, IssuerStillRunningAfterTheStopRequestIsLeftForThi
   EXPECT_TRUE(Iniciados().empty());
 }
 
-TEST_F(PainelAtualizacaoTeste, TriggerWhileACycleRunsIsSkippedWithOneLine) {
+TEST_F(PanelUpdateTest, TriggerWhileACycleRunsIsSkippedWithOneLine) {
   CriaComAtualizacao(10, 0);
   atualizacao.Segura();
   painel->tmrVersaoTimer();
@@ -264,7 +264,7 @@ TEST_F(PainelAtualizacaoTeste, TriggerWhileACycleRunsIsSkippedWithOneLine) {
   EXPECT_EQ(atualizacao.Conta("Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa"), 2);
 }
 
-TEST_F(PainelAtualizacaoTeste, CycleThatCouldNotStartDoesNotBlockTheNextOne) {
+TEST_F(PanelUpdateTest, CycleThatCouldNotStartDoesNotBlockTheNextOne) {
   std::atomic<bool> recusa{true};
   iniciaThread = [&recusa](std::function<void()> pCorpo) {
     if (recusa) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -280,7 +280,7 @@ TEST_F(PainelAtualizacaoTeste, CycleThatCouldNotStartDoesNotBlockTheNextOne) {
   EXPECT_EQ(log.Conta("Ciclo de atualização em andamento; este disparo foi ignorado."), 0);
 }
 
-TEST_F(PainelAtualizacaoTeste, FirstStatusCheckThatFindsTheIssuerStartsOneCycle) {
+TEST_F(PanelUpdateTest, FirstStatusCheckThatFindsTheIssuerStartsOneCycle) {
   api.AoStatus = [] { return false; };
   CriaComAtualizacao(10, 0);
   VerificaEAguarda();  // silent issuer: no cycle
@@ -302,9 +302,9 @@ struct CasoSaude {
   bool Restaura;  // the previous executable is put back
 };
 
-class SaudeDoEmissor : public PainelAtualizacaoTeste, public ::testing::WithParamInterface<CasoSaude> {};
+class IssuerHealth : public PanelUpdateTest, public ::testing::WithParamInterface<CasoSaude> {};
 
-TEST_P(SaudeDoEmissor, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackAndTheCycleEnds) {
+TEST_P(IssuerHealth, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackAndTheCycleEnds) {
   const CasoSaude& caso = GetParam();
   atualizacao.emissorNovo = true;
   emissorSobe = caso.Sobe;
@@ -340,13 +340,13 @@ TEST_P(SaudeDoEmissor, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackA
   EXPECT_EQ(log.Conta("Ciclo de atualização em andamento; este disparo foi ignorado."), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, SaudeDoEmissor,
+INSTANTIATE_TEST_SUITE_P(Cases, IssuerHealth,
                          ::testing::Values(CasoSaude{"Responde", true, true, false},
                                            CasoSaude{"TerminaAoIniciar", false, false, true},
                                            CasoSaude{"RodaSemResponder", true, false, true}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
-TEST_F(PainelAtualizacaoTeste, IssuerLeftAsItWasEndsTheWaitOnceItRuns) {
+TEST_F(PanelUpdateTest, IssuerLeftAsItWasEndsTheWaitOnceItRuns) {
   atualizacao.emissorNovo = true;
   CriaComAtualizacao(14, 0);  // before the best time: no swap
   const TDateTime antes = relogio.Now();
@@ -366,9 +366,9 @@ struct CasoNovaCopia {
   const char* Motivo;  // in the ERRO line when Oriel puts itself back; empty when it ends
 };
 
-class NovaCopiaDoMonitor : public PainelAtualizacaoTeste, public ::testing::WithParamInterface<CasoNovaCopia> {};
+class NewMonitorCopy : public PanelUpdateTest, public ::testing::WithParamInterface<CasoNovaCopia> {};
 
-TEST_P(NovaCopiaDoMonitor, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfBack) {
+TEST_P(NewMonitorCopy, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfBack) {
   const CasoNovaCopia& caso = GetParam();
   atualizacao.monitorNovo = true;
   novaCopiaInicia = caso.Inicia;
@@ -401,7 +401,7 @@ TEST_P(NovaCopiaDoMonitor, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfB
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, NovaCopiaDoMonitor,
+INSTANTIATE_TEST_SUITE_P(Cases, NewMonitorCopy,
                          ::testing::Values(CasoNovaCopia{"Sobe", true, true, ""},
                                            CasoNovaCopia{"NaoResponde", true, false, "não respondeu em 60 segundos"},
                                            CasoNovaCopia{"NaoInicia", false, false,

@@ -2,7 +2,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 // Several status checks in a row against an issuer whose branch query fails: each check fails the
 // ordinary way with the same lines, the panel keeps checking, and no thread is left behind.
@@ -22,9 +22,9 @@ struct CasoFalha {
 
 void PrintTo(const CasoFalha& caso, std::ostream* saida) { *saida << caso.nome; }
 
-class PainelContraFalhas : public PainelTeste, public ::testing::WithParamInterface<CasoFalha> {};
+class PanelAgainstFaults : public PanelTest, public ::testing::WithParamInterface<CasoFalha> {};
 
-TEST_P(PainelContraFalhas, CadaVerificacaoFalhaDoMesmoJeitoEAsVerificacoesContinuam) {
+TEST_P(PanelAgainstFaults, EachCheckFailsTheSameWayAndTheChecksGoOn) {
   api.OnLine({});
   api.AoConsultarFiliais = GetParam().resposta;
   Cria();
@@ -56,7 +56,7 @@ const CasoFalha kFalhas[] = {
     {"sem_validacao", [] { return std::make_unique<TStatusEmissaoEmpresasResponse>(); }, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Falhas, PainelContraFalhas, ::testing::ValuesIn(kFalhas),
+INSTANTIATE_TEST_SUITE_P(Faults, PanelAgainstFaults, ::testing::ValuesIn(kFalhas),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 #include "platform/Platform.Ini.h"
 
 namespace {
@@ -12,9 +12,9 @@ struct CasoProcessos {
   bool inicia;
 };
 
-class LimiteDeProcessosTeste : public PainelTeste, public ::testing::WithParamInterface<CasoProcessos> {};
+class ProcessLimitTest : public PanelTest, public ::testing::WithParamInterface<CasoProcessos> {};
 
-TEST_P(LimiteDeProcessosTeste, OperadorIniciaComMenosDeDoisProcessos) {
+TEST_P(ProcessLimitTest, TheOperatorStartsWithFewerThanTwoProcesses) {
   processos = GetParam().processos;
   Cria();
 
@@ -39,11 +39,11 @@ TEST_P(LimiteDeProcessosTeste, OperadorIniciaComMenosDeDoisProcessos) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Contagens, LimiteDeProcessosTeste,
+INSTANTIATE_TEST_SUITE_P(Counts, ProcessLimitTest,
                          ::testing::Values(CasoProcessos{0, true}, CasoProcessos{1, true}, CasoProcessos{2, false},
                                            CasoProcessos{5, false}));
 
-TEST_F(PainelTeste, ExecutarComAPIDisponivelNaoFazNada) {
+TEST_F(PanelTest, RunWithTheAPIAvailableDoesNothing) {
   api.OnLine({});
   Cria();
   VerificaEAguarda();
@@ -55,7 +55,7 @@ TEST_F(PainelTeste, ExecutarComAPIDisponivelNaoFazNada) {
   EXPECT_TRUE(Iniciados().empty());
 }
 
-TEST_F(PainelTeste, OperadorParaEDepoisExecutaRegistroGravadoEApagado) {
+TEST_F(PanelTest, OperatorStopsThenRunsRecordWrittenAndDeleted) {
   api.OnLine({});
   Cria();
   VerificaEAguarda();
@@ -98,7 +98,7 @@ TEST_F(PainelTeste, OperadorParaEDepoisExecutaRegistroGravadoEApagado) {
   EXPECT_EQ(log.Conta("Apaga informações de fechamento manual da API."), 1);
 }
 
-TEST_F(PainelTeste, ArquivoDePedidoDeParadaFinalizaOEmissorEEncerraOOriel) {
+TEST_F(PanelTest, StopRequestFileEndsTheIssuerAndClosesOriel) {
   Cria();
   painel->tmrFinalizaEmissorTimer();
   EXPECT_EQ(aplicacao.terminacoes, 0);
@@ -122,7 +122,7 @@ TEST_F(PainelTeste, ArquivoDePedidoDeParadaFinalizaOEmissorEEncerraOOriel) {
                                                     "Aguardando a API finalizar."}));
 }
 
-TEST_F(PainelTeste, DepoisDoPedidoDeParadaUmaVerificacaoNaoReiniciaOEmissor) {
+TEST_F(PanelTest, AfterTheStopRequestACheckDoesNotRestartTheIssuer) {
   Cria();
   std::filesystem::create_directories(pasta / "pdvroot");
   WriteWholeFile(pasta / "pdvroot" / "finalizaemissor.txt", "");
@@ -137,7 +137,7 @@ TEST_F(PainelTeste, DepoisDoPedidoDeParadaUmaVerificacaoNaoReiniciaOEmissor) {
   EXPECT_EQ(log.Conta("Executando API pelo VerificaStatusAPI (Indisponivel)"), 0);
 }
 
-TEST_F(PainelTeste, AbrirPainelAbreOEnderecoEVerLogAbreOuAvisa) {
+TEST_F(PanelTest, OpenPanelOpensTheAddressAndViewLogOpensOrWarns) {
   Cria();
 
   painel->btnLogClick();
@@ -153,7 +153,7 @@ TEST_F(PainelTeste, AbrirPainelAbreOEnderecoEVerLogAbreOuAvisa) {
   EXPECT_EQ(caixas.Caixas().size(), 1u);
 }
 
-TEST_F(PainelTeste, FecharOcultaEDuploCliqueNaBandejaMostra) {
+TEST_F(PanelTest, CloseHidesAndADoubleClickOnTheTrayShows) {
   Cria();
   EXPECT_FALSE(painel->FormCloseQuery());
   EXPECT_FALSE(tela.visivel);
@@ -168,7 +168,7 @@ TEST_F(PainelTeste, FecharOcultaEDuploCliqueNaBandejaMostra) {
 namespace {
 
 // A record the system refuses to delete (a folder with something inside stands for it).
-TEST_F(PainelTeste, ExecutarComRegistroQueNaoSeApagaReligaAVerificacaoERegistraUmaVez) {
+TEST_F(PanelTest, RunWithARecordThatCannotBeDeletedResumesTheCheckAndLogsOnce) {
   Cria();
   std::filesystem::create_directory(pasta / "StatusAPI.txt");
   WriteWholeFile(pasta / "StatusAPI.txt" / "preso", "x");
@@ -183,7 +183,7 @@ TEST_F(PainelTeste, ExecutarComRegistroQueNaoSeApagaReligaAVerificacaoERegistraU
   EXPECT_EQ(caixas.Caixas()[0].Tipo, TTipoMensagem::Erro);
 }
 
-TEST_F(PainelTeste, TarefaQueNaoIniciaERegistradaENaoImpedeAProxima) {
+TEST_F(PanelTest, ATaskThatDoesNotStartIsLoggedAndDoesNotBlockTheNext) {
   std::atomic<bool> recusa{true};
   TAmbientePainel ambiente = Ambiente();
   ambiente.IniciaThread = [&recusa](std::function<void()> pCorpo) {
@@ -204,7 +204,7 @@ TEST_F(PainelTeste, TarefaQueNaoIniciaERegistradaENaoImpedeAProxima) {
   EXPECT_EQ(api.Chamadas("StatusAPI"), 1);
 }
 
-TEST_F(PainelTeste, VerLogSoAbreUmArquivoComum) {
+TEST_F(PanelTest, ViewLogOpensOnlyARegularFile) {
   Cria();
   std::filesystem::create_directories(pasta / "log" / "nfce-api.log");
 

@@ -1,11 +1,11 @@
 #include <vector>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 namespace {
 
-class EstadosDaTelaTeste;
-using Passo = void (EstadosDaTelaTeste::*)();
+class ScreenStatesTest;
+using Passo = void (ScreenStatesTest::*)();
 
 struct CasoTela {
   const char* nome;
@@ -17,7 +17,7 @@ void PrintTo(const CasoTela& pCaso, std::ostream* pSaida) { *pSaida << pCaso.nom
 
 // The panel from its creation through a sequence of checks and operator's actions, and the whole
 // display it shows at the end.
-class EstadosDaTelaTeste : public PainelTeste, public ::testing::WithParamInterface<CasoTela> {
+class ScreenStatesTest : public PanelTest, public ::testing::WithParamInterface<CasoTela> {
  public:
   void ChecaOnLine() {
     api.OnLine({Filial("1", 1, 1)});
@@ -39,16 +39,16 @@ class EstadosDaTelaTeste : public PainelTeste, public ::testing::WithParamInterf
   void ExibeIniciando() { painel->ExibeIniciandoSistema(); }
 };
 
-TEST_P(EstadosDaTelaTeste, MostraOEstadoDaTabela) {
+TEST_P(ScreenStatesTest, ShowsTheTablesState) {
   Cria();
   for (const Passo passo : GetParam().passos) (this->*passo)();
   EXPECT_EQ(UltimoEstado(), GetParam().esperado);
 }
 
-using T = EstadosDaTelaTeste;
+using T = ScreenStatesTest;
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabela, EstadosDaTelaTeste,
+    Table, ScreenStatesTest,
     ::testing::Values(
         CasoTela{"criacao", {}, kTelaDaCriacao}, CasoTela{"iniciando_na_criacao", {&T::ExibeIniciando}, kTelaDaCriacao},
         CasoTela{"api_on_line", {&T::ChecaOnLine}, kTelaOnLine},

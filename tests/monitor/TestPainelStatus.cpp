@@ -1,10 +1,10 @@
 #include <future>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 
 namespace {
 
-TEST_F(PainelTeste, ChecagemComAPIOnLineMontaOGridEMostraOnLine) {
+TEST_F(PanelTest, CheckWithTheAPIOnLineFillsTheGridAndShowsOnLine) {
   api.OnLine({Filial("111", 1, 1), Filial("222", 2, 2), Filial("333", 3, 0)});
   Cria();
 
@@ -42,7 +42,7 @@ TEST_F(PainelTeste, ChecagemComAPIOnLineMontaOGridEMostraOnLine) {
   for (const auto& linha : linhas) EXPECT_EQ(linha.Remetente, "TfrmPainel") << linha.Texto;
 }
 
-TEST_F(PainelTeste, ALinhaDoOperadorContinuaSelecionadaOuPassaAUltima) {
+TEST_F(PanelTest, TheOperatorsRowStaysSelectedOrMovesToTheLast) {
   std::vector<FilialRoteirizada> seis;
   for (int i = 1; i <= 6; ++i) seis.push_back(Filial(std::to_string(i), 1, 1));
   api.OnLine(seis);
@@ -66,7 +66,7 @@ TEST_F(PainelTeste, ALinhaDoOperadorContinuaSelecionadaOuPassaAUltima) {
   EXPECT_EQ(log.Conta("retornoStatusEmissao: 0"), 1);
 }
 
-TEST_F(PainelTeste, ValidacaoRecusadaJuntaAsMensagensComRetornoDeCarroEMantemOGrid) {
+TEST_F(PanelTest, RefusedValidationJoinsTheMessagesWithCarriageReturnsAndKeepsTheGrid) {
   api.OnLine({Filial("1", 1, 1)});
   Cria();
   VerificaEAguarda();
@@ -80,7 +80,7 @@ TEST_F(PainelTeste, ValidacaoRecusadaJuntaAsMensagensComRetornoDeCarroEMantemOGr
   EXPECT_EQ(tela.grids, 1);
 }
 
-TEST_F(PainelTeste, StatusAPIQueLevantaErroMantemATelaEIniciaOEmissorSemProcesso) {
+TEST_F(PanelTest, StatusAPIRaisingKeepsTheScreenAndStartsTheIssuerWithoutAProcess) {
   api.OnLine({Filial("1", 1, 1)});
   Cria();
   VerificaEAguarda();
@@ -103,7 +103,7 @@ TEST_F(PainelTeste, StatusAPIQueLevantaErroMantemATelaEIniciaOEmissorSemProcesso
   EXPECT_EQ(api.Chamadas("ConsultaStatusEmissaoEmpresas"), 1) << "only the first check asked";
 }
 
-TEST_F(PainelTeste, APISilenciosaSoIniciaOEmissorSemNenhumProcesso) {
+TEST_F(PanelTest, SilentAPIStartsTheIssuerOnlyWithoutAnyProcess) {
   processos = 1;
   Cria();
 
@@ -122,7 +122,7 @@ TEST_F(PainelTeste, APISilenciosaSoIniciaOEmissorSemNenhumProcesso) {
   EXPECT_EQ(tela.status.back(), "Iniciando sistema. Aguarde...");
 }
 
-TEST_F(PainelTeste, SemConfiguracaoECanceladoChecaComEnderecoVazioEIniciaOEmissor) {
+TEST_F(PanelTest, WithoutSettingsAndCancelledChecksWithAnEmptyAddressAndStartsTheIssuer) {
   std::filesystem::remove(pasta / "Oriel.ini");
   Cria();
 
@@ -136,7 +136,7 @@ TEST_F(PainelTeste, SemConfiguracaoECanceladoChecaComEnderecoVazioEIniciaOEmisso
   EXPECT_EQ(Iniciados(), std::vector<std::string>{(pasta.path() / "fiscald.exe").string()});
 }
 
-TEST_F(PainelTeste, SegundoPedidoDuranteUmaChecagemNaoIniciaOutra) {
+TEST_F(PanelTest, ASecondRequestDuringACheckStartsNoOther) {
   std::promise<void> libera;
   std::shared_future<void> liberado = libera.get_future().share();
   std::promise<void> chegou;

@@ -1,13 +1,13 @@
 #include <unistd.h>
 
-#include "PainelTeste.h"
+#include "PanelTest.h"
 #include "ProcessoDeOutroUsuario.h"
 
 namespace {
 
 // Anyone may be able to create the stop-request file where it is looked for; a request of another
 // account neither stops the issuer and Oriel nor is removed, and is reported once.
-TEST_F(PainelTeste, UmPedidoDeParadaDeOutroUsuarioEIgnorado) {
+TEST_F(PanelTest, AStopRequestOfAnotherUserIsIgnored) {
   if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to give the file to another account";
   Cria();
   api.SetUrlBase(kEnderecoEmissor);

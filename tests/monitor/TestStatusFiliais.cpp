@@ -13,9 +13,9 @@ struct CasoCodigo {
   TCorTextoCelula cor;
 };
 
-class CodigosTeste : public ::testing::TestWithParam<CasoCodigo> {};
+class CodesTest : public ::testing::TestWithParam<CasoCodigo> {};
 
-TEST_P(CodigosTeste, TextoECorDoCodigo) {
+TEST_P(CodesTest, TextAndColourOfTheCode) {
   const CasoCodigo& caso = GetParam();
   const TLinhaStatusFilial linha = MontaLinhaStatusFilial({"1", "Loja", caso.codigo, caso.codigo, "31/12/2027", 0});
 
@@ -27,16 +27,15 @@ TEST_P(CodigosTeste, TextoECorDoCodigo) {
   EXPECT_EQ(CorTextoCelula(linha, "TipoAmbiente"), caso.cor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabela, CodigosTeste,
+INSTANTIATE_TEST_SUITE_P(Table, CodesTest,
                          ::testing::Values(CasoCodigo{1, "Emissão Normal", "Produção", TCorTextoCelula::Verde},
                                            CasoCodigo{2, "Contingência Off-Line", "Homologação",
                                                       TCorTextoCelula::Amarelo},
                                            CasoCodigo{3, "Não definido", "Não definido", TCorTextoCelula::Normal},
                                            CasoCodigo{0, "Não definido", "Não definido", TCorTextoCelula::Normal},
-                                           CasoCodigo{-1, "Não definido", "Não definido",
-                                                      TCorTextoCelula::Normal}));
+                                           CasoCodigo{-1, "Não definido", "Não definido", TCorTextoCelula::Normal}));
 
-TEST(CorCelulaTeste, CadaColunaSegueOProprioCodigoEONomeDoCampoIgnoraCaixa) {
+TEST(CellColourTest, EachColumnFollowsItsOwnCodeAndTheFieldNameIgnoresCase) {
   const TLinhaStatusFilial linha = MontaLinhaStatusFilial({"1", "Loja", 2, 1, "", 0});
 
   EXPECT_EQ(CorTextoCelula(linha, "status"), TCorTextoCelula::Amarelo);
@@ -48,7 +47,7 @@ TEST(CorCelulaTeste, CadaColunaSegueOProprioCodigoEONomeDoCampoIgnoraCaixa) {
   }
 }
 
-TEST(LinhaStatusFilialTeste, TextosLongosSaoCortadosNoTamanhoDoCampoEmCaracteres) {
+TEST(BranchStatusLineTest, LongTextsAreCutToTheFieldSizeInCharacters) {
   const std::string cnpj = "12345678901234567890123";
   std::string empresa;
   for (int i = 0; i < 510; ++i) empresa += "ç";
@@ -60,7 +59,7 @@ TEST(LinhaStatusFilialTeste, TextosLongosSaoCortadosNoTamanhoDoCampoEmCaracteres
   EXPECT_EQ(linha.QtdeNotasContingencia, 7);
 }
 
-TEST(GridStatusTeste, SeisColunasVisiveisComTitulosELarguras) {
+TEST(StatusGridTest, SixVisibleColumnsWithTitlesAndWidths) {
   ASSERT_EQ(kColunasGridStatus.size(), 6u);
   EXPECT_EQ(kColunasGridStatus[1].Campo, "Empresa");
   EXPECT_EQ(kColunasGridStatus[1].Titulo, "Filial");

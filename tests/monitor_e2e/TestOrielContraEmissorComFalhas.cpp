@@ -99,7 +99,7 @@ FalhasFiscald TudoEmIso88591() {
   return falhas;
 }
 
-class EmissorComFalhasTest : public ::testing::Test {
+class FaultyIssuerTest : public ::testing::Test {
  protected:
   // The two branches have accented names, so an answer in ISO-8859-1 differs from one in UTF-8.
   void GravaEstado(const FalhasFiscald& falhas) const {
@@ -208,7 +208,7 @@ class EmissorComFalhasTest : public ::testing::Test {
   std::size_t vInicio = 0;  // the check that started the issuer, counted from Oriel's start
 };
 
-TEST_F(EmissorComFalhasTest, StatusCheckFailingWithAHugeErrorAnswerThenBeyondItsTimeLimit) {
+TEST_F(FaultyIssuerTest, StatusCheckFailingWithAHugeErrorAnswerThenBeyondItsTimeLimit) {
   GravaEstado(ErroComCorpoEnorme());
   IniciaOriel();
   ASSERT_NO_FATAL_FAILURE(EsperaEmissorIniciadoPeloOriel());
@@ -244,7 +244,7 @@ TEST_F(EmissorComFalhasTest, StatusCheckFailingWithAHugeErrorAnswerThenBeyondIts
   ConfereUsoEstavel(aposPrimeira, aposUltima);
 }
 
-TEST_F(EmissorComFalhasTest, BranchQueryReadInIso88591ThenNeverAnsweredEndsEachCheckByItsLimit) {
+TEST_F(FaultyIssuerTest, BranchQueryReadInIso88591ThenNeverAnsweredEndsEachCheckByItsLimit) {
   GravaEstado(TudoEmIso88591());
   IniciaOriel();
   ASSERT_NO_FATAL_FAILURE(EsperaEmissorIniciadoPeloOriel());

@@ -28,7 +28,7 @@ void GravaEstadoEmissor(const PastaOriel& pasta) {
 constexpr auto kPrazoPrimeiraVerificacao = 90s;
 constexpr auto kPrazoParada = 60s;
 
-TEST(OrielFimAFimTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest) {
+TEST(OrielEndToEndTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest) {
   PastaOriel pasta;
   GravaEstadoEmissor(pasta);
   ProcessoFilho oriel(pasta.Oriel(), {}, pasta.ComoSemTela());
@@ -68,7 +68,7 @@ TEST(OrielFimAFimTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest)
 }
 
 // A first Oriel running headless in its own folder.
-class SegundaCopiaTest : public ::testing::TestWithParam<std::pair<const char*, bool>> {
+class SecondCopyTest : public ::testing::TestWithParam<std::pair<const char*, bool>> {
  protected:
   void SetUp() override {
     orielPrimeira =
@@ -87,7 +87,7 @@ class SegundaCopiaTest : public ::testing::TestWithParam<std::pair<const char*, 
   std::unique_ptr<ProcessoFilho> orielPrimeira;
 };
 
-TEST_P(SegundaCopiaTest, EndsAtOnceUnlessStartedWithUpdate) {
+TEST_P(SecondCopyTest, EndsAtOnceUnlessStartedWithUpdate) {
   const auto [argumento, segueRodando] = GetParam();
   std::vector<std::string> argumentos;
   if (*argumento) argumentos.emplace_back(argumento);
@@ -108,14 +108,14 @@ TEST_P(SegundaCopiaTest, EndsAtOnceUnlessStartedWithUpdate) {
   EXPECT_TRUE(orielPrimeira->Rodando());
 }
 
-INSTANTIATE_TEST_SUITE_P(Argumentos, SegundaCopiaTest,
+INSTANTIATE_TEST_SUITE_P(Arguments, SecondCopyTest,
                          ::testing::Values(std::make_pair("", false), std::make_pair("update", false),
                                            std::make_pair("Update", true)),
                          [](const auto& caso) {
                            return std::string(*caso.param.first ? caso.param.first : "SemArgumento");
                          });
 
-TEST(OrielFimAFimTest, RemovesTheIssuersRestartMarkerAtStartUp) {
+TEST(OrielEndToEndTest, RemovesTheIssuersRestartMarkerAtStartUp) {
   PastaOriel pasta;
   WriteWholeFile(pasta / "force_restart_fiscald.exe", "");
   ProcessoFilho oriel(pasta.Oriel(), {}, pasta.ComoSemTela());

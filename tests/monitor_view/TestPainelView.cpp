@@ -167,9 +167,9 @@ struct EstadoCaso {
   QColor lampada;
 };
 
-class PainelViewEstadoTest : public PainelViewTest, public ::testing::WithParamInterface<EstadoCaso> {};
+class PainelViewStateTest : public PainelViewTest, public ::testing::WithParamInterface<EstadoCaso> {};
 
-TEST_P(PainelViewEstadoTest, RendersTheDisplayState) {
+TEST_P(PainelViewStateTest, RendersTheDisplayState) {
   const EstadoCaso& caso = GetParam();
   janela.ExibeEstado(caso.estado);
   EXPECT_EQ(Controle<TShapeCirculo>("shpAPI").Cor(), caso.lampada);
@@ -198,7 +198,7 @@ TEstadoTela Estado(TCorLampada lampada, const char* texto, const char* executar,
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    TresEstados, PainelViewEstadoTest,
+    ThreeStates, PainelViewStateTest,
     ::testing::Values(
         EstadoCaso{"Iniciando",
                    Estado(TCorLampada::Cinza, kTextoIniciandoSistema, kCaptionExecutar, false, false, false, 0),
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QColor(Qt::red)}),
     [](const ::testing::TestParamInfo<EstadoCaso>& caso) { return std::string(caso.param.nome); });
 
-TEST(IconesBandejaTest, TheThreePicturesDiffer) {
+TEST(TrayIconsTest, TheThreePicturesDiffer) {
   AplicacaoOffscreen();
   const QImage iniciando = IconeBandeja(kIconeIniciando).pixmap(16).toImage();
   const QImage indisponivel = IconeBandeja(kIconeIndisponivel).pixmap(16).toImage();

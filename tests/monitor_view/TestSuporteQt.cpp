@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(EstiloVisualTest, CarriesBothStylesAndAppliesTheDarkOne) {
+TEST(VisualStyleTest, CarriesBothStylesAndAppliesTheDarkOne) {
   QApplication& app = AplicacaoOffscreen();
   const QPalette original = app.palette();
   const QString folhaOriginal = app.styleSheet();

@@ -20,11 +20,11 @@ struct CasoCorpo {
   std::uint64_t recebidosNoMaximo;
 };
 
-class CorpoDaTransferenciaTest : public ::testing::TestWithParam<CasoCorpo> {};
+class TransferBodyTest : public ::testing::TestWithParam<CasoCorpo> {};
 
 // A body ends the transfer as complete only when it arrived whole and within the limit; a body
 // declared larger than the limit is refused before any byte reaches the sink.
-TEST_P(CorpoDaTransferenciaTest, EndsAsTheBodyArrived) {
+TEST_P(TransferBodyTest, EndsAsTheBodyArrived) {
   const CasoCorpo& caso = GetParam();
   ServidorDeCorpos servidor;
   TTransferenciaHttp transferencia;
@@ -40,7 +40,7 @@ TEST_P(CorpoDaTransferenciaTest, EndsAsTheBodyArrived) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, CorpoDaTransferenciaTest,
+INSTANTIATE_TEST_SUITE_P(Cases, TransferBodyTest,
                          ::testing::Values(CasoCorpo{"whole", "/cortado?declarado=1000&enviado=1000", 0,
                                                      TFimTransferencia::Concluida, 1000},
                                            CasoCorpo{"cutShort", "/cortado?declarado=100000&enviado=5000", 0,

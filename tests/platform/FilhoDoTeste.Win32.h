@@ -14,7 +14,7 @@
 class FilhoDoTeste {
  public:
   static constexpr const char* kVariavelEvento = "ORIEL_TESTE_EVENTO";
-  static constexpr const char* kFiltro = "--gtest_filter=FilhoDoTesteWindows.EsperaOSinalDoPai";
+  static constexpr const char* kFiltro = "--gtest_filter=WindowsTestChild.WaitsForTheParentsSignal";
 
   FilhoDoTeste()
       : vNome("oriel-filho-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++contador) + ".exe"),

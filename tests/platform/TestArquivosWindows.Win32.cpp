@@ -9,7 +9,7 @@
 
 // Writers of this and other threads wait for each other; readers never see the file missing or
 // cut, though each write puts a new file in place of the old one.
-TEST(ArquivosWindowsTest, ConcurrentIniWritersKeepEveryKeyAndReadersAlwaysSeeAWholeFile) {
+TEST(WindowsFilesTest, ConcurrentIniWritersKeepEveryKeyAndReadersAlwaysSeeAWholeFile) {
   const TempDir pasta;
   platform::IniFile ini(pasta.path() / L"Configura\u00e7\u00e3o.ini");
   ini.WriteString("CONFIG", "GERARLOG", "1");
@@ -32,7 +32,7 @@ TEST(ArquivosWindowsTest, ConcurrentIniWritersKeepEveryKeyAndReadersAlwaysSeeAWh
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.path()), {}), 1) << "no temporary file left";
 }
 
-TEST(ArquivosWindowsTest, ANewFileIsCreatedOnceAndReplacedWhole) {
+TEST(WindowsFilesTest, ANewFileIsCreatedOnceAndReplacedWhole) {
   const TempDir pasta;
   const auto arquivo = pasta.path() / "estado.json";
   EXPECT_EQ(

@@ -48,7 +48,7 @@ TEST_P(PathsUtf8Test, FileMadeUnderTheNameIsListedUnderTheSameText) {
             platform::Utf8FromPath(platform::PathFromUtf8(texto).filename()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Nomes, PathsUtf8Test, ::testing::ValuesIn(kNomes),
+INSTANTIATE_TEST_SUITE_P(Names, PathsUtf8Test, ::testing::ValuesIn(kNomes),
                          [](const ::testing::TestParamInfo<Nome>& caso) { return std::string(caso.param.Caso); });
 
 TEST(OpenFileStreamTest, ModesKeepTheirMeaning) {

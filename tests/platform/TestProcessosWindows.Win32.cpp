@@ -23,7 +23,7 @@ bool Contado(const FilhoDoTeste& filho, int quantos) {
 }  // namespace
 
 // The child's side: not a test of its own, skipped unless a test started it.
-TEST(FilhoDoTesteWindows, EsperaOSinalDoPai) {
+TEST(WindowsTestChild, WaitsForTheParentsSignal) {
   const char* evento = std::getenv(FilhoDoTeste::kVariavelEvento);
   if (!evento) GTEST_SKIP() << "only run as the child of a Windows process test";
   const HANDLE sinal = OpenEventA(SYNCHRONIZE, FALSE, evento);
@@ -32,7 +32,7 @@ TEST(FilhoDoTesteWindows, EsperaOSinalDoPai) {
   CloseHandle(sinal);
 }
 
-TEST(ProcessosWindowsTest, AnEndedChildIsNotCountedWhileItsHandleIsStillOpen) {
+TEST(WindowsProcessesTest, AnEndedChildIsNotCountedWhileItsHandleIsStillOpen) {
   FilhoDoTeste filho;
   const platform::SpawnResult iniciado = filho.ComEvento([&] {
     return platform::SpawnChild({filho.Caminho(), FilhoDoTeste::kFiltro});
@@ -60,7 +60,7 @@ TEST(ProcessosWindowsTest, AnEndedChildIsNotCountedWhileItsHandleIsStillOpen) {
   EXPECT_EQ(platform::ReapChild(iniciado.pid), 1);
 }
 
-TEST(ProcessosWindowsTest, EndingAChildEndsWhatItStartedToo) {
+TEST(WindowsProcessesTest, EndingAChildEndsWhatItStartedToo) {
   FilhoDoTeste filho;
   const platform::SpawnResult interpretador = filho.ComEvento(
       [&] { return platform::SpawnCommandLine("cmd.exe /c \"" + filho.Caminho() + "\" " + FilhoDoTeste::kFiltro); });
@@ -71,7 +71,7 @@ TEST(ProcessosWindowsTest, EndingAChildEndsWhatItStartedToo) {
   EXPECT_TRUE(Contado(filho, 0));
 }
 
-TEST(ProcessosWindowsTest, ACommandsOutputAndExitCodeComeBack) {
+TEST(WindowsProcessesTest, ACommandsOutputAndExitCodeComeBack) {
   platform::OutputPipe tubo;
   ASSERT_TRUE(tubo.Valid());
   platform::SpawnOptions opcoes;

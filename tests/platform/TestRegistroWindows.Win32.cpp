@@ -16,7 +16,7 @@ using platform::RegistryValue;
 std::vector<std::uint8_t> Bytes(std::string_view texto) { return {texto.begin(), texto.end()}; }
 
 // A key of the test's own in the user's tree of the registry itself, removed at the end.
-class RegistroWindowsTest : public ::testing::Test {
+class WindowsRegistryTest : public ::testing::Test {
  protected:
   void TearDown() override { vStore.DeleteKey(vChave); }
 
@@ -24,7 +24,7 @@ class RegistroWindowsTest : public ::testing::Test {
   const std::string vChave = "Software\\OrielTeste\\" + std::to_string(GetCurrentProcessId());
 };
 
-TEST_F(RegistroWindowsTest, TextsAreUtf16InTheRegistryAndUtf8ForTheProgram) {
+TEST_F(WindowsRegistryTest, TextsAreUtf16InTheRegistryAndUtf8ForTheProgram) {
   vStore.Write(vChave + "\\Banco", "CaminhoBD", {RegistryType::String, Bytes("C:\\Configuração\\dados.fdb")});
   wchar_t lido[256] = {};
   DWORD tamanho = sizeof lido;
@@ -39,7 +39,7 @@ TEST_F(RegistroWindowsTest, TextsAreUtf16InTheRegistryAndUtf8ForTheProgram) {
   EXPECT_EQ(resultado.Value.Data, Bytes("C:\\Configuração\\dados.fdb"));
 }
 
-TEST_F(RegistroWindowsTest, EveryKindOfValueReadsBackAsWritten) {
+TEST_F(WindowsRegistryTest, EveryKindOfValueReadsBackAsWritten) {
   const struct {
     const char* nome;
     RegistryValue valor;
@@ -60,7 +60,7 @@ TEST_F(RegistroWindowsTest, EveryKindOfValueReadsBackAsWritten) {
   }
 }
 
-TEST_F(RegistroWindowsTest, MissingKeysAndValuesAreAnswersAndKeysGoWithEverythingUnder) {
+TEST_F(WindowsRegistryTest, MissingKeysAndValuesAreAnswersAndKeysGoWithEverythingUnder) {
   EXPECT_EQ(vStore.Read(vChave, "V").Status, RegistryStore::ReadStatus::KeyMissing);
   EXPECT_FALSE(vStore.KeyExists(vChave));
   vStore.DeleteValue(vChave + "\\Vazia", "V");  // creates the key

@@ -14,7 +14,7 @@
 #include "platform/Platform.Services.h"
 #include "platform/Platform.SharedLibrary.h"
 
-TEST(ServicosWindowsTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
+TEST(WindowsServicesTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
   // Wine gives the same process numbers run after run, and a run cut short leaves its service.
   const std::string nome = "OrielTeste" + std::to_string(std::random_device{}());
   const platform::ServiceDefinition servico{nome, "Oriel Teste", platform::ExecutablePath(), "", ""};
@@ -29,7 +29,7 @@ TEST(ServicosWindowsTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
   EXPECT_FALSE(platform::StopService(nome));
 }
 
-TEST(ServicosWindowsTest, NoDefinitionElsewhereThanInTheServiceManager) {
+TEST(WindowsServicesTest, NoDefinitionElsewhereThanInTheServiceManager) {
   const TempDir pasta;
   const platform::ServiceDefinition servico{"OrielTesteFora", "Oriel", platform::ExecutablePath(), "", ""};
   EXPECT_THROW(platform::InstallService(servico, pasta.path()), platform::ServiceInstallError);
@@ -37,13 +37,13 @@ TEST(ServicosWindowsTest, NoDefinitionElsewhereThanInTheServiceManager) {
                std::invalid_argument);
 }
 
-TEST(ServicosWindowsTest, AProgramNotStartedByTheServiceManagerRunsNothingAsAService) {
+TEST(WindowsServicesTest, AProgramNotStartedByTheServiceManagerRunsNothingAsAService) {
   bool executado = false;
   EXPECT_FALSE(platform::RunAsService("OrielTeste", [&] { executado = true; }));
   EXPECT_FALSE(executado);
 }
 
-TEST(BibliotecaWindowsTest, LoadedWhenPresentAndNamedWhenMissing) {
+TEST(WindowsLibraryTest, LoadedWhenPresentAndNamedWhenMissing) {
   const platform::SharedLibrary kernel("kernel32.dll");
   EXPECT_NE(kernel.Symbol("GetCurrentProcessId"), nullptr);
   EXPECT_EQ(kernel.Symbol("OrielFuncaoQueNaoExiste"), nullptr);

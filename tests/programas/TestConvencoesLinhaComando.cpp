@@ -47,11 +47,11 @@ std::string Descreve(const Programa& programa, const Caso& caso) {
 
 void PrintTo(const Programa& programa, std::ostream* saida) { *saida << programa.Nome; }
 
-class ConvencoesLinhaComandoTest : public ::testing::TestWithParam<Programa> {};
+class CommandLineConventionsTest : public ::testing::TestWithParam<Programa> {};
 
 // Each program runs from a folder of its own, so whatever it would start (a log, a unit, a state
 // file, a port file) shows up there.
-TEST_P(ConvencoesLinhaComandoTest, HelpAndVersionPrintAndStartNothingAndAnUnknownOptionEndsWithTwo) {
+TEST_P(CommandLineConventionsTest, HelpAndVersionPrintAndStartNothingAndAnUnknownOptionEndsWithTwo) {
   const Programa& programa = GetParam();
   TempDir pasta;
   TempDir saidas;
@@ -98,7 +98,7 @@ TEST_P(ConvencoesLinhaComandoTest, HelpAndVersionPrintAndStartNothingAndAnUnknow
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programas, ConvencoesLinhaComandoTest, ::testing::ValuesIn(kProgramas),
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLineConventionsTest, ::testing::ValuesIn(kProgramas),
                          [](const ::testing::TestParamInfo<Programa>& programa) {
                            std::string nome = programa.param.Nome;
                            std::erase(nome, '.');

@@ -22,10 +22,10 @@ using namespace std::chrono_literals;
 
 // Kindler copied into a fresh folder, as an installer leaves it; programs still running from the
 // folder when the test ends are killed.
-class KindlerFimAFimTest : public ::testing::Test {
+class KindlerEndToEndTest : public ::testing::Test {
  protected:
-  KindlerFimAFimTest() { std::filesystem::copy_file(KINDLER_EXE, Kindler()); }
-  ~KindlerFimAFimTest() override {
+  KindlerEndToEndTest() { std::filesystem::copy_file(KINDLER_EXE, Kindler()); }
+  ~KindlerEndToEndTest() override {
     for (pid_t pid : ProgramasDaPasta(pasta_.path(), "")) kill(pid, SIGKILL);
   }
 
@@ -91,7 +91,7 @@ class KindlerFimAFimTest : public ::testing::Test {
   TempDir pasta_;
 };
 
-TEST_F(KindlerFimAFimTest, StartsTheIssuerBesideItAndLeavesItRunningAfterEnding) {
+TEST_F(KindlerEndToEndTest, StartsTheIssuerBesideItAndLeavesItRunningAfterEnding) {
   CopiaEmissor();
   const Resultado resultado = Executa({});
   ASSERT_EQ(resultado.Codigo, 0) << resultado.Erros;
@@ -104,7 +104,7 @@ TEST_F(KindlerFimAFimTest, StartsTheIssuerBesideItAndLeavesItRunningAfterEnding)
   EXPECT_EQ(LogKindler().find("ERRO"), std::string::npos);
 }
 
-TEST_F(KindlerFimAFimTest, StartingAgainStartsASecondIssuerWithoutCountingProcesses) {
+TEST_F(KindlerEndToEndTest, StartingAgainStartsASecondIssuerWithoutCountingProcesses) {
   CopiaEmissor();
   ASSERT_EQ(Executa({}).Codigo, 0);
   ASSERT_EQ(Executa({}).Codigo, 0);
@@ -112,13 +112,13 @@ TEST_F(KindlerFimAFimTest, StartingAgainStartsASecondIssuerWithoutCountingProces
   EXPECT_NE(LogKindler().find("Retorno: 42"), LogKindler().rfind("Retorno: 42"));
 }
 
-TEST_F(KindlerFimAFimTest, WithoutTheIssuerLogsTheShellsFileNotFoundAndEndsNormally) {
+TEST_F(KindlerEndToEndTest, WithoutTheIssuerLogsTheShellsFileNotFoundAndEndsNormally) {
   const Resultado resultado = Executa({});
   EXPECT_EQ(resultado.Codigo, 0);
   EXPECT_EQ(RetornoLogado(), 2) << LogKindler();
 }
 
-TEST_F(KindlerFimAFimTest, InstallWritesTheUnitToTheGivenFolderAndUninstallRemovesIt) {
+TEST_F(KindlerEndToEndTest, InstallWritesTheUnitToTheGivenFolderAndUninstallRemovesIt) {
   const std::filesystem::path pastaUnidades = pasta_ / "units";
   std::filesystem::create_directory(pastaUnidades);
   const std::filesystem::path unidade = pastaUnidades / "VeltraNFCeStarter.service";
@@ -140,7 +140,7 @@ TEST_F(KindlerFimAFimTest, InstallWritesTheUnitToTheGivenFolderAndUninstallRemov
   EXPECT_EQ(remocao.Saida, "");
 }
 
-TEST_F(KindlerFimAFimTest, AFolderItCannotWriteIsReportedOnStandardErrorWithAFailingExit) {
+TEST_F(KindlerEndToEndTest, AFolderItCannotWriteIsReportedOnStandardErrorWithAFailingExit) {
   // A file where the folder should be: not even root can write there.
   WriteWholeFile(pasta_ / "arquivo", "");
   const Resultado resultado = Executa({"/INSTALL", "/SILENT", "/UNITDIR=" + (pasta_ / "arquivo").string()});
@@ -152,7 +152,7 @@ TEST_F(KindlerFimAFimTest, AFolderItCannotWriteIsReportedOnStandardErrorWithAFai
   EXPECT_NE(remocao.Erros.find("não está instalado"), std::string::npos) << remocao.Erros;
 }
 
-TEST_F(KindlerFimAFimTest, InstallRunsTheServiceAsTheUserNamedOrAsTheOwnerOfItsFolder) {
+TEST_F(KindlerEndToEndTest, InstallRunsTheServiceAsTheUserNamedOrAsTheOwnerOfItsFolder) {
   const std::filesystem::path pastaUnidades = pasta_ / "units";
   std::filesystem::create_directory(pastaUnidades);
   const std::filesystem::path unidade = pastaUnidades / "VeltraNFCeStarter.service";
@@ -180,9 +180,9 @@ struct CasoPastaAberta {
   const char* motivo;
 };
 
-class KindlerComoRootTest : public KindlerFimAFimTest, public ::testing::WithParamInterface<CasoPastaAberta> {};
+class KindlerAsRootTest : public KindlerEndToEndTest, public ::testing::WithParamInterface<CasoPastaAberta> {};
 
-TEST_P(KindlerComoRootTest, StartsNothingThatOthersMayReplaceAndSaysWhyInItsLog) {
+TEST_P(KindlerAsRootTest, StartsNothingThatOthersMayReplaceAndSaysWhyInItsLog) {
   if (geteuid() != 0) GTEST_SKIP() << "the refusal is root's: this test runs as another user";
   CopiaEmissor();
   GetParam().abre(pasta_.path());
@@ -196,7 +196,7 @@ TEST_P(KindlerComoRootTest, StartsNothingThatOthersMayReplaceAndSaysWhyInItsLog)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ataques, KindlerComoRootTest,
+    Attacks, KindlerAsRootTest,
     ::testing::Values(
         CasoPastaAberta{"PastaQueTodosGravam", [](const std::filesystem::path& pasta) { chmod(pasta.c_str(), 0777); },
                         "pode ser alterada por qualquer usuário"},
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 // A link planted at the day's log would make Kindler append to any file of the system.
-TEST_F(KindlerFimAFimTest, ALinkPlantedAtItsLogIsRefusedOnStandardErrorAndItsTargetLeftAlone) {
+TEST_F(KindlerEndToEndTest, ALinkPlantedAtItsLogIsRefusedOnStandardErrorAndItsTargetLeftAlone) {
   TempDir outraPasta;
   const std::filesystem::path alvo = outraPasta / "alvo";
   WriteWholeFile(alvo, "de outro\n");
@@ -238,7 +238,7 @@ TEST_F(KindlerFimAFimTest, ALinkPlantedAtItsLogIsRefusedOnStandardErrorAndItsTar
   EXPECT_EQ(resultado.Erros.find('\n'), resultado.Erros.rfind('\n')) << "one line: " << resultado.Erros;
 }
 
-TEST_F(KindlerFimAFimTest, AnUnknownSwitchIsRefusedAndStartsNothing) {
+TEST_F(KindlerEndToEndTest, AnUnknownSwitchIsRefusedAndStartsNothing) {
   CopiaEmissor();
   const Resultado resultado = Executa({"/START"});
   EXPECT_NE(resultado.Codigo, 0);

@@ -15,9 +15,9 @@ struct CasoLinha {
   std::string Usuario = "";
 };
 
-class LinhaComandoKindlerTest : public ::testing::TestWithParam<CasoLinha> {};
+class KindlerCommandLineTest : public ::testing::TestWithParam<CasoLinha> {};
 
-TEST_P(LinhaComandoKindlerTest, ReadsTheSwitchesInAnyCaseAfterASlashOrAHyphen) {
+TEST_P(KindlerCommandLineTest, ReadsTheSwitchesInAnyCaseAfterASlashOrAHyphen) {
   const CasoLinha& caso = GetParam();
   std::string erro;
   const auto linha = TLinhaComandoKindler::Interpreta(caso.Argumentos, erro);
@@ -30,7 +30,7 @@ TEST_P(LinhaComandoKindlerTest, ReadsTheSwitchesInAnyCaseAfterASlashOrAHyphen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Switches, LinhaComandoKindlerTest,
+    Switches, KindlerCommandLineTest,
     ::testing::Values(CasoLinha{{}, TAcao::Executar, false, "", ""},
                       CasoLinha{{"/INSTALL"}, TAcao::Instalar, false, "", ""},
                       CasoLinha{{"-install"}, TAcao::Instalar, false, "", ""},
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLinha{{"--install", "--UNITDIR=/a b"}, TAcao::Instalar, false, "/a b", ""},
                       CasoLinha{{"/INSTALL", "/USER=veltra"}, TAcao::Instalar, false, "", "", "veltra"}));
 
-TEST(LinhaComandoKindlerTest, RefusesWhatItDoesNotKnow) {
+TEST(KindlerCommandLineTest, RefusesWhatItDoesNotKnow) {
   for (const std::vector<std::string>& argumentos : std::vector<std::vector<std::string>>{{"install"},
                                                                                           {"/INSTAL"},
                                                                                           {"/install", "/uninstall"},

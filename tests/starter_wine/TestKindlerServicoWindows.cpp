@@ -63,7 +63,7 @@ std::map<std::string, std::string> ValoresDaChave(const std::string& saidaReg) {
 
 // Kindler in a folder of its own, and the service manager of the suite's Wine prefix. A test
 // that fails midway still leaves the prefix without the service and without running issuers.
-class KindlerServicoTeste : public ::testing::Test {
+class KindlerServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy_file(KINDLER_EXE, kindler_);
@@ -124,9 +124,9 @@ struct CasoInstalacao {
 
 void PrintTo(const CasoInstalacao& caso, std::ostream* saida) { *saida << caso.argumentos; }
 
-class KindlerInstalacaoTeste : public KindlerServicoTeste, public ::testing::WithParamInterface<CasoInstalacao> {};
+class KindlerInstallationTest : public KindlerServiceTest, public ::testing::WithParamInterface<CasoInstalacao> {};
 
-TEST_P(KindlerInstalacaoTeste, RegistraOServicoComSuaDefinicaoERemove) {
+TEST_P(KindlerInstallationTest, RegistersTheServiceWithItsDefinitionAndRemovesIt) {
   const CasoInstalacao& caso = GetParam();
   const Resultado instalacao = Kindler(caso.argumentos);
   ASSERT_EQ(instalacao.codigo, 0) << instalacao.saida;
@@ -153,16 +153,17 @@ TEST_P(KindlerInstalacaoTeste, RegistraOServicoComSuaDefinicaoERemove) {
   EXPECT_EQ(platform::QueryServiceState(kServico), platform::ServiceState::NotInstalled);
   const Resultado outraRemocao = Kindler("-uninstall");
   EXPECT_NE(outraRemocao.codigo, 0);
-  EXPECT_NE(outraRemocao.saida.find("não está instalado"), std::string::npos) << outraRemocao.saida;
+  // Only the plain letters: our programs write UTF-8, and a pipe is read in the console's code page.
+  EXPECT_NE(outraRemocao.saida.find(" instalado."), std::string::npos) << outraRemocao.saida;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, KindlerInstalacaoTeste,
+INSTANTIATE_TEST_SUITE_P(Cases, KindlerInstallationTest,
                          ::testing::Values(CasoInstalacao{"Padrao", "-install", "postgresql-9.4", false},
                                            CasoInstalacao{"OutroBancoSemMensagem",
                                                           "/INSTALL /SILENT -database=MSSQL$LOJA", "MSSQL$LOJA", true}),
                          [](const ::testing::TestParamInfo<CasoInstalacao>& caso) { return caso.param.nome; });
 
-TEST_F(KindlerServicoTeste, IniciaOEmissorOcultoDaSuaPastaEParaSozinho) {
+TEST_F(KindlerServiceTest, StartsTheIssuerHiddenFromItsFolderAndStopsByItself) {
   PoeEmissor();
   ASSERT_EQ(Kindler("-install -silent").codigo, 0);
 
@@ -189,7 +190,7 @@ TEST_F(KindlerServicoTeste, IniciaOEmissorOcultoDaSuaPastaEParaSozinho) {
   ASSERT_EQ(Kindler("-uninstall -silent").codigo, 0);
 }
 
-TEST_F(KindlerServicoTeste, SemEmissorRegistraOCodigoDoShellEParaDoMesmoJeito) {
+TEST_F(KindlerServiceTest, WithoutTheIssuerLogsTheShellsCodeAndStopsTheSameWay) {
   ASSERT_EQ(Kindler("-install -silent").codigo, 0);
 
   IniciaEEsperaParar(2);

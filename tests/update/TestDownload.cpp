@@ -11,12 +11,12 @@ namespace {
 
 constexpr const char* kErroSsl = "Erro ao realizar download de versão (SSL): ";
 
-class DownloadTeste : public AtualizacaoTeste {
+class DownloadTest : public AtualizacaoTeste {
  protected:
   std::string Pacote() const { return (VersoesN() / "pacote.zip").string(); }
 };
 
-TEST_F(DownloadTeste, VerifiedServerBodyStreamedIntoVersionsFolderWithProgressEveryTenthAndFlagCleared) {
+TEST_F(DownloadTest, VerifiedServerBodyStreamedIntoVersionsFolderWithProgressEveryTenthAndFlagCleared) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   std::string corpo(1'000'003, '\0');
   for (std::size_t i = 0; i < corpo.size(); ++i) corpo[i] = static_cast<char>(i * 7);
@@ -45,7 +45,7 @@ TEST_F(DownloadTeste, VerifiedServerBodyStreamedIntoVersionsFolderWithProgressEv
   EXPECT_TRUE(Linhas("ERRO").empty());
 }
 
-TEST_F(DownloadTeste, ExistingPackageOfTheSameNameIsReplaced) {
+TEST_F(DownloadTest, ExistingPackageOfTheSameNameIsReplaced) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   servidor.Publica("/documentos/VeltraNFCe/pacote.zip", "novo");
   std::filesystem::create_directories(VersoesN());
@@ -64,9 +64,9 @@ struct CasoTls {
   int VersaoMaxima;
 };
 
-class DownloadTlsRecusado : public DownloadTeste, public ::testing::WithParamInterface<CasoTls> {};
+class DownloadTlsRefused : public DownloadTest, public ::testing::WithParamInterface<CasoTls> {};
 
-TEST_P(DownloadTlsRecusado, OneSslErrorLineAndFalse) {
+TEST_P(DownloadTlsRefused, OneSslErrorLineAndFalse) {
   const CasoTls& caso = GetParam();
   AutoridadeTeste estranha("CA estranha");
   (caso.AutoridadeEstranha ? estranha : ca).EmiteServidor(caso.NomesDoCertificado, pasta / "caso.pem",
@@ -83,7 +83,7 @@ TEST_P(DownloadTlsRecusado, OneSslErrorLineAndFalse) {
   EXPECT_NE(ReadWholeFile(Pacote()), "conteudo");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, DownloadTlsRecusado,
+INSTANTIATE_TEST_SUITE_P(Servers, DownloadTlsRefused,
                          ::testing::Values(CasoTls{"AutoridadeNaoConfiavel", true, "IP:127.0.0.1", 0, 0},
                                            CasoTls{"NomeDeOutroServidor", false, "DNS:outro.exemplo", 0, 0},
                                            CasoTls{"SomenteTls13", false, "IP:127.0.0.1", TLS1_3_VERSION,
@@ -98,9 +98,9 @@ struct CasoResposta {
   const char* Trecho;  // part of the error line
 };
 
-class DownloadRespostaRecusada : public DownloadTeste, public ::testing::WithParamInterface<CasoResposta> {};
+class DownloadAnswerRefused : public DownloadTest, public ::testing::WithParamInterface<CasoResposta> {};
 
-TEST_P(DownloadRespostaRecusada, StatusGivesOneSslLineAndNoBodyInTheFile) {
+TEST_P(DownloadAnswerRefused, StatusGivesOneSslLineAndNoBodyInTheFile) {
   const CasoResposta& caso = GetParam();
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   servidor.Publica("/documentos/VeltraNFCe/outro.zip", "pacote de outro lugar");
@@ -117,13 +117,13 @@ TEST_P(DownloadRespostaRecusada, StatusGivesOneSslLineAndNoBodyInTheFile) {
   EXPECT_EQ(ReadWholeFile(Pacote()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Respostas, DownloadRespostaRecusada,
+INSTANTIATE_TEST_SUITE_P(Answers, DownloadAnswerRefused,
                          ::testing::Values(CasoResposta{"NaoEncontrado", 404, "404"},
                                            CasoResposta{"ErroDoServidor", 500, "500"},
                                            CasoResposta{"RedirecionamentoNaoSeguido", 302, "302"}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
-TEST_F(DownloadTeste, StalledTransferIsAbortedByTheLowSpeedLimit) {
+TEST_F(DownloadTest, StalledTransferIsAbortedByTheLowSpeedLimit) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   servidor.Trava("/documentos/VeltraNFCe/pacote.zip", 1'000'000, 1000);
   opcoes.VelocidadeMinima = 100'000;
@@ -134,7 +134,7 @@ TEST_F(DownloadTeste, StalledTransferIsAbortedByTheLowSpeedLimit) {
   EXPECT_FALSE(Servico().RealizandoDownloadVersao());
 }
 
-TEST_F(DownloadTeste, ServerThatNeverAnswersTheHandshakeIsGivenUpAfterTheConnectTimeLimit) {
+TEST_F(DownloadTest, ServerThatNeverAnswersTheHandshakeIsGivenUpAfterTheConnectTimeLimit) {
   // A listening socket that never accepts: the connection is queued, the handshake never answered.
   const int soquete = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in endereco{};
@@ -152,7 +152,7 @@ TEST_F(DownloadTeste, ServerThatNeverAnswersTheHandshakeIsGivenUpAfterTheConnect
   EXPECT_EQ(Conta("ERRO", kErroSsl), 1);
 }
 
-TEST_F(DownloadTeste, AddressEndingWithSlashFailsToCreateTheTargetBeforeAnyRequest) {
+TEST_F(DownloadTest, AddressEndingWithSlashFailsToCreateTheTargetBeforeAnyRequest) {
   EXPECT_FALSE(Servico().RealizaDownload("https://127.0.0.1:1/documentos/VeltraNFCe/"));
   const auto erros = Linhas("ERRO");
   ASSERT_EQ(erros.size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(DownloadTeste, AddressEndingWithSlashFailsToCreateTheTargetBeforeAnyReque
   EXPECT_FALSE(Servico().RealizandoDownloadVersao());
 }
 
-TEST_F(DownloadTeste, VersionsFolderThatCannotBeCreatedIsReported) {
+TEST_F(DownloadTest, VersionsFolderThatCannotBeCreatedIsReported) {
   WriteWholeFile(VersoesN(), "um arquivo no lugar da pasta");
   EXPECT_FALSE(Servico().RealizaDownload("https://127.0.0.1:1/documentos/VeltraNFCe/pacote.zip"));
   EXPECT_EQ(Linhas("ERRO"), std::vector<std::string>{"Não foi possível criar diretório de novas versões."});

@@ -21,14 +21,14 @@ std::vector<std::string> Conteudo(const fs::path& pasta) {
   return caminhos;
 }
 
-class ExtracaoTeste : public AtualizacaoTeste {
+class ExtractionTest : public AtualizacaoTeste {
  protected:
-  ExtracaoTeste() { fs::create_directories(VersoesN()); }
+  ExtractionTest() { fs::create_directories(VersoesN()); }
   std::string Zip() const { return (VersoesN() / "pacote.zip").string(); }
   std::string Destino() const { return VersoesN().string() + "/"; }
 };
 
-TEST_F(ExtracaoTeste, ZipUnpackedWithFoldersAndRecordedDatesThenDeleted) {
+TEST_F(ExtractionTest, ZipUnpackedWithFoldersAndRecordedDatesThenDeleted) {
   CriaZip(Zip(), {{"fiscald.exe", "executavel novo", kMomentoDoPacote},
                   {"docs/", "", kMomentoDoPacote},
                   {"docs/leia.txt", "leia", kMomentoDoPacote + 3600}});
@@ -44,7 +44,7 @@ TEST_F(ExtracaoTeste, ZipUnpackedWithFoldersAndRecordedDatesThenDeleted) {
   EXPECT_EQ(Linhas("DEBUG"), std::vector<std::string>{"O arquivo " + Zip() + " foi extraído na pasta " + Destino()});
 }
 
-TEST_F(ExtracaoTeste, ZipKeptWhenDeletionNotAskedAndExtensionMatchedInAnyCase) {
+TEST_F(ExtractionTest, ZipKeptWhenDeletionNotAskedAndExtensionMatchedInAnyCase) {
   const std::string zip = (VersoesN() / "PACOTE.Zip").string();
   CriaZip(zip, {{"a.txt", "a"}});
   EXPECT_TRUE(Servico().ExtraiArquivo(zip, Destino(), false));
@@ -58,9 +58,9 @@ struct CasoMalicioso {
   EntradaZip Entrada;
 };
 
-class ExtracaoRecusada : public ExtracaoTeste, public ::testing::WithParamInterface<CasoMalicioso> {};
+class ExtractionRefused : public ExtractionTest, public ::testing::WithParamInterface<CasoMalicioso> {};
 
-TEST_P(ExtracaoRecusada, WholeArchiveRefusedWithOneLineAndNothingWritten) {
+TEST_P(ExtractionRefused, WholeArchiveRefusedWithOneLineAndNothingWritten) {
   CriaZip(Zip(), {{"inofensivo.txt", "ok"}, GetParam().Entrada});
   const auto antes = Conteudo(pasta.path());
 
@@ -77,7 +77,7 @@ TEST_P(ExtracaoRecusada, WholeArchiveRefusedWithOneLineAndNothingWritten) {
   EXPECT_FALSE(fs::exists("/abs-oriel-teste"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entradas, ExtracaoRecusada,
+INSTANTIATE_TEST_SUITE_P(Entries, ExtractionRefused,
                          ::testing::Values(CasoMalicioso{"PastaAcima", {"../x", "fora"}},
                                            CasoMalicioso{"CaminhoAbsoluto", {"/abs-oriel-teste", "fora"}},
                                            CasoMalicioso{"VoltaNoMeio", {"a/../../x", "fora"}},
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Entradas, ExtracaoRecusada,
                                            CasoMalicioso{"LinkSimbolico", {"atalho", "/etc", 0, true}}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
-TEST_F(ExtracaoTeste, TruncatedArchiveAndNonZipAreExtractionFailures) {
+TEST_F(ExtractionTest, TruncatedArchiveAndNonZipAreExtractionFailures) {
   CriaZip(Zip(), {{"fiscald.exe", std::string(200'000, 'z') + "fim"}});
   const std::string completo = ReadWholeFile(Zip());
   WriteWholeFile(Zip(), completo.substr(0, completo.size() / 2));
@@ -100,7 +100,7 @@ TEST_F(ExtracaoTeste, TruncatedArchiveAndNonZipAreExtractionFailures) {
   EXPECT_FALSE(fs::exists(VersoesN() / "fiscald.exe"));
 }
 
-TEST_F(ExtracaoTeste, RarIsLeftAloneWithoutALine) {
+TEST_F(ExtractionTest, RarIsLeftAloneWithoutALine) {
   const fs::path rar = VersoesN() / "pacote.RAR";
   WriteWholeFile(rar, "Rar!");
   EXPECT_FALSE(Servico().ExtraiArquivo(rar.string(), Destino(), true));
@@ -108,7 +108,7 @@ TEST_F(ExtracaoTeste, RarIsLeftAloneWithoutALine) {
   EXPECT_EQ(Log().find("pacote.RAR"), std::string::npos);
 }
 
-TEST_F(ExtracaoTeste, OtherFileCopiedWithItsDateAndAFileAlreadyInPlaceCounts) {
+TEST_F(ExtractionTest, OtherFileCopiedWithItsDateAndAFileAlreadyInPlaceCounts) {
   const fs::path fora = pasta / "fiscald.exe";
   WriteWholeFile(fora, "binario");
   platform::SetFileModificationTime(fora, std::chrono::system_clock::from_time_t(kMomentoDoPacote));

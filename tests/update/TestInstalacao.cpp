@@ -17,9 +17,9 @@ void GravaComData(const fs::path& arquivo, const std::string& conteudo, std::tim
   platform::SetFileModificationTime(arquivo, std::chrono::system_clock::from_time_t(data));
 }
 
-class InstalacaoTeste : public AtualizacaoTeste {
+class InstallationTest : public AtualizacaoTeste {
  protected:
-  InstalacaoTeste() {
+  InstallationTest() {
     fs::create_directories(VersoesN());
     GravaComData(Instalado(), "versao instalada", kMomentoDoPacote);
     fs::permissions(Instalado(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
@@ -46,7 +46,7 @@ class InstalacaoTeste : public AtualizacaoTeste {
   }
 };
 
-TEST_F(InstalacaoTeste, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInstalled) {
+TEST_F(InstallationTest, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInstalled) {
   GravaNovo("versao nova", kMomentoDoPacote + 1);
   MarcaResultados();
 
@@ -62,7 +62,7 @@ TEST_F(InstalacaoTeste, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInsta
   EsperaResultadosLimpos();
 }
 
-TEST_F(InstalacaoTeste, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
+TEST_F(InstallationTest, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
   GravaNovo("versao nova", kMomentoDoPacote + 2);
   fs::permissions(Novo(), fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directories(Backup().parent_path());
@@ -86,7 +86,7 @@ TEST_F(InstalacaoTeste, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
   EsperaResultadosLimpos();
 }
 
-TEST_F(InstalacaoTeste, FailedSwapLeavesTheInstalledFileWithOneErrorLineAndNoTemporary) {
+TEST_F(InstallationTest, FailedSwapLeavesTheInstalledFileWithOneErrorLineAndNoTemporary) {
   // A folder with content where the executable should be cannot be replaced by the new file.
   fs::remove(Instalado());
   fs::create_directories(Instalado() / "dentro");
@@ -105,7 +105,7 @@ TEST_F(InstalacaoTeste, FailedSwapLeavesTheInstalledFileWithOneErrorLineAndNoTem
   EXPECT_EQ(Conta("DEBUG", "Atualização concluída."), 0);
 }
 
-TEST_F(InstalacaoTeste, RunningExecutableIsReplacedWhileItKeepsRunning) {
+TEST_F(InstallationTest, RunningExecutableIsReplacedWhileItKeepsRunning) {
   fs::copy_file("/bin/sleep", Instalado(), fs::copy_options::overwrite_existing);
   platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
   ProcessoFilho rodando(Instalado(), {"30"});
@@ -118,7 +118,7 @@ TEST_F(InstalacaoTeste, RunningExecutableIsReplacedWhileItKeepsRunning) {
   EXPECT_TRUE(rodando.Rodando());
 }
 
-TEST_F(InstalacaoTeste, BlankPathIsAnErrorLineAndLeavesTheFolderAlone) {
+TEST_F(InstallationTest, BlankPathIsAnErrorLineAndLeavesTheFolderAlone) {
   Servico().SetCaminhoPastaLocal("/pasta/anterior/");
   EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada("   ", Versoes()));
   EXPECT_EQ(Linhas("ERRO"), std::vector<std::string>{"Caminho do executável local não informado."});
@@ -126,7 +126,7 @@ TEST_F(InstalacaoTeste, BlankPathIsAnErrorLineAndLeavesTheFolderAlone) {
 }
 
 // The waiting copy is what mends a missing executable: it counts as newer, without an error.
-TEST_F(InstalacaoTeste, MissingInstalledExecutableCountsAsOlderThanAVerifiedCopy) {
+TEST_F(InstallationTest, MissingInstalledExecutableCountsAsOlderThanAVerifiedCopy) {
   GravaNovo("versao nova", kMomentoDoPacote + 10);
   fs::remove(Instalado());
   MarcaResultados();
@@ -144,11 +144,11 @@ struct CasoVerificacao {
   const char* motivo;
 };
 
-class CopiaRecusadaTest : public InstalacaoTeste, public ::testing::WithParamInterface<CasoVerificacao> {};
+class RefusedCopyTest : public InstallationTest, public ::testing::WithParamInterface<CasoVerificacao> {};
 
 // Before, any file in VERSOES_N dated later than the installed one was installed: a partial
 // download, a file planted there, an older version.
-TEST_P(CopiaRecusadaTest, IsRemovedWithOneErrorLineAndNeverInstalled) {
+TEST_P(RefusedCopyTest, IsRemovedWithOneErrorLineAndNeverInstalled) {
   GravaNovo("versao nova", kMomentoDoPacote + 10, "2.0");
   fs::create_directories(pasta / "VERSOES_OLD");
   GetParam().prepara(Novo(), pasta / "VERSOES_OLD");
@@ -163,7 +163,7 @@ TEST_P(CopiaRecusadaTest, IsRemovedWithOneErrorLineAndNeverInstalled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, CopiaRecusadaTest,
+    Cases, RefusedCopyTest,
     ::testing::Values(
         CasoVerificacao{"withoutRecord", [](const fs::path& novo, const fs::path&) { fs::remove(CaminhoFicha(novo)); },
                         "não tem registro de verificação"},
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "tem a versão 2.0, que não é mais nova que a recusada (2.0)"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST_F(InstalacaoTeste, RestoringPutsTheKeptExecutableBack) {
+TEST_F(InstallationTest, RestoringPutsTheKeptExecutableBack) {
   GravaNovo("versao nova", kMomentoDoPacote + 10);
   ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
   EXPECT_TRUE(Servico().RestauraVersaoAnterior(Instalado().string()));
@@ -198,9 +198,38 @@ TEST_F(InstalacaoTeste, RestoringPutsTheKeptExecutableBack) {
   EXPECT_EQ(Conta("ERRO", "Não foi possível restaurar a versão anterior de "), 1);
 }
 
-TEST_F(InstalacaoTeste, NoDownloadedCopyIsNotNewer) {
+TEST_F(InstallationTest, NoDownloadedCopyIsNotNewer) {
   EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
   EXPECT_EQ(Conta("DEBUG", "Executável baixado: " + VersoesN().string() + "/fiscald.exe. Não foi encontrado."), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A waiting copy of the installed file's very bytes: dated later it is a newer copy and is
+// installed; of the same date it is what a swap stopped before its bookkeeping left, and that
+// install is completed without a second swap.
+TEST_F(InstallationTest, AWaitingCopyOfTheInstalledBytesIsInstalledWhenLaterOrCompletedWhenTheSame) {
+  struct Caso {
+    const char* nome;
+    std::time_t data;
+    bool trocado;
+  };
+  for (const Caso& caso : {Caso{"later", kMomentoDoPacote + 2, true}, Caso{"same", kMomentoDoPacote, false}}) {
+    SCOPED_TRACE(caso.nome);
+    fs::remove_all(pasta / "VERSOES_OLD");
+    GravaComData(Instalado(), "versao instalada", kMomentoDoPacote);
+    GravaNovo("versao instalada", caso.data);
+
+    EXPECT_EQ(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()), caso.trocado);
+
+    EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
+    EXPECT_EQ(fs::exists(Backup()), caso.trocado);
+    EXPECT_FALSE(fs::exists(Novo()));
+    EXPECT_FALSE(fs::exists(CaminhoFicha(Novo())));
+    EXPECT_EQ(LeVersoesProduto(pasta / "VERSOES_OLD", "ATUALIZACAO_API").Instalada, "2.0");
+  }
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ void ConfereInterrupcaoERetomada(PastaDeAtualizacao& pasta, const std::string& o
 }
 
 // One case per step: the cycle is killed right after it, in a staging or in a swap.
-TEST(InterrupcaoTest, AKillAfterAnyStepOfAStagingOrASwapIsFinishedByTheNextCycle) {
+TEST(InterruptionTest, AKillAfterAnyStepOfAStagingOrASwapIsFinishedByTheNextCycle) {
   for (const Operacao operacao : {Operacao::Preparo, Operacao::Troca}) {
     int passos = 0;
     for (int passoFatal = 1;; ++passoFatal) {
@@ -191,7 +191,7 @@ TEST(InterrupcaoTest, AKillAfterAnyStepOfAStagingOrASwapIsFinishedByTheNextCycle
 
 // Kills at random moments of a whole cycle, between the steps too. ORIEL_INTERRUPCOES sets how
 // many (scripts/crash-update.sh runs thousands); a few otherwise, from a fixed seed.
-TEST(InterrupcaoTest, AKillAtARandomMomentOfACycleIsFinishedByTheNextCycle) {
+TEST(InterruptionTest, AKillAtARandomMomentOfACycleIsFinishedByTheNextCycle) {
   const char* pedidas = std::getenv("ORIEL_INTERRUPCOES");
   const int rodadas = pedidas ? std::atoi(pedidas) : 12;
   const char* semente = std::getenv("ORIEL_INTERRUPCOES_SEMENTE");

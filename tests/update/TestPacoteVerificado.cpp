@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCaminho = "/documentos/VeltraNFCe/";
 
-class PacoteTeste : public AtualizacaoTeste {
+class PackageTest : public AtualizacaoTeste {
  protected:
-  PacoteTeste() : servidor(pasta / "servidor.pem", pasta / "servidor.key") { download = servidor.Url("/documentos/"); }
+  PackageTest() : servidor(pasta / "servidor.pem", pasta / "servidor.key") { download = servidor.Url("/documentos/"); }
 
   void PublicaVersao(const std::string& versao, const std::string& nome, const std::string& descricao = "VeltraNFCe") {
     roteiro = [=](int, const std::string&) { return ItemPublicado(versao, nome, descricao); };
@@ -41,10 +41,10 @@ struct CasoDownload {
   std::function<void(ServidorHttpsTeste&, TOpcoesDownload&)> prepara;
 };
 
-class DownloadFalhoTest : public PacoteTeste, public ::testing::WithParamInterface<CasoDownload> {};
+class FailedDownloadTest : public PackageTest, public ::testing::WithParamInterface<CasoDownload> {};
 
 // Before, a failed transfer left a partial or empty package under its name, which was installed.
-TEST_P(DownloadFalhoTest, LeavesTheFolderAsItWasWithOneErrorLine) {
+TEST_P(FailedDownloadTest, LeavesTheFolderAsItWasWithOneErrorLine) {
   fs::create_directories(VersoesN());
   WriteWholeFile(VersoesN() / "pacote.zip", "o pacote de antes");
   GetParam().prepara(servidor, opcoes);
@@ -56,7 +56,7 @@ TEST_P(DownloadFalhoTest, LeavesTheFolderAsItWasWithOneErrorLine) {
   EXPECT_EQ(ReadWholeFile(VersoesN() / "pacote.zip"), "o pacote de antes");
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, DownloadFalhoTest,
+INSTANTIATE_TEST_SUITE_P(Cases, FailedDownloadTest,
                          ::testing::Values(CasoDownload{"notFound", [](ServidorHttpsTeste&, TOpcoesDownload&) {}},
                                            CasoDownload{"cutShortAndStalled",
                                                         [](ServidorHttpsTeste& s, TOpcoesDownload& o) {
@@ -80,11 +80,11 @@ struct CasoArquivo {
   const char* trecho;  // part of the error line
 };
 
-class ArquivoRecusadoTest : public PacoteTeste, public ::testing::WithParamInterface<CasoArquivo> {};
+class RefusedFileTest : public PackageTest, public ::testing::WithParamInterface<CasoArquivo> {};
 
 // Before, a corrupt entry was left half written and installed; nothing bounded what an archive
 // unpacked to.
-TEST_P(ArquivoRecusadoTest, LeavesNothingAndOneErrorLine) {
+TEST_P(RefusedFileTest, LeavesNothingAndOneErrorLine) {
   const CasoArquivo& caso = GetParam();
   CriaZip(pasta / "publicado.zip", caso.entradas);
   std::string bytes = ReadWholeFile(pasta / "publicado.zip");
@@ -105,7 +105,7 @@ TEST_P(ArquivoRecusadoTest, LeavesNothingAndOneErrorLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, ArquivoRecusadoTest,
+    Cases, RefusedFileTest,
     ::testing::Values(CasoArquivo{"corruptEntry",
                                   {{"leiame.txt", "primeiro"}, {"fiscald.exe", "issuer novo", 0, false, true}},
                                   true,
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 // A spoofed answer could fetch any path of the site.
-TEST_F(PacoteTeste, AFolderOrNameThatIsNotOneSafeSegmentIsRefusedBeforeAnyRequest) {
+TEST_F(PackageTest, AFolderOrNameThatIsNotOneSafeSegmentIsRefusedBeforeAnyRequest) {
   for (const auto& [descricao, nome] : std::vector<std::pair<std::string, std::string>>{
            {"fiscald/../../outro", "fiscald.zip"}, {"..", "fiscald.zip"}, {"fiscald", "a b.zip"}, {"", "x.zip"}}) {
     PublicaVersao("2.0", nome, descricao);
@@ -128,7 +128,7 @@ TEST_F(PacoteTeste, AFolderOrNameThatIsNotOneSafeSegmentIsRefusedBeforeAnyReques
 }
 
 // Before, a link planted in VERSOES_N redirected the download.
-TEST_F(PacoteTeste, AVersionsFolderThatIsALinkIsRefused) {
+TEST_F(PackageTest, AVersionsFolderThatIsALinkIsRefused) {
 #ifdef _WIN32
   GTEST_SKIP() << "Linux only: links are planted with std::filesystem, which mingw's library cannot do";
 #endif
@@ -143,7 +143,7 @@ TEST_F(PacoteTeste, AVersionsFolderThatIsALinkIsRefused) {
   EXPECT_EQ(Conta("ERRO", "Atualização recusada: a pasta " + VersoesN().string() + " é um link"), 1);
 }
 
-TEST_F(PacoteTeste, AVersionsFolderOthersCanWriteIsRefused) {
+TEST_F(PackageTest, AVersionsFolderOthersCanWriteIsRefused) {
 #ifdef _WIN32
   GTEST_SKIP() << "Linux only: the folder is opened to others through permission bits, which Windows does not keep";
 #endif
@@ -155,7 +155,7 @@ TEST_F(PacoteTeste, AVersionsFolderOthersCanWriteIsRefused) {
   EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo "), 0);
 }
 
-TEST_F(PacoteTeste, AMissingVersionsFolderIsCreatedOwnerOnly) {
+TEST_F(PackageTest, AMissingVersionsFolderIsCreatedOwnerOnly) {
   servidor.Publica(std::string(kCaminho) + "fiscald.exe", "issuer novo");
   PublicaVersao("2.0", "fiscald.exe");
   Verifica();
@@ -176,10 +176,10 @@ struct CasoAssinatura {
   bool aceito;
 };
 
-class AssinaturaTest : public PacoteTeste, public ::testing::WithParamInterface<CasoAssinatura> {};
+class SignatureTest : public PackageTest, public ::testing::WithParamInterface<CasoAssinatura> {};
 
 // With a key set, only a package whose signature covers its digest, name and version is unpacked.
-TEST_P(AssinaturaTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
+TEST_P(SignatureTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
   const CasoAssinatura& caso = GetParam();
   const ParDeChaves chaves;
   opcoes.ChavePublica = chaves.PublicaBase64();
@@ -201,7 +201,7 @@ TEST_P(AssinaturaTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, AssinaturaTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SignatureTest,
                          ::testing::Values(CasoAssinatura{"signed", "2.0", true},
                                            CasoAssinatura{"signedForAnotherVersion", "1.9", false},
                                            CasoAssinatura{"unsigned", nullptr, false}),
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, AssinaturaTest,
 
 // Installed once, a version is never installed again; refused after a failed start, it is not
 // downloaded again until a newer one is published.
-TEST_F(PacoteTeste, InstalledAndRefusedVersionsAreNotTakenAgain) {
+TEST_F(PackageTest, InstalledAndRefusedVersionsAreNotTakenAgain) {
   const fs::path instalado = pasta / "fiscald.exe";
   WriteWholeFile(instalado, "issuer 1.0");
   platform::SetFileModificationTime(instalado, std::chrono::system_clock::from_time_t(kMomentoDoPacote));

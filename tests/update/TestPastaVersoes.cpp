@@ -22,9 +22,9 @@ void GravaComData(const fs::path& arquivo, const std::string& conteudo, std::tim
 
 // An update service whose company database is a fresh embedded one, named by Caminho.dir in the
 // test's folder.
-class PastaVersoesTeste : public AtualizacaoTeste {
+class VersionsFolderTest : public AtualizacaoTeste {
  protected:
-  PastaVersoesTeste() : conexao(log, pasta.path().string(), TImplantacao::Banco{"SYSDBA", "x"}, relogio) {
+  VersionsFolderTest() : conexao(log, pasta.path().string(), TImplantacao::Banco{"SYSDBA", "x"}, relogio) {
     WriteWholeFile(pasta / "Caminho.dir", banco.Arquivo() + "\n");
     Servico().SetConexao(conexao);
     GravaComData(Instalado(), "versao instalada", kInstalado);
@@ -44,7 +44,7 @@ class PastaVersoesTeste : public AtualizacaoTeste {
   TConexao conexao;
 };
 
-TEST_F(PastaVersoesTeste, PastaFixaEVERSOES_NBesideTheExecutable) {
+TEST_F(VersionsFolderTest, FixedFolderIsVERSOES_NBesideTheExecutable) {
   GravaComData(VersoesN() / "Oriel", "versao nova", kInstalado + 2);
   std::string pastaVersoes;
   ASSERT_TRUE(Servico().TemNovaVersaoLocal(Instalado().string(), pastaVersoes, true));
@@ -65,7 +65,7 @@ TEST_F(PastaVersoesTeste, PastaFixaEVERSOES_NBesideTheExecutable) {
   EXPECT_EQ(Conta("DEBUG", "Atualização concluída."), 1);
 }
 
-TEST_F(PastaVersoesTeste, InstalaDaPastaQueOBancoIndica) {
+TEST_F(VersionsFolderTest, InstallsFromTheFolderTheDatabaseNames) {
   CadastraPasta(Rede(), 1);
   GravaComData(Rede() / "Oriel", "versao da rede", kInstalado + 60);
   std::string pastaVersoes;
@@ -85,9 +85,9 @@ struct CasoCatalogo {
   std::vector<std::string> comandos;
 };
 
-class CatalogoTest : public PastaVersoesTeste, public ::testing::WithParamInterface<CasoCatalogo> {};
+class CatalogueTest : public VersionsFolderTest, public ::testing::WithParamInterface<CasoCatalogo> {};
 
-TEST_P(CatalogoTest, SemPastaValidaNadaEInstalado) {
+TEST_P(CatalogueTest, WithoutAValidFolderNothingIsInstalled) {
   GravaComData(Rede() / "Oriel", "versao da rede", kInstalado + 60);
   for (std::string comando : GetParam().comandos) {
     const auto marca = comando.find("{REDE}");
@@ -104,7 +104,7 @@ TEST_P(CatalogoTest, SemPastaValidaNadaEInstalado) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    VersoesCab, CatalogoTest,
+    VersoesCab, CatalogueTest,
     ::testing::Values(CasoCatalogo{"CaminhoValidoZero",
                                    {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(250), CAMINHOVALIDO SMALLINT)",
                                     "INSERT INTO VERSOESCAB VALUES ('{REDE}', 0)"}},
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCatalogo{"SemTabela", {}}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
-TEST_F(PastaVersoesTeste, ExecutavelAusenteNaRede) {
+TEST_F(VersionsFolderTest, ExecutableMissingOnTheNetwork) {
   CadastraPasta(Rede(), 1);
   fs::create_directories(Rede());
   std::string pastaVersoes;
@@ -122,7 +122,7 @@ TEST_F(PastaVersoesTeste, ExecutavelAusenteNaRede) {
   EXPECT_EQ(Conta("DEBUG", "Executável da rede: " + Rede().string() + "/Oriel. Não foi encontrado."), 1);
 }
 
-TEST_F(PastaVersoesTeste, LocalMaisNovoNaoInstala) {
+TEST_F(VersionsFolderTest, NewerLocalCopyInstallsNothing) {
   CadastraPasta(Rede(), 1);
   GravaComData(Rede() / "Oriel", "versao antiga da rede", kInstalado - 60);
   EXPECT_FALSE(Servico().AtualizaVersaoLocal(Instalado().string(), false));
@@ -133,7 +133,7 @@ TEST_F(PastaVersoesTeste, LocalMaisNovoNaoInstala) {
             1);
 }
 
-TEST_F(PastaVersoesTeste, ErroDoBancoELogadoEDaPastaVazia) {
+TEST_F(VersionsFolderTest, DatabaseErrorIsLoggedAndGivesAnEmptyFolder) {
   WriteWholeFile(pasta / "Caminho.dir", (pasta / "nao-existe.fdb").string() + "\n");
   std::string pastaVersoes;
   EXPECT_FALSE(Servico().TemNovaVersaoLocal(Instalado().string(), pastaVersoes, false));
@@ -141,7 +141,7 @@ TEST_F(PastaVersoesTeste, ErroDoBancoELogadoEDaPastaVazia) {
   EXPECT_EQ(Conta("ERRO", "Caminho de versões não informado."), 1);
 }
 
-TEST_F(PastaVersoesTeste, SemBancoConfiguradoPastaVazia) {
+TEST_F(VersionsFolderTest, WithoutAConfiguredDatabaseTheFolderIsEmpty) {
   fs::remove(pasta / "Caminho.dir");
   std::string pastaVersoes;
   EXPECT_FALSE(Servico().TemNovaVersaoLocal(Instalado().string(), pastaVersoes, false));
@@ -149,17 +149,17 @@ TEST_F(PastaVersoesTeste, SemBancoConfiguradoPastaVazia) {
   EXPECT_EQ(Conta("ERRO", "Caminho de versões não informado."), 1);
 }
 
-class RegistroVersaoTest : public AtualizacaoTeste {
+class VersionRecordTest : public AtualizacaoTeste {
  protected:
-  RegistroVersaoTest() : vVersaoAntes(VersaoSistema) { VersaoSistema = "29.7.0.12"; }
-  ~RegistroVersaoTest() override { VersaoSistema = vVersaoAntes; }
+  VersionRecordTest() : vVersaoAntes(VersaoSistema) { VersaoSistema = "29.7.0.12"; }
+  ~VersionRecordTest() override { VersaoSistema = vVersaoAntes; }
   fs::path Ini() const { return pasta / "Sistema.ini"; }
 
  private:
   std::string vVersaoAntes;
 };
 
-TEST_F(RegistroVersaoTest, AusenteEGravadoEComparado) {
+TEST_F(VersionRecordTest, MissingThenWrittenThenCompared) {
   EXPECT_FALSE(Servico().ValidaVersaoSistemaINI(""));
   EXPECT_TRUE(Servico().ValidaVersaoSistemaINI(Ini().string()));
   EXPECT_EQ(platform::IniFile(Ini()).ReadString("SISTEMA", "VERSAO", ""), "29.7.0.12");
@@ -171,7 +171,7 @@ TEST_F(RegistroVersaoTest, AusenteEGravadoEComparado) {
   EXPECT_EQ(platform::IniFile(Ini()).ReadString("SISTEMA", "VERSAO", ""), "29.7.0.13");
 }
 
-TEST_F(RegistroVersaoTest, AtualizaGravaAVersaoEFalhaSoNoLog) {
+TEST_F(VersionRecordTest, AtualizaWritesTheVersionAndFailsOnlyInTheLog) {
   platform::IniFile(Ini()).WriteString("SISTEMA", "VERSAO", "1.0.0.0");
   Servico().AtualizaVersaoSistemaINI(Ini().string());
   EXPECT_EQ(platform::IniFile(Ini()).ReadString("SISTEMA", "VERSAO", ""), "29.7.0.12");

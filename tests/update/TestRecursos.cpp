@@ -17,13 +17,13 @@ class RecursosAcessiveis : public TRecursosService {
   using TRecursosService::TRecursosService;
 };
 
-class RecursosTeste : public ::testing::Test {
+class RecursosTest : public ::testing::Test {
  protected:
   TempDir pasta;
   RecursosAcessiveis recursos{pasta.path()};
 };
 
-TEST_F(RecursosTeste, PrinterSetWritesTheIniByteForByteIntoAMissingFolder) {
+TEST_F(RecursosTest, PrinterSetWritesTheIniByteForByteIntoAMissingFolder) {
   RecursosAcessiveis emSubpasta(pasta / "app/bin");
   emSubpasta.ExtraiDLLsImpressoras();
   const std::string ini = ReadWholeFile(pasta / "app/bin/mp2032.ini");
@@ -31,18 +31,18 @@ TEST_F(RecursosTeste, PrinterSetWritesTheIniByteForByteIntoAMissingFolder) {
   EXPECT_EQ(ini, kMp2032Ini);
 }
 
-TEST_F(RecursosTeste, PrinterSetNeverTouchesAFileThatIsThere) {
+TEST_F(RecursosTest, PrinterSetNeverTouchesAFileThatIsThere) {
   WriteWholeFile(pasta / "mp2032.ini", "configuracao do tecnico");
   recursos.ExtraiDLLsImpressoras();
   EXPECT_EQ(ReadWholeFile(pasta / "mp2032.ini"), "configuracao do tecnico");
 }
 
-TEST_F(RecursosTeste, TlsSetWritesNothingHere) {
+TEST_F(RecursosTest, TlsSetWritesNothingHere) {
   recursos.ExtraiDLLsSSL();
   EXPECT_TRUE(fs::is_empty(pasta.path()));
 }
 
-TEST_F(RecursosTeste, OverwriteReplacesAReadOnlyFile) {
+TEST_F(RecursosTest, OverwriteReplacesAReadOnlyFile) {
   const fs::path alvo = pasta / "mp2032.ini";
   WriteWholeFile(alvo, "antigo e mais longo que o novo conteudo do recurso, bem mais longo mesmo, de verdade, ok");
   fs::permissions(alvo, fs::perms::owner_read | fs::perms::group_read);
@@ -50,7 +50,7 @@ TEST_F(RecursosTeste, OverwriteReplacesAReadOnlyFile) {
   EXPECT_EQ(ReadWholeFile(alvo), kMp2032Ini);
 }
 
-TEST_F(RecursosTeste, FileThatCannotBeDeletedStaysWithoutAnError) {
+TEST_F(RecursosTest, FileThatCannotBeDeletedStaysWithoutAnError) {
   // A non-empty folder under the target name cannot be deleted, as a library in use on Windows.
   const fs::path alvo = pasta / "mp2032.ini";
   fs::create_directories(alvo / "em uso");
@@ -58,7 +58,7 @@ TEST_F(RecursosTeste, FileThatCannotBeDeletedStaysWithoutAnError) {
   EXPECT_TRUE(fs::is_directory(alvo / "em uso"));
 }
 
-TEST_F(RecursosTeste, MissingResourceAndUnwritableFileReachTheCaller) {
+TEST_F(RecursosTest, MissingResourceAndUnwritableFileReachTheCaller) {
   EXPECT_THROW(recursos.ExtraiRecurso((pasta / "libeay32.dll").string(), "LIBEAY32DLL", "DLLFILE", true),
                EResNotFound);
   EXPECT_THROW(recursos.ExtraiRecurso((pasta / "mp2032.ini").string(), "MP2032INI", "DLLFILE", false), EResNotFound);

@@ -6,7 +6,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VerificaTeste : public AtualizacaoTeste {
+class VerificaTest : public AtualizacaoTeste {
  protected:
   // The version service publishes `item` and records what it was asked.
   void Publica(std::shared_ptr<ArquivoItem> item) {
@@ -29,9 +29,9 @@ struct CasoVersao {
   bool MaisNova;
 };
 
-class ComparacaoDeVersoes : public VerificaTeste, public ::testing::WithParamInterface<CasoVersao> {};
+class VersionComparison : public VerificaTest, public ::testing::WithParamInterface<CasoVersao> {};
 
-TEST_P(ComparacaoDeVersoes, OnlyAStrictlyGreaterNumberIsNewer) {
+TEST_P(VersionComparison, OnlyAStrictlyGreaterNumberIsNewer) {
   const CasoVersao& caso = GetParam();
   Publica(ItemPublicado(caso.Web, "pacote.zip", "VeltraNFCe", "ATUALIZACAO_MNT"));
 
@@ -56,7 +56,7 @@ TEST_P(ComparacaoDeVersoes, OnlyAStrictlyGreaterNumberIsNewer) {
   EXPECT_EQ(debug, esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versoes, ComparacaoDeVersoes,
+INSTANTIATE_TEST_SUITE_P(Versions, VersionComparison,
                          ::testing::Values(CasoVersao{"MesmaVersaoComEtiqueta", "v.29.07ea0 (XE)", "v.29.07ea0", false},
                                            CasoVersao{"UmaLetraAdiante", "v.29.07ea0 (XE)", "v.29.07ea1", true},
                                            CasoVersao{"PontosIgnorados", "1.10.0", "1.2.30", true},
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Versoes, ComparacaoDeVersoes,
                                            CasoVersao{"LocalMaisNova", "v.29.08aa0", "v.29.07ea1", false}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
-TEST_F(VerificaTeste, NewerPackageDownloadedUnpackedAndDeletedWithAllFlagsSet) {
+TEST_F(VerificaTest, NewerPackageDownloadedUnpackedAndDeletedWithAllFlagsSet) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   CriaZip(pasta / "publicado.zip", {{"fiscald.exe", "issuer novo", kMomentoDoPacote}});
   servidor.Publica("/documentos/VeltraNFCe/fiscald-2.zip", ReadWholeFile(pasta / "publicado.zip"));
@@ -90,7 +90,7 @@ TEST_F(VerificaTeste, NewerPackageDownloadedUnpackedAndDeletedWithAllFlagsSet) {
   EXPECT_TRUE(Linhas("ERRO").empty());
 }
 
-TEST_F(VerificaTeste, FailedDownloadLeavesOnlyTheAvailableFlag) {
+TEST_F(VerificaTest, FailedDownloadLeavesOnlyTheAvailableFlag) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   download = servidor.Url("/documentos/");
   Publica(ItemPublicado("2.0", "ausente.zip"));
@@ -104,7 +104,7 @@ TEST_F(VerificaTeste, FailedDownloadLeavesOnlyTheAvailableFlag) {
   EXPECT_EQ(Conta("ERRO", "Falha ao obter informações de nova versão."), 0);
 }
 
-TEST_F(VerificaTeste, BrokenPackageIsDownloadedButNotReadyAndLeavesNothing) {
+TEST_F(VerificaTest, BrokenPackageIsDownloadedButNotReadyAndLeavesNothing) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   servidor.Publica("/documentos/VeltraNFCe/pacote.zip", "não é um zip");
   download = servidor.Url("/documentos/");
@@ -119,7 +119,7 @@ TEST_F(VerificaTeste, BrokenPackageIsDownloadedButNotReadyAndLeavesNothing) {
   EXPECT_EQ(Conta("ERRO", "Falha ao extrair arquivo. "), 1);
 }
 
-TEST_F(VerificaTeste, ServiceFailureIsOneLineNamingGroupAndComplement) {
+TEST_F(VerificaTest, ServiceFailureIsOneLineNamingGroupAndComplement) {
   roteiro = [](int, const std::string&) -> std::unique_ptr<ArquivoItem> {
     throw EFalhaServicoVersao("Servidor de versões inacessível");
   };
@@ -133,7 +133,7 @@ TEST_F(VerificaTeste, ServiceFailureIsOneLineNamingGroupAndComplement) {
   EXPECT_FALSE(Servico().VerificandoAtualizacao());
 }
 
-TEST_F(VerificaTeste, NoProxyOrNoItemEndsTheCheckSilently) {
+TEST_F(VerificaTest, NoProxyOrNoItemEndsTheCheckSilently) {
   Servico().VerificaAtualizacao(10, "1.0", "ATUALIZACAO_API", true);
   Publica(nullptr);
   Servico().VerificaAtualizacao(10, "1.0", "ATUALIZACAO_API", true);
@@ -143,9 +143,9 @@ TEST_F(VerificaTeste, NoProxyOrNoItemEndsTheCheckSilently) {
   EXPECT_FALSE(Servico().TemNovaVersaoDisponivel());
 }
 
-class NomeDePacoteRecusado : public VerificaTeste, public ::testing::WithParamInterface<const char*> {};
+class RefusedPackageName : public VerificaTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(NomeDePacoteRecusado, RefusedBeforeAnyDownload) {
+TEST_P(RefusedPackageName, RefusedBeforeAnyDownload) {
   Publica(ItemPublicado("2.0", GetParam()));
 
   Servico().VerificaAtualizacao(10, "1.0", "ATUALIZACAO_API", true);
@@ -160,7 +160,7 @@ TEST_P(NomeDePacoteRecusado, RefusedBeforeAnyDownload) {
   EXPECT_FALSE(fs::exists(VersoesN()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Nomes, NomeDePacoteRecusado,
+INSTANTIATE_TEST_SUITE_P(Names, RefusedPackageName,
                          ::testing::Values("../fiscald.zip", "..", "sub/fiscald.zip", "..\\fiscald.zip",
                                            "c:fiscald.zip"));
 

@@ -46,9 +46,9 @@ inline std::time_t DataDe(const fs::path& arquivo) {
 
 // Oriel's folder with the stand-in issuer running and answering, and the stand-in update site
 // publishing a newer issuer and a newer Oriel: the same programs, packaged a day later.
-class AtualizacaoFimAFim : public ::testing::Test {
+class UpdateEndToEnd : public ::testing::Test {
  protected:
-  AtualizacaoFimAFim() : site(pasta / "site"), dataPacotes((std::time(nullptr) / 2) * 2 + 86400) {
+  UpdateEndToEnd() : site(pasta / "site"), dataPacotes((std::time(nullptr) / 2) * 2 + 86400) {
     fs::create_directories(site / "documentos/fiscald");
     fs::create_directories(site / "documentos/oriel");
     CriaZip(site / "documentos/fiscald/fiscald.zip", {{"fiscald.exe", ReadWholeFile(FISCALD_EXE), dataPacotes}});

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST_F(AtualizacaoFimAFim, FirstCycleSwapsTheIssuerAndOrielWhichRestartsWithUpdate) {
+TEST_F(UpdateEndToEnd, FirstCycleSwapsTheIssuerAndOrielWhichRestartsWithUpdate) {
   IniciaSite();
   OpcoesProcessoFilho opcoesEmissor;
   opcoesEmissor.PastaTrabalho = pasta.Pasta();

@@ -30,13 +30,13 @@ void EncerraOriel(ProcessoFilho& oriel) {
   EXPECT_TRUE(oriel.EsperaTermino(kLimite).has_value());
 }
 
-class DefeitosFimAFim : public AtualizacaoFimAFim {
+class FaultsEndToEnd : public UpdateEndToEnd {
  protected:
   // The issuer as installed, to compare with what the folder holds after a cycle.
   const std::string emissorInstalado = ReadWholeFile(FISCALD_EXE);
 };
 
-TEST_F(DefeitosFimAFim, ACutShortPackageInstallsNothingAndTheNextCycleInstallsTheGoodOne) {
+TEST_F(FaultsEndToEnd, ACutShortPackageInstallsNothingAndTheNextCycleInstallsTheGoodOne) {
   PublicaSoOEmissor(R"(, "defeito": "corpo_cortado")");
   IniciaSite();
   const auto emissor = IniciaEmissor();
@@ -61,7 +61,7 @@ TEST_F(DefeitosFimAFim, ACutShortPackageInstallsNothingAndTheNextCycleInstallsTh
 
 // A new issuer that ends as soon as it starts never answers: within the limit the previous one is
 // put back and runs, Oriel goes on, and the version is not fetched again.
-TEST_F(DefeitosFimAFim, ANewIssuerThatExitsAtOnceIsRolledBackAndNotTriedAgain) {
+TEST_F(FaultsEndToEnd, ANewIssuerThatExitsAtOnceIsRolledBackAndNotTriedAgain) {
   CriaZip(site / "documentos/fiscald/fiscald.zip", {{"fiscald.exe", "#!/bin/sh\nexit 3\n", dataPacotes}});
   PublicaSoOEmissor("");
   IniciaSite("LIMITE_RESPOSTA_EMISSOR=6\n");
@@ -104,9 +104,9 @@ struct CasoRecusado {
 
 void PrintTo(const CasoRecusado& caso, std::ostream* saida) { *saida << caso.nome; }
 
-class PacoteRecusadoFimAFim : public DefeitosFimAFim, public ::testing::WithParamInterface<CasoRecusado> {};
+class RefusedPackageEndToEnd : public FaultsEndToEnd, public ::testing::WithParamInterface<CasoRecusado> {};
 
-TEST_P(PacoteRecusadoFimAFim, NothingIsInstalledAndTheIssuerRunsOn) {
+TEST_P(RefusedPackageEndToEnd, NothingIsInstalledAndTheIssuerRunsOn) {
   const CasoRecusado& caso = GetParam();
   PublicaSoOEmissor(caso.campos, caso.descricao);
   IniciaSite();
@@ -122,7 +122,7 @@ TEST_P(PacoteRecusadoFimAFim, NothingIsInstalledAndTheIssuerRunsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Defeitos, PacoteRecusadoFimAFim,
+    Faults, RefusedPackageEndToEnd,
     ::testing::Values(
         CasoRecusado{"wrong_signature", "fiscald", R"(, "defeito": "assinatura_errada")",
                      "Pacote fiscald.zip recusado: assinatura inválida ou ausente (a assinatura não confere)."},

@@ -32,7 +32,7 @@ std::string Envelope(const std::string& corpo) {
 }
 
 // A service described by the hand-written WSDL, answering from a script.
-class ClienteOutroWsdlTest : public ::testing::Test {
+class OtherWsdlClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     servidor_.Answer(kCaminhoWsdl, 200, Fixture("outro-servico.wsdl", servidor_), "text/xml");
@@ -57,7 +57,7 @@ class ClienteOutroWsdlTest : public ::testing::Test {
   ScriptedHttpServer servidor_;
 };
 
-TEST_F(ClienteOutroWsdlTest, TheRequestFollowsTheWsdlNamesUnqualifiedChildrenAndAnEmptySoapAction) {
+TEST_F(OtherWsdlClientTest, TheRequestFollowsTheWsdlNamesUnqualifiedChildrenAndAnEmptySoapAction) {
   Chama();
   const auto pedidos = servidor_.RequestsTo(kCaminhoServico);
   ASSERT_EQ(pedidos.size(), 1u) << "the endpoint of port WebServiceIntegrador of WebServiceIntegradorService";
@@ -82,7 +82,7 @@ TEST_F(ClienteOutroWsdlTest, TheRequestFollowsTheWsdlNamesUnqualifiedChildrenAnd
   EXPECT_STREQ(pedido.child("complemento").text().get(), "ATUALIZACAO_API");
 }
 
-TEST_F(ClienteOutroWsdlTest, TheAnswerIsReadWithUnqualifiedNamesIntoEveryField) {
+TEST_F(OtherWsdlClientTest, TheAnswerIsReadWithUnqualifiedNamesIntoEveryField) {
   const std::unique_ptr<ArquivoItem> item = Chama();
   ASSERT_TRUE(item);
   ASSERT_TRUE(item->arquivoCabecalho);
@@ -105,7 +105,7 @@ TEST_F(ClienteOutroWsdlTest, TheAnswerIsReadWithUnqualifiedNamesIntoEveryField) 
   EXPECT_EQ(item->versao, "v.29.08aa0") << "the qualified decoy must not be taken for the unqualified field";
 }
 
-TEST_F(ClienteOutroWsdlTest, AnAnswerWithoutItemOrWithANilItemIsNoItemAndNoError) {
+TEST_F(OtherWsdlClientTest, AnAnswerWithoutItemOrWithANilItemIsNoItemAndNoError) {
   for (const std::string& corpo :
        {std::string(R"(<r:RespostaVersao xmlns:r="urn:exemplo:servico"/>)"),
         std::string(R"(<r:RespostaVersao xmlns:r="urn:exemplo:servico" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">)"
@@ -115,7 +115,7 @@ TEST_F(ClienteOutroWsdlTest, AnAnswerWithoutItemOrWithANilItemIsNoItemAndNoError
   }
 }
 
-TEST_F(ClienteOutroWsdlTest, ASoapFaultBecomesAnErrorCarryingItsFaultstring) {
+TEST_F(OtherWsdlClientTest, ASoapFaultBecomesAnErrorCarryingItsFaultstring) {
   servidor_.Answer(kCaminhoServico, 500,
                    Envelope("<e:Fault><faultcode>e:Server</faultcode><faultstring>Grupo 10 bloqueado para "
                             "manutenção</faultstring></e:Fault>"),
@@ -130,9 +130,9 @@ struct CasoFalha {
   std::vector<std::string> trechos;
 };
 
-class FalhaServicoTest : public ClienteOutroWsdlTest, public ::testing::WithParamInterface<CasoFalha> {};
+class ServiceFailureTest : public OtherWsdlClientTest, public ::testing::WithParamInterface<CasoFalha> {};
 
-TEST_P(FalhaServicoTest, TheErrorSaysWhatWentWrong) {
+TEST_P(ServiceFailureTest, TheErrorSaysWhatWentWrong) {
   GetParam().prepara(servidor_);
   const std::string motivo = Motivo();
   for (const std::string& trecho : GetParam().trechos) EXPECT_NE(motivo.find(trecho), std::string::npos) << motivo;
@@ -143,29 +143,36 @@ TEST_P(FalhaServicoTest, TheErrorSaysWhatWentWrong) {
 const std::string kWsdlSemServico = R"(<definitions xmlns="http://schemas.xmlsoap.org/wsdl/"/>)";
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, FalhaServicoTest,
-    ::testing::Values(
-        CasoFalha{"WsdlNotFound", [](auto& s) { s.Answer(kCaminhoWsdl, 404, "", "text/plain"); }, {"HTTP 404", kCaminhoWsdl}},
-        CasoFalha{"WsdlNotXml", [](auto& s) { s.Answer(kCaminhoWsdl, 200, "<html><body>manutenção", "text/html"); },
-                  {"não é um XML válido", kCaminhoWsdl}},
-        CasoFalha{"WsdlWithoutTheService", [](auto& s) { s.Answer(kCaminhoWsdl, 200, kWsdlSemServico, "text/xml"); },
-                  {"WebServiceIntegradorService"}},
-        CasoFalha{"EndpointHttpError", [](auto& s) { s.Answer(kCaminhoServico, 502, "Bad Gateway", "text/plain"); },
-                  {"HTTP 502", kCaminhoServico}},
-        CasoFalha{"AnswerNotSoap", [](auto& s) { s.Answer(kCaminhoServico, 200, "{\"versao\": 1}", "application/json"); },
-                  {"não é um envelope SOAP", kCaminhoServico}},
-        CasoFalha{"AnswerOfAnotherOperation",
-                  [](auto& s) { s.Answer(kCaminhoServico, 200, Envelope(R"(<x:Outra xmlns:x="urn:x"/>)"), "text/xml"); },
-                  {"{urn:x}Outra", "RespostaVersao"}}),
+    Cases, ServiceFailureTest,
+    ::testing::Values(CasoFalha{"WsdlNotFound",
+                                [](auto& s) { s.Answer(kCaminhoWsdl, 404, "", "text/plain"); },
+                                {"HTTP 404", kCaminhoWsdl}},
+                      CasoFalha{"WsdlNotXml",
+                                [](auto& s) { s.Answer(kCaminhoWsdl, 200, "<html><body>manutenção", "text/html"); },
+                                {"não é um XML válido", kCaminhoWsdl}},
+                      CasoFalha{"WsdlWithoutTheService",
+                                [](auto& s) { s.Answer(kCaminhoWsdl, 200, kWsdlSemServico, "text/xml"); },
+                                {"WebServiceIntegradorService"}},
+                      CasoFalha{"EndpointHttpError",
+                                [](auto& s) { s.Answer(kCaminhoServico, 502, "Bad Gateway", "text/plain"); },
+                                {"HTTP 502", kCaminhoServico}},
+                      CasoFalha{"AnswerNotSoap",
+                                [](auto& s) { s.Answer(kCaminhoServico, 200, "{\"versao\": 1}", "application/json"); },
+                                {"não é um envelope SOAP", kCaminhoServico}},
+                      CasoFalha{"AnswerOfAnotherOperation",
+                                [](auto& s) {
+                                  s.Answer(kCaminhoServico, 200, Envelope(R"(<x:Outra xmlns:x="urn:x"/>)"), "text/xml");
+                                },
+                                {"{urn:x}Outra", "RespostaVersao"}}),
     [](const auto& parametro) { return std::string(parametro.param.nome); });
 
-TEST_F(ClienteOutroWsdlTest, ANamespaceSetForTheDeploymentMustMatchTheWsdl) {
+TEST_F(OtherWsdlClientTest, ANamespaceSetForTheDeploymentMustMatchTheWsdl) {
   EXPECT_NE(Motivo({"urn:outro", kModelo}).find("NAMESPACE_SERVICO"), std::string::npos);
   EXPECT_NE(Motivo({kServico, "urn:outro"}).find("NAMESPACE_MODELO"), std::string::npos);
   EXPECT_TRUE(Chama({"", ""})) << "unset namespaces take the WSDL's";
 }
 
-TEST(ClienteServicoVersoes, AServerThatDoesNotAnswerIsAnErrorNamingTheAddress) {
+TEST(VersionServiceClient, AServerThatDoesNotAnswerIsAnErrorNamingTheAddress) {
   const std::string endereco = ScriptedHttpServer::UnusedBaseUrl("/tarvosync/services/WebServiceIntegrador?wsdl");
   try {
     CriaProxyWebServiceIntegrador(true, endereco, {})->retornaVersao(10, "ATUALIZACAO_MNT");
@@ -175,7 +182,7 @@ TEST(ClienteServicoVersoes, AServerThatDoesNotAnswerIsAnErrorNamingTheAddress) {
   }
 }
 
-TEST(ClienteServicoVersoes, WithoutWsdlTheRequestGoesToTheAddressWithTheGeneratedServiceNames) {
+TEST(VersionServiceClient, WithoutWsdlTheRequestGoesToTheAddressWithTheGeneratedServiceNames) {
   ScriptedHttpServer servidor;
   servidor.Answer("/servico", 200,
                   Envelope(R"(<s:retornaVersaoResponse xmlns:s="urn:s"><return><versao>1.2</versao></return>)"

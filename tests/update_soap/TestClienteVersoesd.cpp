@@ -9,7 +9,7 @@ namespace {
 
 // The client against the stand-in site, served in the test's process: its WSDL imports the
 // service schema, which imports the model's; every element is qualified.
-class ClienteVersoesdTest : public ::testing::Test {
+class VersoesdClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     opcoes_.Pasta = pasta_.path();
@@ -57,7 +57,7 @@ class ClienteVersoesdTest : public ::testing::Test {
   std::unique_ptr<TSiteVersoes> site_;
 };
 
-TEST_F(ClienteVersoesdTest, ThePublishedItemArrivesWithEveryField) {
+TEST_F(VersoesdClientTest, ThePublishedItemArrivesWithEveryField) {
   TPublicacao monitor = Emissor("v.29.07ea1");
   monitor.Complemento = "ATUALIZACAO_MNT";
   monitor.Descricao = "oriel";
@@ -88,7 +88,7 @@ TEST_F(ClienteVersoesdTest, ThePublishedItemArrivesWithEveryField) {
   EXPECT_EQ(doMonitor->arquivoCabecalho->descricao, "oriel");
 }
 
-TEST_F(ClienteVersoesdTest, NothingPublishedForTheGroupAndComplementIsNoItem) {
+TEST_F(VersoesdClientTest, NothingPublishedForTheGroupAndComplementIsNoItem) {
   Publica({Emissor("1")});
   EXPECT_EQ(Chama("ATUALIZACAO_MNT"), nullptr);
   EXPECT_EQ(Chama("ATUALIZACAO_API", 11), nullptr);
@@ -96,14 +96,14 @@ TEST_F(ClienteVersoesdTest, NothingPublishedForTheGroupAndComplementIsNoItem) {
   EXPECT_EQ(Chama("ATUALIZACAO_API"), nullptr);
 }
 
-TEST_F(ClienteVersoesdTest, ThePublicationsFileIsReadAgainForEveryRequest) {
+TEST_F(VersoesdClientTest, ThePublicationsFileIsReadAgainForEveryRequest) {
   Publica({Emissor("v.1")});
   EXPECT_EQ(Chama("ATUALIZACAO_API")->versao, "v.1");
   Publica({Emissor("v.2")});
   EXPECT_EQ(Chama("ATUALIZACAO_API")->versao, "v.2");
 }
 
-TEST_F(ClienteVersoesdTest, APublicationThatAsksForAFaultGivesItsTextAsTheError) {
+TEST_F(VersoesdClientTest, APublicationThatAsksForAFaultGivesItsTextAsTheError) {
   TPublicacao comFalha = Emissor("v.3");
   comFalha.Falha = "Serviço em manutenção até as 14h";
   Publica({comFalha});
@@ -115,7 +115,7 @@ TEST_F(ClienteVersoesdTest, APublicationThatAsksForAFaultGivesItsTextAsTheError)
   }
 }
 
-TEST_F(ClienteVersoesdTest, ADeploymentWithOtherNamespacesIsToldWhichSettingDiffers) {
+TEST_F(VersoesdClientTest, ADeploymentWithOtherNamespacesIsToldWhichSettingDiffers) {
   try {
     CriaProxyWebServiceIntegrador(true, site_->EnderecoWsdl(), {"http://outro/", opcoes_.NamespaceModelo})
         ->retornaVersao(10, "ATUALIZACAO_API");

@@ -16,7 +16,7 @@ std::string Substitui(std::string texto, const std::string& marca, const std::st
 // The stand-in's documents served from other places, with schemaLocation written in each of the
 // forms a publisher uses: a query of the same address, a path from the root, a path relative to
 // the document; the model schema also imports the service schema back, which must not loop.
-TEST(EsquemasImportados, RelativeSchemaLocationsAreResolvedAgainstTheDocumentThatNamesThem) {
+TEST(ImportedSchemas, RelativeSchemaLocationsAreResolvedAgainstTheDocumentThatNamesThem) {
   ScriptedHttpServer servidor;
   TOpcoesVersoesd opcoes;
   opcoes.NamespaceServico = "urn:servico";

@@ -16,7 +16,7 @@ std::string LogDaPasta(const std::filesystem::path& pasta) {
   return log;
 }
 
-TEST(VersoesdPrograma, HelpExplainsTheOptionsAndExitsWithZero) {
+TEST(VersoesdProgram, HelpExplainsTheOptionsAndExitsWithZero) {
   ProcessoFilho processo(VERSOESD_EXE, {"--help"});
   ASSERT_TRUE(processo.Iniciou());
   const std::string saida = processo.SaidaCompleta();
@@ -28,7 +28,7 @@ TEST(VersoesdPrograma, HelpExplainsTheOptionsAndExitsWithZero) {
     EXPECT_NE(saida.find(texto), std::string::npos) << texto;
 }
 
-TEST(VersoesdPrograma, AnOptionThatCannotBeUsedEndsWithCodeTwoAndSaysWhy) {
+TEST(VersoesdProgram, AnOptionThatCannotBeUsedEndsWithCodeTwoAndSaysWhy) {
   TempDir pasta;
   const std::string folder = pasta.path().string();
   const std::pair<std::vector<std::string>, const char*> casos[] = {
@@ -48,7 +48,7 @@ TEST(VersoesdPrograma, AnOptionThatCannotBeUsedEndsWithCodeTwoAndSaysWhy) {
   }
 }
 
-TEST(VersoesdPrograma, ServesBothPortsAnnouncedInOrderRefusesASecondCopyWithCodeThreeAndEndsCleanlyOnSigterm) {
+TEST(VersoesdProgram, ServesBothPortsAnnouncedInOrderRefusesASecondCopyWithCodeThreeAndEndsCleanlyOnSigterm) {
   TempDir pasta;
   std::filesystem::create_directories(pasta / "documentos/fiscald");
   WriteWholeFile(pasta / "documentos/fiscald/fiscald.zip", "pacote");
@@ -80,7 +80,7 @@ TEST(VersoesdPrograma, ServesBothPortsAnnouncedInOrderRefusesASecondCopyWithCode
   EXPECT_NE(log.find("Servidor finalizado."), std::string::npos);
 }
 
-TEST(VersoesdPrograma, ADamagedCertificateGivenEndsWithCodeOneNamingTheFile) {
+TEST(VersoesdProgram, ADamagedCertificateGivenEndsWithCodeOneNamingTheFile) {
   TempDir pasta;
   const TCertificadoPem autoridade = CriaAutoridadeCertificadora("teste");
   const TCertificadoPem outro = EmiteCertificadoServidor(autoridade, {"localhost"});

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(PublicacoesVersoesd, TheFileKeepsEveryFieldAndRefusesAPublicationWithoutItsKeys) {
+TEST(VersoesdPublications, TheFileKeepsEveryFieldAndRefusesAPublicationWithoutItsKeys) {
   TPublicacao completa;
   completa.Grupo = 10;
   completa.Complemento = "C";

@@ -96,9 +96,9 @@ struct CasoCertificado {
   const char* erroEsperado;  // part of the refusal's words; empty: accepted
 };
 
-class CertificadoDadoTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoCertificado> {};
+class GivenCertificateTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoCertificado> {};
 
-TEST_P(CertificadoDadoTest, TheClientAcceptsOnlyAVerifiedSite) {
+TEST_P(GivenCertificateTest, TheClientAcceptsOnlyAVerifiedSite) {
   const CasoCertificado& caso = GetParam();
   const TCertificadoPem confiavel = CriaAutoridadeCertificadora("confiável");
   const TCertificadoPem estranha = CriaAutoridadeCertificadora("estranha");
@@ -113,13 +113,13 @@ TEST_P(CertificadoDadoTest, TheClientAcceptsOnlyAVerifiedSite) {
   EXPECT_EQ(resultado.Corpo, aceito ? "x" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, CertificadoDadoTest,
+INSTANTIATE_TEST_SUITE_P(Cases, GivenCertificateTest,
                          ::testing::Values(CasoCertificado{"untrusted", false, {"localhost"}, "certificate"},
                                            CasoCertificado{"wronghost", true, {"outro.example"}, "certificate"},
                                            CasoCertificado{"trusted", true, {"localhost"}, ""}),
                          [](const auto& parametro) { return std::string(parametro.param.nome); });
 
-TEST(DocumentoDoCaminho, KeepsRequestsInsideTheDocumentsFolder) {
+TEST(DocumentOfThePath, KeepsRequestsInsideTheDocumentsFolder) {
   const std::pair<const char*, const char*> casos[] = {
       {"/documentos/fiscald/fiscald.zip", "fiscald/fiscald.zip"},
       {"/documentos/a/b/c.zip", "a/b/c.zip"},
@@ -193,9 +193,9 @@ struct CasoDefeito {
 
 void PrintTo(const CasoDefeito& caso, std::ostream* saida) { *saida << caso.defeito; }
 
-class DefeitoDoPacoteTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoDefeito> {};
+class PackageFaultTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoDefeito> {};
 
-TEST_P(DefeitoDoPacoteTest, ThePackageIsServedWithItsFaultAndTheOthersWhole) {
+TEST_P(PackageFaultTest, ThePackageIsServedWithItsFaultAndTheOthersWhole) {
   const CasoDefeito& caso = GetParam();
   const std::string conteudo(300 * 1024 + 7, 'p');  // more than one block
   Publica("fiscald/fiscald.zip", conteudo);
@@ -216,7 +216,7 @@ TEST_P(DefeitoDoPacoteTest, ThePackageIsServedWithItsFaultAndTheOthersWhole) {
   EXPECT_EQ(BaixaHttps(Endereco("localhost", "/documentos/oriel/Oriel.zip"), CaDaPasta()).Corpo, conteudo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Defeitos, DefeitoDoPacoteTest,
+INSTANTIATE_TEST_SUITE_P(Faults, PackageFaultTest,
                          ::testing::Values(CasoDefeito{"corpo_cortado", false, 150 * 1024 + 3, 300 * 1024 + 7, false},
                                            CasoDefeito{"parado", false, 150 * 1024 + 3, 300 * 1024 + 7, false},
                                            CasoDefeito{"tamanho_errado", false, 300 * 1024 + 7, 300 * 1024 + 8, true},

@@ -85,7 +85,7 @@ int ExecutaConfiguraBanco(const std::vector<std::string>& pArgumentos, std::istr
   }
   if (comando == "embaralha") {
     const std::string texto = PrimeiraLinha(pEntrada);
-    pSaida << TCriptografia::get().encriptaString(texto, static_cast<int>(Utf8Length(texto))) << "\n";
+    pSaida << TCriptografia().encriptaString(texto, static_cast<int>(Utf8Length(texto))) << "\n";
     return 0;
   }
   // testa

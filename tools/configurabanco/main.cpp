@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
   if (const auto saida = AtendePedidoPadrao(argumentos, ProgramaConfiguraBanco(), std::cout)) return *saida;
   if (const auto recusa = RecusaUsoConfiguraBanco(argumentos, std::cerr)) return *recusa;
   // Beside the programs, so it reads the same parameter files they do.
-  TConexao conexao(LogSistema(), platform::ExecutableFolder(), TImplantacao::get().BANCO);
+  TLogArquivo& log = LogSistema();
+  const std::string pasta = platform::ExecutableFolder();
+  TConexao conexao(log, pasta,
+                   TImplantacao::Carrega(platform::PathFromUtf8(pasta) / kNomeArquivoImplantacao, log).BANCO);
   return ExecutaConfiguraBanco(argumentos, std::cin, std::cout, std::cerr, conexao);
 }

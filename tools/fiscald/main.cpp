@@ -22,7 +22,7 @@ TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log)
     log.Erro("Arquivo de implantação não encontrado: " + arquivo.string() + ". Todo pedido de token será recusado.");
     return {};
   }
-  TImplantacao implantacao = TImplantacao::Carrega(arquivo);
+  TImplantacao implantacao = TImplantacao::Carrega(arquivo, LogSistema);
   std::string faltando;
   for (const auto& [chave, valor] : {std::pair{"CLIENTE", &implantacao.API.Cliente}, {"SEGREDO", &implantacao.API.Segredo},
                                      {"USUARIO", &implantacao.API.Usuario}, {"SENHA", &implantacao.API.Senha}}) {

@@ -18,12 +18,13 @@ TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, con
   opcoes.ArquivoCertificado = linha.Valor("--cert").value_or("");
   opcoes.ArquivoChave = linha.Valor("--key").value_or("");
   opcoes.ArquivoChaveAssinatura = linha.Valor("--signing-key").value_or("");
-
-  const std::filesystem::path implantacao = opcoes.Pasta / kNomeArquivoImplantacao;
-  if (std::filesystem::exists(implantacao)) {
-    const TImplantacao::Atualizacao atualizacao = TImplantacao::Carrega(implantacao).ATUALIZACAO;
-    if (!atualizacao.NamespaceServico.empty()) opcoes.NamespaceServico = atualizacao.NamespaceServico;
-    if (!atualizacao.NamespaceModelo.empty()) opcoes.NamespaceModelo = atualizacao.NamespaceModelo;
-  }
   return opcoes;
+}
+
+void AplicaNamespacesDaImplantacao(TOpcoesVersoesd& opcoes, TLogArquivo& log) {
+  const std::filesystem::path implantacao = opcoes.Pasta / kNomeArquivoImplantacao;
+  if (!std::filesystem::exists(implantacao)) return;
+  const TImplantacao::Atualizacao atualizacao = TImplantacao::Carrega(implantacao, log).ATUALIZACAO;
+  if (!atualizacao.NamespaceServico.empty()) opcoes.NamespaceServico = atualizacao.NamespaceServico;
+  if (!atualizacao.NamespaceModelo.empty()) opcoes.NamespaceModelo = atualizacao.NamespaceModelo;
 }

@@ -6,6 +6,8 @@
 
 #include "Ferramenta.Opcoes.h"
 
+class TLogArquivo;
+
 // How one run of the stand-in update site is set up: built-in defaults, then the folder's
 // "Implantacao.ini" for the namespaces, then the command line.
 struct TOpcoesVersoesd {
@@ -21,7 +23,11 @@ struct TOpcoesVersoesd {
   std::string NamespaceModelo = "http://modelo.versoes.oriel.example/";
 };
 
-// Reads the arguments (without the program name) over the defaults and the settings of the
-// folder; throws EOpcaoInvalida for an unknown option, a missing or unusable value, a folder that
-// does not exist, or only one of certificate and key.
+// Reads the arguments (without the program name) over the defaults; throws EOpcaoInvalida for an
+// unknown option, a missing or unusable value, a folder that does not exist, or only one of
+// certificate and key.
 TOpcoesVersoesd LeOpcoesVersoesd(const std::vector<std::string>& argumentos, const std::filesystem::path& pastaPadrao);
+
+// Takes the namespaces of the folder's "Implantacao.ini", when it names them; what the reading of
+// that file has to say goes to `log`.
+void AplicaNamespacesDaImplantacao(TOpcoesVersoesd& opcoes, TLogArquivo& log);

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   }
 
   TLogArquivo log("versoesd", opcoes.Pasta / "log", SystemClock());
+  AplicaNamespacesDaImplantacao(opcoes, log);
   log.Info("versoesd", "Iniciando versoesd " + VersaoSistema + " na pasta " + opcoes.Pasta.string() + ".");
   try {
     return Serve(opcoes, log);

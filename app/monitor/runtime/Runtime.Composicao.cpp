@@ -21,8 +21,8 @@ TFabricaProxyVersao FabricaProxy(const TImplantacao::Atualizacao& pAtualizacao) 
 TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta)
     : vLog(pLog),
       vPasta(pPasta),
-      vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao)),
-      vFuncoes(TFuncoes::get()),
+      vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao, pLog)),
+      vFuncoes(vImplantacao.MONITOR.SiteInternet),
       vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
       vApiEmissor(vApi),
       vRecursos(pPasta),
@@ -64,7 +64,7 @@ TAmbienteInicializacao AmbienteInicializacao(TLogArquivo& pLog) {
   // Another account's process merely named Oriel is no first copy.
   return {platform::ExecutablePath(),
           [donos = platform::TrustedUsers()](std::string_view pNome) {
-            return TFuncoes::get().QuantidaProcessoRodando(pNome, donos);
+            return TFuncoesProcessos().QuantidaProcessoRodando(pNome, donos);
           },
           &pLog};
 }

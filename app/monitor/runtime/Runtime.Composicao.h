@@ -31,7 +31,7 @@ class TServicosOriel {
   TLogArquivo& vLog;
   std::filesystem::path vPasta;
   TImplantacao vImplantacao;
-  TFuncoes& vFuncoes;
+  TFuncoes vFuncoes;
   TNFCEApi vApi;
   TApiEmissorNFCe vApiEmissor;
   TRecursosService vRecursos;

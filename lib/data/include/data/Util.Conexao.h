@@ -21,7 +21,7 @@ class TConexao {
 
   // `pPastaPrograma`: where the parameter files are looked for (the executable's folder).
   TConexao(TLogArquivo& pLog, std::string pPastaPrograma, TImplantacao::Banco pPadroes,
-           const Clock& pRelogio = SystemClock(), TWindowsRegistryUtil& pRegistro = TWindowsRegistryUtil::get());
+           const Clock& pRelogio = SystemClock());
   ~TConexao();
   TConexao(const TConexao&) = delete;
   TConexao& operator=(const TConexao&) = delete;
@@ -71,7 +71,7 @@ class TConexao {
   std::string vPastaPrograma;
   TImplantacao::Banco vPadroes;
   const Clock& vRelogio;
-  TWindowsRegistryUtil& vRegistro;
+  const TWindowsRegistryUtil vRegistro{};
 
   std::unique_ptr<TSQLConnection> vConexao;
   TTransactionDesc vTransaction;

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+class TLogArquivo;
 
 // What an update may bring and how long a new version has to come up. Each has a key of its own in
 // [ATUALIZACAO] (sizes in bytes, times in seconds); a missing or unusable value keeps the default.
@@ -56,10 +59,14 @@ struct TImplantacao {
   // line then also says why; such a file is taken as missing). A file that others may read gets
   // one ALERTA line (it holds the issuer's credentials); one that others may write, one ERRO line
   // and no [ATUALIZACAO] values. A limit that is not a whole number in its range gets one ERRO line
-  // naming the key and keeps its default.
-  static TImplantacao Carrega(const std::filesystem::path& arquivo);
+  // naming the key and keeps its default. The lines go to `log`, which is asked for only when there
+  // is a line to write: a program whose settings are in order opens no log for them.
+  using TLogSobDemanda = std::function<TLogArquivo&()>;
+  static TImplantacao Carrega(const std::filesystem::path& arquivo, const TLogSobDemanda& log);
+  static TImplantacao Carrega(const std::filesystem::path& arquivo, TLogArquivo& log);
 
-  // The settings beside the running executable, read once.
+  // The settings beside the running executable, read once into the process-wide log; only the
+  // process-wide accessors use it, our programs read their own.
   static const TImplantacao& get();
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "fiscal/Util.Funcoes.Extenso.h"
 #include "fiscal/Util.Funcoes.Fiscais.h"
 #include "foundation/Util.Funcoes.Arquivos.h"
@@ -28,9 +31,10 @@ class TFuncoes : public TFuncoesProcessos,
                  public TFuncoesExtenso,
                  public TFuncoesReflexao {
  public:
-  // The shared instance, created on the first call (once, even when threads race for it).
+  // The shared instance, created on the first call (once, even when threads race for it), asking
+  // for the public site of the deployment settings beside the executable.
   static TFuncoes& get();
 
- private:
-  TFuncoes() = default;
+  // `pSiteInternet`: the public site VerificaConexaoInternet asks for.
+  explicit TFuncoes(std::string pSiteInternet) : TFuncoesConectividade(std::move(pSiteInternet)) {}
 };

@@ -132,7 +132,7 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
 
   void SetPassoArquivos(TPassoArquivos pPasso) { vPassoArquivos = std::move(pPasso); }
 
-  // The company database that names the versions folder; TConexao::get() unless set here.
+  // The company database that names the versions folder; without one, no folder is named.
   void SetConexao(TConexao& pConexao) { vConexao = &pConexao; }
 
   std::string CaminhoPastaLocal() const;

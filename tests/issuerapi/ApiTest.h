@@ -13,9 +13,7 @@
 #include "foundation/Util.LogArquivo.h"
 
 // Credentials that appear nowhere else, so a test can look for them in the log.
-inline TImplantacao::Api CredenciaisDeTeste() {
-  return {"cliente.teste@ox", "segr3d@9", "qzw", "864209"};
-}
+inline TImplantacao::Api CredenciaisDeTeste() { return {"cliente.teste@ox", "segr3d@9", "qzw", "864209"}; }
 
 inline const std::string kTokenDeTeste = "tok-3f9a1c77e2";
 
@@ -42,9 +40,9 @@ struct TNFCEApiAcessoTeste {
 
 // A client on its own log, clock and loopback server; the server grants tokens and confirms
 // them unless a test scripts otherwise.
-class ApiTeste : public ::testing::Test {
+class ApiTest : public ::testing::Test {
  protected:
-  ApiTeste()
+  ApiTest()
       : relogio(EncodeDateTime({2026, 3, 10, 9, 30, 0, 0})),
         log("Teste", pasta / "log", relogio),
         api(CredenciaisDeTeste(), relogio, log) {

@@ -14,18 +14,17 @@
 #include "foundation/Util.Utf8.h"
 
 // A connection layer on its own program folder, settings store, log and test database.
-class ConexaoTeste : public ::testing::Test {
+class ConexaoTest : public ::testing::Test {
  public:
   static constexpr const char* kUsuarioPadrao = "SYSDBA";
   static constexpr const char* kSenhaPadrao = "padrão-senha-9";
 
-
  protected:
-  ConexaoTeste()
+  ConexaoTest()
       : vRelogio(EncodeDateTime({2020, 1, 15, 10, 0, 0, 0})),
         vLog("Teste", vPrograma / "log", vRelogio),
-        vConexao(std::make_unique<TConexao>(vLog, vPrograma.path().string(), TImplantacao::Banco{kUsuarioPadrao, kSenhaPadrao},
-                                            vRelogio)) {}
+        vConexao(std::make_unique<TConexao>(vLog, vPrograma.path().string(),
+                                            TImplantacao::Banco{kUsuarioPadrao, kSenhaPadrao}, vRelogio)) {}
 
   static std::string Embaralha(const std::string& texto) {
     return TCriptografia::get().encriptaString(texto, static_cast<int>(Utf8Length(texto)));

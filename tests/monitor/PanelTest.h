@@ -24,14 +24,14 @@ inline constexpr const char* kEnderecoEmissor = "http://127.0.0.1:8080/nfceapi";
 
 // The panel's controller over fakes of its window, a scripted issuer, a manual clock, a scripted
 // process count and a recorded program start. Oriel's folder is a fresh temporary folder.
-class PainelTeste : public ::testing::Test {
+class PanelTest : public ::testing::Test {
  protected:
-  PainelTeste() : relogio(EncodeDateTime({2026, 3, 10, 10, 0, 30, 0})) {
+  PanelTest() : relogio(EncodeDateTime({2026, 3, 10, 10, 0, 30, 0})) {
     api.AoFinalizar = [] { return true; };
     EscreveConfiguracao(kEnderecoEmissor);
   }
 
-  ~PainelTeste() override {
+  ~PanelTest() override {
     // Workers finish before the fakes they use go away.
     if (painel) painel->AguardaTarefas();
   }

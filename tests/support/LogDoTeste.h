@@ -16,10 +16,13 @@ class LogDoTeste {
 
   TLogArquivo& Arquivo() { return vArquivo; }
 
-  std::vector<LinhaDoLog> Linhas() {
+  // The file as written so far.
+  std::string Conteudo() {
     vArquivo.Flush();
-    return LinhasDoLog(ReadWholeFile(vArquivo.NomeLog()));
+    return ReadWholeFile(vArquivo.NomeLog());
   }
+
+  std::vector<LinhaDoLog> Linhas() { return LinhasDoLog(Conteudo()); }
 
   // Only the texts, in order.
   std::vector<std::string> Textos() {
