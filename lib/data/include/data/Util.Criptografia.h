@@ -6,16 +6,6 @@
 
 #include "foundation/Util.Exception.h"
 
-// A file that cannot be opened for reading, or created for writing.
-class EFOpenError : public Exception {
- public:
-  explicit EFOpenError(const std::string& message) : Exception("EFOpenError", message) {}
-};
-class EFCreateError : public Exception {
- public:
-  explicit EFCreateError(const std::string& message) : Exception("EFCreateError", message) {}
-};
-
 // Progress of a long operation, with a message.
 using TCallBack = std::function<void(const std::string& pMensagem)>;
 

@@ -27,6 +27,16 @@ class EConvertError : public Exception {
   explicit EConvertError(const std::string& message) : Exception("EConvertError", message) {}
 };
 
+// A file that cannot be opened for reading, or created or written.
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(const std::string& message) : Exception("EFOpenError", message) {}
+};
+class EFCreateError : public Exception {
+ public:
+  explicit EFCreateError(const std::string& message) : Exception("EFCreateError", message) {}
+};
+
 // Class name of any error: ours carry it, others are named from their C++ type.
 std::string ExceptionClassName(const std::exception& error);
 

@@ -11,12 +11,6 @@ class EResNotFound : public Exception {
   explicit EResNotFound(const std::string& message) : Exception("EResNotFound", message) {}
 };
 
-// A file that could not be created or written.
-class EFCreateError : public Exception {
- public:
-  explicit EFCreateError(const std::string& message) : Exception("EFCreateError", message) {}
-};
-
 // Writes the outside libraries and files the program carries as resources into a folder (the
 // running executable's). Errors reach the caller; an error on one file stops the set.
 class TRecursosService {
