@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.WriteString(secao, chave, "valor");
     (void)ini.ReadString(secao, chave, "");
     ini.DeleteKey(secao, chave);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   return 0;
 }

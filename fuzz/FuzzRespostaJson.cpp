@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view texto(reinterpret_cast<const char*>(data), size);
   try {
     if (auto objeto = CLASSE_RESPOSTA::FromJsonString(texto)) (void)objeto->ToJsonString();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   (void)OcultaSegredosJson(texto);
   TRESTResponse resposta;
   resposta.SetResposta(200, "OK", std::string(texto));

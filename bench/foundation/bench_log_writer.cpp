@@ -85,8 +85,8 @@ Result RunSpdlog(const std::filesystem::path& folder, int threads) {
 int main() {
   const auto folder = std::filesystem::temp_directory_path() / ("oriel-bench-log-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  std::printf("%d lines per run, %d rounds after one warm-up run of each side; median (lowest-highest)\n",
-              kLinesPerRun, kRounds);
+  std::printf("%d lines per run, %d rounds after one warm-up run of each side; median (lowest-highest)\n", kLinesPerRun,
+              kRounds);
   for (int threads : {1, 8}) {
     RunOurs(folder, threads);
     RunSpdlog(folder, threads);

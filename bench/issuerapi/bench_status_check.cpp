@@ -38,10 +38,11 @@ struct Ambiente {
                     R"({"access_token":")" + kToken + R"(","token_type":"bearer","expires_in":3600,"jti":"j"})");
     servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
     servidor.Answer("/nfceapi/api/statusAPI", 200, "");
-    servidor.Answer("/nfceapi/api/statusEmissaoEmpresas", 200,
-                    R"({"retornoValidacao":{"dadosValidos":true,"mensagens":[],"sucesso":true},"retornoStatusEmissao":[)"
-                    R"({"cnpj":"11222333000181","empresa":"Loja Centro","statusEmissao":1,"tipoAmbiente":1,)"
-                    R"("vencimentoCertificado":"31/12/2027","quantidadeNotasContingencia":0}]})");
+    servidor.Answer(
+        "/nfceapi/api/statusEmissaoEmpresas", 200,
+        R"({"retornoValidacao":{"dadosValidos":true,"mensagens":[],"sucesso":true},"retornoStatusEmissao":[)"
+        R"({"cnpj":"11222333000181","empresa":"Loja Centro","statusEmissao":1,"tipoAmbiente":1,)"
+        R"("vencimentoCertificado":"31/12/2027","quantidadeNotasContingencia":0}]})");
     log.SetLogAtivo(false);  // the disk is not what is measured
   }
   ScriptedHttpServer servidor;

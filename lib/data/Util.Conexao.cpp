@@ -118,8 +118,7 @@ void TConexao::AbreOuFalha(TSQLConnection& pConexao) {
   }
 }
 
-std::unique_ptr<TSQLConnection> TConexao::CreateConnection(const std::string& pCaminhoBD,
-                                                           const std::string& pUsuarioBD,
+std::unique_ptr<TSQLConnection> TConexao::CreateConnection(const std::string& pCaminhoBD, const std::string& pUsuarioBD,
                                                            const std::string& pSenhaBD) {
   if (pCaminhoBD.empty()) return nullptr;
   auto conexao = NovaConexao(pCaminhoBD, pUsuarioBD.empty() ? vPadroes.UsuarioPadrao : pUsuarioBD,
@@ -252,8 +251,7 @@ bool TConexao::VerificaParametrosConexaoRegistroWindows(const std::string& pKeyN
     vSenhaBDRegistroWindows = vRegistro.ValueExists(pKeyName, "SenhaBD")
                                   ? Decripta(vRegistro.ReadString(pKeyName, "SenhaBD"))
                                   : vPadroes.SenhaPadrao;
-    return !vCaminhoBDRegistroWindows.empty() && !vUsuarioBDRegistroWindows.empty() &&
-           !vSenhaBDRegistroWindows.empty();
+    return !vCaminhoBDRegistroWindows.empty() && !vUsuarioBDRegistroWindows.empty() && !vSenhaBDRegistroWindows.empty();
   } catch (const std::exception& erro) {
     vLog.Erro(this, "Não foi possível verificar os parâmetros  de conexão no Registro do Windows para a chave: " +
                         pKeyName + ". Motivo: " + erro.what());
@@ -278,8 +276,9 @@ bool TConexao::AtualizaOuInsereParametrosConexaoRegistroWindows(const std::strin
     vCaminhoBDRegistroWindows = pCaminhoBD;
     return true;
   } catch (const std::exception& erro) {
-    vLog.Erro(this, "Não foi possível atualizar ou inserir os parâmetros  de conexão no Registro do Windows para a chave: " +
-                        pKeyName + "." + "\r\n" + erro.what());
+    vLog.Erro(this,
+              "Não foi possível atualizar ou inserir os parâmetros  de conexão no Registro do Windows para a chave: " +
+                  pKeyName + "." + "\r\n" + erro.what());
     return false;
   }
 }

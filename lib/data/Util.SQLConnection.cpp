@@ -165,8 +165,8 @@ TCampo LeCampo(const XSQLVAR& var) {
       return TCampo(std::move(nome), static_cast<double>(valor) / kFracoesPorDia, true);
     }
     default:
-      throw EDatabaseError("A coluna \"" + nome + "\" tem um tipo que não é lido (" +
-                           std::to_string(var.sqltype & ~1) + ").");
+      throw EDatabaseError("A coluna \"" + nome + "\" tem um tipo que não é lido (" + std::to_string(var.sqltype & ~1) +
+                           ").");
   }
 }
 

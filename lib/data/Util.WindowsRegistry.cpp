@@ -11,9 +11,7 @@ namespace {
 
 RegistryStore Store(HKEY pRootKey) { return RegistryStore(pRootKey); }
 
-std::string ComMotivo(std::string mensagem, const std::exception& erro) {
-  return mensagem + " Motivo: " + erro.what();
-}
+std::string ComMotivo(std::string mensagem, const std::exception& erro) { return mensagem + " Motivo: " + erro.what(); }
 
 std::string NaoPodeSerAberta(const std::string& pKey) { return "A chave \"" + pKey + "\" não pôde ser aberta."; }
 
@@ -100,7 +98,8 @@ RegistryValue TWindowsRegistryUtil::Le(const TChaveRegistro& pKey, const std::st
   if (lido.Status == RegistryStore::ReadStatus::KeyMissing) throw Exception(NaoPodeSerAberta(pKey.Caminho));
   if (lido.Status == RegistryStore::ReadStatus::ValueMissing)
     throw Exception("O valor \"" + pValueName + "\" não existe na chave \"" + pKey.Caminho + "\".");
-  const bool tipoAceito = lido.Value.Type == pTipo || (pAceitaExpandido && lido.Value.Type == RegistryType::ExpandString);
+  const bool tipoAceito =
+      lido.Value.Type == pTipo || (pAceitaExpandido && lido.Value.Type == RegistryType::ExpandString);
   const bool tamanhoAceito = pTipo != RegistryType::DWord || lido.Value.Data.size() == 4;
   if (!tipoAceito || !tamanhoAceito) throw ERegistryException("Tipo de dado inválido para \"" + pValueName + "\".");
   return lido.Value;

@@ -11,13 +11,13 @@ namespace {
 
 constexpr std::array<std::string_view, 10> kUnidades{"",      "um",   "dois", "três", "quatro",
                                                      "cinco", "seis", "sete", "oito", "nove"};
-constexpr std::array<std::string_view, 10> kDezenas{"",         "dez",      "vinte",   "trinta",  "quarenta",
+constexpr std::array<std::string_view, 10> kDezenas{"",          "dez",      "vinte",   "trinta",  "quarenta",
                                                     "cinqüenta", "sessenta", "setenta", "oitenta", "noventa"};
-constexpr std::array<std::string_view, 10> kDezAVinte{"",         "onze",      "doze",      "treze",  "quatorze",
-                                                      "quinze",   "dezesseis", "dezessete", "dezoito", "dezenove"};
-constexpr std::array<std::string_view, 10> kCentenas{"",           "cento",      "duzentos",   "trezentos",
-                                                     "quatrocentos", "quinhentos", "seiscentos", "setecentos",
-                                                     "oitocentos", "novecentos"};
+constexpr std::array<std::string_view, 10> kDezAVinte{"",       "onze",      "doze",      "treze",   "quatorze",
+                                                      "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+constexpr std::array<std::string_view, 10> kCentenas{
+    "",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
+    "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
 
 struct TPalavrasMoeda {
   std::string_view SemUnidades;  // a whole number of millions or billions
@@ -92,8 +92,8 @@ std::string TFuncoesExtenso::ValorPorExtenso(double pValor, bool pMoeda, int pTi
   const std::string B = ComEscala(Grupo(bilhoes), " bilhão", " bilhões", bilhoes == "001");
   const std::string C = Grupo(std::string("0") + std::string(digitos.substr(13, 2)));
 
-  const std::string N = B + Separador(B, M + T + U, true) + M + Separador(M, T + U, true) + T +
-                        Separador(T, U, false) + U;
+  const std::string N =
+      B + Separador(B, M + T + U, true) + M + Separador(M, T + U, true) + T + Separador(T, U, false) + U;
   if (!pMoeda) return N.empty() ? "zero" : sinal + N;
 
   const auto& palavras = pTipo == 0 ? kReais : kDolares;

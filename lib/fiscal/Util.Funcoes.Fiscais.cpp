@@ -44,8 +44,8 @@ bool CNPJValido(std::string_view texto) {
   const auto numero = DecodeUtf8(Trim(texto));
   const std::u32string_view digitos(numero);
   const std::string informados = EncodeUtf8(digitos.substr(digitos.size() - 2));
-  const std::string calculados = std::to_string(DigitoModulo11(digitos.substr(0, 12))) +
-                                 std::to_string(DigitoModulo11(digitos.substr(0, 13)));
+  const std::string calculados =
+      std::to_string(DigitoModulo11(digitos.substr(0, 12))) + std::to_string(DigitoModulo11(digitos.substr(0, 13)));
   return informados == calculados;
 }
 

@@ -108,7 +108,8 @@ std::string FloatToFixed(double value, int decimals, char decimalSeparator) {
   decimals = std::max(decimals, 0);
   if (!std::isfinite(value)) return FloatToStr(value);
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
   const std::string_view sci(buffer, static_cast<std::size_t>(end - buffer));
   const auto e = sci.find('e');
   std::string digits;
@@ -135,8 +136,10 @@ std::string FloatToFixed(double value, int decimals, char decimalSeparator) {
   if (up) {
     auto i = kept.size();
     while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
-    if (i == 0) kept.insert(kept.begin(), '1');
-    else ++kept[i - 1];
+    if (i == 0)
+      kept.insert(kept.begin(), '1');
+    else
+      ++kept[i - 1];
   }
   std::string text = value < 0 ? "-" : "";
   text += kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));

@@ -75,8 +75,9 @@ bool IsValidTime(int hour, int minute, int second, int milliSecond) {
 }
 
 TDateTime EncodeDate(int year, int month, int day) {
-  if (!IsValidDate(year, month, day)) throw EConvertError("Data inválida: " + std::to_string(day) + "/" +
-                                                          std::to_string(month) + "/" + std::to_string(year));
+  if (!IsValidDate(year, month, day))
+    throw EConvertError("Data inválida: " + std::to_string(day) + "/" + std::to_string(month) + "/" +
+                        std::to_string(year));
   return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
                              kEpochOffset);
 }

@@ -13,10 +13,14 @@ enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 DateOrder OrderOf(std::string_view shortDateFormat) {
   for (const char c : shortDateFormat) {
     switch (c | 0x20) {
-      case 'd': return DateOrder::DayMonthYear;
-      case 'm': return DateOrder::MonthDayYear;
-      case 'y': return DateOrder::YearMonthDay;
-      default: break;
+      case 'd':
+        return DateOrder::DayMonthYear;
+      case 'm':
+        return DateOrder::MonthDayYear;
+      case 'y':
+        return DateOrder::YearMonthDay;
+      default:
+        break;
     }
   }
   return DateOrder::MonthDayYear;
@@ -79,9 +83,15 @@ std::optional<TDateTime> ScanDate(Scanner& s, const TFormatSettings& settings, c
     if (!s.Number(n3, l3)) return std::nullopt;
     int yearDigits = l3;
     switch (order) {
-      case DateOrder::DayMonthYear: day = n1, month = n2, year = n3; break;
-      case DateOrder::MonthDayYear: month = n1, day = n2, year = n3; break;
-      case DateOrder::YearMonthDay: year = n1, month = n2, day = n3, yearDigits = l1; break;
+      case DateOrder::DayMonthYear:
+        day = n1, month = n2, year = n3;
+        break;
+      case DateOrder::MonthDayYear:
+        month = n1, day = n2, year = n3;
+        break;
+      case DateOrder::YearMonthDay:
+        year = n1, month = n2, day = n3, yearDigits = l1;
+        break;
     }
     if (yearDigits <= 2) {
       const int centuryBase = currentYear - kTwoDigitYearCenturyWindow;
@@ -144,8 +154,7 @@ TDateTime StrToTime(std::string_view text, const TFormatSettings& settings) {
   Fail(text, "hora");
 }
 
-std::optional<TDateTime> TryStrToDateTime(std::string_view text, const TFormatSettings& settings,
-                                          const Clock& clock) {
+std::optional<TDateTime> TryStrToDateTime(std::string_view text, const TFormatSettings& settings, const Clock& clock) {
   Scanner s(text);
   const auto date = ScanDate(s, settings, clock);
   if (!date) return TryStrToTime(text, settings);

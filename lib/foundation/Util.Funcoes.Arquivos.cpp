@@ -70,8 +70,8 @@ std::string TFuncoesArquivos::ReduzTamanhoPatchFile(std::string_view pCaminho, i
   const char32_t separador = inicioNome > 0 ? caminho[inicioNome - 1] : kSeparador;
   const std::u32string reticencias = U".." + std::u32string(1, separador) + caminho.substr(inicioNome);
 
-  const auto espaco = std::clamp(tamanho - static_cast<long long>(reticencias.size()), 0LL,
-                                 static_cast<long long>(inicioNome));
+  const auto espaco =
+      std::clamp(tamanho - static_cast<long long>(reticencias.size()), 0LL, static_cast<long long>(inicioNome));
   return EncodeUtf8(caminho.substr(0, static_cast<std::size_t>(espaco)) + reticencias);
 }
 
@@ -113,7 +113,8 @@ std::int64_t TFuncoesArquivos::TamanhoArquivo(const std::string& pNomeArquivo) c
   const std::string falha = "Falha ao capturar tamanho do arquivo: ";
   std::ifstream arquivo(platform::PathFromUtf8(pNomeArquivo), std::ios::binary | std::ios::ate);
   if (!arquivo) {
-    throw Exception(falha + "Não foi possível abrir o arquivo \"" + pNomeArquivo + "\": " + DescricaoErroSistema(errno));
+    throw Exception(falha + "Não foi possível abrir o arquivo \"" + pNomeArquivo +
+                    "\": " + DescricaoErroSistema(errno));
   }
   const std::streamoff tamanho = arquivo.tellg();
   if (tamanho < 0) throw Exception(falha + "Não foi possível ler o arquivo \"" + pNomeArquivo + "\".");

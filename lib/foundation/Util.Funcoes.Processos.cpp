@@ -97,4 +97,6 @@ void TFuncoesProcessos::FinalizarProcessoPeloPID(int pProcessID) const { platfor
 
 TWindowHandle TFuncoesProcessos::GetHWNDFromPID(std::uint32_t pId) const { return platform::TopWindowOfProcess(pId); }
 
-void TFuncoesProcessos::SetaFocoProcessoExterno(TWindowHandle pHandle) const { platform::RestoreAndActivateWindow(pHandle); }
+void TFuncoesProcessos::SetaFocoProcessoExterno(TWindowHandle pHandle) const {
+  platform::RestoreAndActivateWindow(pHandle);
+}

@@ -64,7 +64,8 @@ double TFuncoesTexto::Trunc(double pValor, int pDecimais) const {
   const char separator = FormatSettings().DecimalSeparator;
   std::string text = WithoutExponent(FloatToStr(pValor), separator);
   const auto at = text.find(separator);
-  if (at != std::string::npos) text.resize(std::min(text.size(), at + 1 + static_cast<std::size_t>(std::max(pDecimais, 0))));
+  if (at != std::string::npos)
+    text.resize(std::min(text.size(), at + 1 + static_cast<std::size_t>(std::max(pDecimais, 0))));
   return StrToFloat(text);
 }
 

@@ -89,8 +89,7 @@ std::string TFuncoesTexto::Troca(std::string_view pString, std::string_view pAnt
   if (pAnterior.empty()) return std::string(pString);
   std::string out;
   std::size_t from = 0;
-  for (std::size_t hit = pString.find(pAnterior); hit != std::string_view::npos;
-       hit = pString.find(pAnterior, from)) {
+  for (std::size_t hit = pString.find(pAnterior); hit != std::string_view::npos; hit = pString.find(pAnterior, from)) {
     out.append(pString.substr(from, hit - from));
     out.append(pNovo);
     from = hit + pAnterior.size();
@@ -106,8 +105,8 @@ int TFuncoesTexto::PosLast(std::string_view SubStr, std::string_view S) const {
   return static_cast<int>(Utf8Length(S.substr(0, hit))) + 1;
 }
 
-std::string TFuncoesTexto::RetornarConteudoEntre(std::string_view Frase, std::string_view Inicio,
-                                                 std::string_view Fim, bool IncluiInicioFim) const {
+std::string TFuncoesTexto::RetornarConteudoEntre(std::string_view Frase, std::string_view Inicio, std::string_view Fim,
+                                                 bool IncluiInicioFim) const {
   if (Inicio.empty()) return {};
   const auto start = Frase.find(Inicio);
   if (start == std::string_view::npos) return {};

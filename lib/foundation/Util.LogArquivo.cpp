@@ -65,7 +65,9 @@ TLogArquivo::TLogArquivo(const std::string& pPrefixoLog, std::filesystem::path p
 
 TLogArquivo::~TLogArquivo() { Finaliza(); }
 
-void TLogArquivo::Debug(LogSender pObj, std::string_view pTexto) { EscreveLog(std::move(pObj), TTipoLog::Debug, pTexto); }
+void TLogArquivo::Debug(LogSender pObj, std::string_view pTexto) {
+  EscreveLog(std::move(pObj), TTipoLog::Debug, pTexto);
+}
 void TLogArquivo::Info(LogSender pObj, std::string_view pTexto) { EscreveLog(std::move(pObj), TTipoLog::Info, pTexto); }
 void TLogArquivo::Alerta(LogSender pObj, std::string_view pTexto) {
   EscreveLog(std::move(pObj), TTipoLog::Alerta, pTexto);
@@ -239,8 +241,7 @@ void TLogArquivo::GravaLote(const FilaDeLinhas& lote) {
         AvisaArquivoRecusado(arquivo);
         break;
       }
-      if (tentativa < kTentativasAbertura)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1 + aleatorio() % 16));
+      if (tentativa < kTentativasAbertura) std::this_thread::sleep_for(std::chrono::milliseconds(1 + aleatorio() % 16));
     }
     texto.clear();
   };

@@ -111,7 +111,9 @@ std::u32string Copy(std::u32string_view text, int index, int count) {
   return std::u32string(text.substr(start, static_cast<std::size_t>(count)));
 }
 
-std::string Copy(std::string_view text, int index, int count) { return EncodeUtf8(Copy(DecodeUtf8(text), index, count)); }
+std::string Copy(std::string_view text, int index, int count) {
+  return EncodeUtf8(Copy(DecodeUtf8(text), index, count));
+}
 
 std::u32string Trim(std::u32string_view text) {
   std::size_t first = 0;
@@ -133,7 +135,7 @@ std::string Trim(std::string_view text) {
 char32_t UpperCaseChar(char32_t c) {
   if (c >= U'a' && c <= U'z') return c - 0x20;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à..þ except ÷
-  if (c == 0xFF) return 0x178;                                // ÿ -> Ÿ
+  if (c == 0xFF) return 0x178;                               // ÿ -> Ÿ
   if (c >= 0x100 && c <= 0x17E && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x178) {
     // Latin Extended-A pairs: even/odd from U+0100 to U+0137 and from U+014A to U+0177, odd/even
     // from U+0139 to U+0148 and from U+0179 to U+017E.

@@ -29,7 +29,7 @@ void VerificaOrdem(const std::function<TDateTime()>& inicio, const std::function
   const bool foraDeOrdem = permiteIgual ? valorInicio > valorFim : valorInicio >= valorFim;
   if (!foraDeOrdem) return;
   const std::string_view regra = editandoInicio ? (permiteIgual ? " não pode ser maior que " : " deve ser menor que ")
-                                             : (permiteIgual ? " não pode ser menor que " : " deve ser maior que ");
+                                                : (permiteIgual ? " não pode ser menor que " : " deve ser maior que ");
   const std::string_view campo = editandoInicio ? descInicio : descFim;
   const std::string_view outro = editandoInicio ? descFim : descInicio;
   std::string mensagem(campo);
@@ -83,8 +83,8 @@ bool TDateUtil::ValidaPeriodo(std::string_view pDataIni, std::string_view pDataF
   ValidaData(pDataIni, pDescDataIni, pRelogio);
   ValidaData(pDataFim, pDescDataFim, pRelogio);
   VerificaOrdem([&] { return StrToDate(pDataIni, FormatSettings(), pRelogio); },
-                [&] { return StrToDate(pDataFim, FormatSettings(), pRelogio); }, pDescDataIni, pDescDataFim,
-                pDataAtiva, pPermiteIgual);
+                [&] { return StrToDate(pDataFim, FormatSettings(), pRelogio); }, pDescDataIni, pDescDataFim, pDataAtiva,
+                pPermiteIgual);
   return true;
 }
 
@@ -97,8 +97,8 @@ bool TDateUtil::ValidaHorario(std::string_view pHoraIni, std::string_view pHoraF
                               std::string_view pDescHoraFim, std::string_view pHoraAtiva, bool pPermiteIgual) {
   ValidaHora(pHoraIni, pDescHoraIni);
   ValidaHora(pHoraFim, pDescHoraFim);
-  VerificaOrdem([&] { return StrToTime(pHoraIni); }, [&] { return StrToTime(pHoraFim); }, pDescHoraIni,
-                pDescHoraFim, pHoraAtiva, pPermiteIgual);
+  VerificaOrdem([&] { return StrToTime(pHoraIni); }, [&] { return StrToTime(pHoraFim); }, pDescHoraIni, pDescHoraFim,
+                pHoraAtiva, pPermiteIgual);
   return true;
 }
 

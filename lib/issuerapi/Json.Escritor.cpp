@@ -14,8 +14,7 @@ namespace {
 // Printable ASCII without quote or backslash needs no escaping: the common case, written as it
 // stands; anything else goes through the library's escaping (which also mends invalid UTF-8).
 bool TextoSimples(const std::string& texto) {
-  return std::all_of(texto.begin(), texto.end(),
-                     [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+  return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
 }
 
 void EscreveTexto(std::string& saida, const std::string& texto) {

@@ -16,9 +16,7 @@ namespace {
 
 using Json = TDocumentoJson;
 
-std::string TextoDoValor(const Json& valor) {
-  return valor.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string TextoDoValor(const Json& valor) { return valor.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // Objects and arrays are named, not copied, into the message.
 [[noreturn]] void FalhaConversao(const TCampoJson& campo, const Json& valor, std::string_view esperado) {
@@ -196,8 +194,8 @@ TDateTime LeDataHoraJson(std::string_view texto) {
   const int ano = LeDigitos(texto, 0, 4), mes = LeDigitos(texto, 5, 2), dia = LeDigitos(texto, 8, 2);
   const int hora = LeDigitos(texto, 11, 2), minuto = LeDigitos(texto, 14, 2), segundo = LeDigitos(texto, 17, 2);
   bool valido = texto.size() >= 19 && texto[4] == '-' && texto[7] == '-' && (texto[10] == 'T' || texto[10] == ' ') &&
-                texto[13] == ':' && texto[16] == ':' && ano >= 0 && mes >= 0 && dia >= 0 && hora >= 0 &&
-                minuto >= 0 && segundo >= 0;
+                texto[13] == ':' && texto[16] == ':' && ano >= 0 && mes >= 0 && dia >= 0 && hora >= 0 && minuto >= 0 &&
+                segundo >= 0;
   int milissegundo = 0;
   std::size_t pos = 19;
   if (valido && pos < texto.size() && texto[pos] == '.') {
@@ -208,8 +206,8 @@ TDateTime LeDataHoraJson(std::string_view texto) {
     valido = digitos > 0;
   }
   if (valido && pos < texto.size() && texto[pos] == 'Z') ++pos;
-  valido = valido && pos == texto.size() && IsValidDate(ano, mes, dia) &&
-           IsValidTime(hora, minuto, segundo, milissegundo);
+  valido =
+      valido && pos == texto.size() && IsValidDate(ano, mes, dia) && IsValidTime(hora, minuto, segundo, milissegundo);
   if (!valido) throw EConvertError("'" + TextoRecebidoParaLog(texto) + "' is not a valid date and time");
   return EncodeDateTime({ano, mes, dia, hora, minuto, segundo, milissegundo});
 }

@@ -10,9 +10,9 @@
 namespace {
 
 bool ChaveSecreta(std::string_view chave) {
-  static constexpr std::array<std::string_view, 9> kSecretas{
-      "access_token", "refresh_token", "id_token", "client_secret", "password",
-      "senha",        "confirmacaosenha", "csc",  "segredo"};
+  static constexpr std::array<std::string_view, 9> kSecretas{"access_token",     "refresh_token", "id_token",
+                                                             "client_secret",    "password",      "senha",
+                                                             "confirmacaosenha", "csc",           "segredo"};
   return std::any_of(kSecretas.begin(), kSecretas.end(),
                      [&](std::string_view secreta) { return platform::AsciiEqualsIgnoreCase(secreta, chave); });
 }

@@ -37,10 +37,10 @@ struct TOperacaoApi {
 
   // Departures.
   std::vector<TTextoStatus> TextosPorStatus{};  // statuses with their own text instead of TextoFalha
-  bool LevantaEmFalhaDeStatus = false;        // a bad status is raised and goes through the handler
-  bool LogaRespostaAntesDeLer = false;        // the answer's JSON text at level Erro before reading
-  bool LeCorpoBruto = false;                  // reads the raw body instead of the JSON text
-  bool RepeteEntradaAposCorpo = false;        // the entry text again once the body is added
+  bool LevantaEmFalhaDeStatus = false;          // a bad status is raised and goes through the handler
+  bool LogaRespostaAntesDeLer = false;          // the answer's JSON text at level Erro before reading
+  bool LeCorpoBruto = false;                    // reads the raw body instead of the JSON text
+  bool RepeteEntradaAposCorpo = false;          // the entry text again once the body is added
 };
 
 // What one call adds to its row.

@@ -257,7 +257,8 @@ void TNFCEApi::VerificaDestinoDasCredenciais(const std::string& pUrl) const {
 }
 
 void TNFCEApi::LogaFalhaToken(const TRESTResponse& pResposta) {
-  vLog.Erro(this, "Token não carregado. Código HTTP:" + std::to_string(pResposta.StatusCode()) + pResposta.StatusText());
+  vLog.Erro(this,
+            "Token não carregado. Código HTTP:" + std::to_string(pResposta.StatusCode()) + pResposta.StatusText());
 }
 
 // ---- Error answers ----

@@ -47,8 +47,8 @@ std::vector<unsigned long> ListProperty(Display* display, Window window, const c
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1L << 20, False, type, &actualType, &format, &count,
-                         &remaining, &data) != Success)
+  if (XGetWindowProperty(display, window, property, 0, 1L << 20, False, type, &actualType, &format, &count, &remaining,
+                         &data) != Success)
     return {};
   std::vector<unsigned long> items;
   if (data && format == 32) {

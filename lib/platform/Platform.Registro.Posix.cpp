@@ -275,8 +275,8 @@ void RegistryStore::Write(std::string_view key, std::string_view name, const Reg
   if (!chave) throw RegistryError(ChaveInvalida(key));
   Sessao sessao(vFile, Sessao::Modo::Escrita);
   CriaChave(sessao, *chave);
-  auto consulta = sessao.Prepara("INSERT OR REPLACE INTO valores(chave, nome, tipo, dados) VALUES(?1, ?2, ?3, ?4)",
-                                 *chave, name);
+  auto consulta =
+      sessao.Prepara("INSERT OR REPLACE INTO valores(chave, nome, tipo, dados) VALUES(?1, ?2, ?3, ?4)", *chave, name);
   sessao.Verifica(sqlite3_bind_int(consulta.get(), 3, static_cast<int>(value.Type)));
   // A zero-length blob must still be a blob, not NULL.
   static const std::uint8_t vazio = 0;
@@ -312,11 +312,11 @@ bool RegistryStore::DeleteKey(std::string_view key) {
   // Sub-keys sort between "<key>\" and "<key>]" (']' follows '\').
   const std::string inicio = *chave + "\\";
   const std::string fim = *chave + "]";
-  auto valores = sessao.Prepara("DELETE FROM valores WHERE chave = ?1 OR (chave >= ?2 AND chave < ?3)", *chave,
-                                inicio, fim);
+  auto valores =
+      sessao.Prepara("DELETE FROM valores WHERE chave = ?1 OR (chave >= ?2 AND chave < ?3)", *chave, inicio, fim);
   sessao.Passo(valores.get());
-  auto chaves = sessao.Prepara("DELETE FROM chaves WHERE caminho = ?1 OR (caminho >= ?2 AND caminho < ?3)", *chave,
-                               inicio, fim);
+  auto chaves =
+      sessao.Prepara("DELETE FROM chaves WHERE caminho = ?1 OR (caminho >= ?2 AND caminho < ?3)", *chave, inicio, fim);
   sessao.Passo(chaves.get());
   sessao.Confirma();
   return true;

@@ -27,7 +27,8 @@ void CloseInheritedDescriptorsOnExec() {
   if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
   // Kernels before 5.11: every possible descriptor, one by one.
   const long last = sysconf(_SC_OPEN_MAX);
-  for (long fd = STDERR_FILENO + 1; fd < (last > 0 ? last : 65536); ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  for (long fd = STDERR_FILENO + 1; fd < (last > 0 ? last : 65536); ++fd)
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
 }
 
 // What the two children report through the pipe; each message is written whole in one call.
@@ -94,8 +95,7 @@ StartResult StartProgramDetached(const std::string& program, const std::vector<s
 
   close(errorPipe[1]);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   pid_t started = 0;
   int execError = 0;
   Report report;

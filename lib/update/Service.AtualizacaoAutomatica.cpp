@@ -53,9 +53,7 @@ void TAtualizacaoAutomaticaService::SetCaminhoPastaLocal(std::string pCaminho) {
 
 std::string TAtualizacaoAutomaticaService::PastaVersoesNovas() const { return CaminhoPastaLocal() + "VERSOES_N/"; }
 
-std::string TAtualizacaoAutomaticaService::PastaVersoesAntigas() const {
-  return CaminhoPastaLocal() + "VERSOES_OLD/";
-}
+std::string TAtualizacaoAutomaticaService::PastaVersoesAntigas() const { return CaminhoPastaLocal() + "VERSOES_OLD/"; }
 
 void TAtualizacaoAutomaticaService::LimpaResultados() {
   vTemNovaVersaoDisponivel = false;
@@ -122,14 +120,13 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
     const std::unique_ptr<ArquivoItem> item = proxy->retornaVersao(pCodCategoria, pComplemento);
     if (!item) return;
 
-    vLog.Debug(this, "Versão retornada com sucesso. Versão Web: " + item->versao + ". " +
-                         "Complemento: " + item->complemento);
+    vLog.Debug(
+        this, "Versão retornada com sucesso. Versão Web: " + item->versao + ". " + "Complemento: " + item->complemento);
     vLog.Debug(this, "Verificando novas versões: Versão Local: " + pVersaoLocal + " / Versão Web: " + item->versao +
                          ". " + "Complemento: " + item->complemento);
     const TFuncoesArquivos funcoes;
     if (funcoes.VersaoEmNumero(item->versao) <= funcoes.VersaoEmNumero(pVersaoLocal)) {
-      vLog.Debug(this, "A Versão Local é igual ou mais nova que a Versão Web. Complemento: " + item->complemento +
-                           ".");
+      vLog.Debug(this, "A Versão Local é igual ou mais nova que a Versão Web. Complemento: " + item->complemento + ".");
       return;
     }
     if (!VersaoAceita(*item, pComplemento)) return;

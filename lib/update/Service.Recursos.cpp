@@ -15,8 +15,8 @@ struct TLinhaRecurso {
 };
 
 constexpr TLinhaRecurso kImpressoras[] = {
-    {"MP2032DLL", "DLLFILE", "mp2032.dll"},       {"MP2032INI", "TEXTFILE", "mp2032.ini"},
-    {"SIUSBXPDLL", "DLLFILE", "SiUSBXp.dll"},     {"CISDLL", "DLLFILE", "miniImpressorasCIS.dll"},
+    {"MP2032DLL", "DLLFILE", "mp2032.dll"},          {"MP2032INI", "TEXTFILE", "mp2032.ini"},
+    {"SIUSBXPDLL", "DLLFILE", "SiUSBXp.dll"},        {"CISDLL", "DLLFILE", "miniImpressorasCIS.dll"},
     {"DARUMADLL", "DLLFILE", "DarumaFrameWork.dll"}, {"ELGINDLL", "DLLFILE", "E1_Impressora01.dll"},
 };
 
@@ -46,7 +46,8 @@ void TRecursosService::ExtraiDLLsImpressoras() {
   // The printer libraries are embedded only when a packager supplied them; a build without them
   // writes the rows it carries.
   for (const TLinhaRecurso& linha : kImpressoras)
-    if (ProcuraRecurso(linha.Nome, linha.Tipo)) ExtraiRecurso((vPasta / linha.Arquivo).string(), linha.Nome, linha.Tipo, false);
+    if (ProcuraRecurso(linha.Nome, linha.Tipo))
+      ExtraiRecurso((vPasta / linha.Arquivo).string(), linha.Nome, linha.Tipo, false);
 }
 
 void TRecursosService::ExtraiRecurso(const std::string& pArquivo, const std::string& pNomeRecurso,

@@ -7,7 +7,8 @@
 namespace {
 
 // The development server on this machine, used when no address is given.
-constexpr const char* kEnderecoDesenvolvimentoWsdl = "http://localhost:8080/tarvosync/services/WebServiceIntegrador?wsdl";
+constexpr const char* kEnderecoDesenvolvimentoWsdl =
+    "http://localhost:8080/tarvosync/services/WebServiceIntegrador?wsdl";
 constexpr const char* kEnderecoDesenvolvimentoServico = "http://localhost:8080/tarvosync/services/WebServiceIntegrador";
 
 class TProxyWebServiceIntegrador : public WebServiceIntegrador {

@@ -55,11 +55,13 @@ std::string ResolveEndereco(const std::string& base, const std::string& relativo
 }
 
 bool EhXsd(pugi::xml_node no, const char* local) {
-  return no.type() == pugi::node_element && ParteLocal(no.name()) == local && NomeDoElemento(no).Namespace == kNamespaceXsd;
+  return no.type() == pugi::node_element && ParteLocal(no.name()) == local &&
+         NomeDoElemento(no).Namespace == kNamespaceXsd;
 }
 
 bool EhWsdl(pugi::xml_node no, const char* local) {
-  return no.type() == pugi::node_element && ParteLocal(no.name()) == local && NomeDoElemento(no).Namespace == kNamespaceWsdl;
+  return no.type() == pugi::node_element && ParteLocal(no.name()) == local &&
+         NomeDoElemento(no).Namespace == kNamespaceWsdl;
 }
 
 // The child of `pai` of that WSDL kind whose "name" is `nome`, or an empty node.
@@ -132,7 +134,8 @@ class TLeitorWsdl {
     if (resultado.empty()) Falha("a resposta " + descricao.Resposta.Texto() + " não declara o elemento do resultado");
     descricao.Item = resultado.front().Nome;
     const TEsquema* esquemaItem = nullptr;
-    const pugi::xml_node tipoItem = TipoDoElemento(resultado.front().Declaracao, *resultado.front().Esquema, esquemaItem);
+    const pugi::xml_node tipoItem =
+        TipoDoElemento(resultado.front().Declaracao, *resultado.front().Esquema, esquemaItem);
     if (!tipoItem) Falha("o resultado " + descricao.Item.Texto() + " não é de um tipo complexo (ArquivoItem)");
     ConfereNamespace(opcoes.NamespaceModelo, esquemaItem->Namespace, "NAMESPACE_MODELO");
     descricao.CamposItem = Estrutura(tipoItem, *esquemaItem, 0);
@@ -214,7 +217,8 @@ class TLeitorWsdl {
   }
 
   // The complex type of an element declaration (inline or named), or an empty node for a simple one.
-  pugi::xml_node TipoDoElemento(pugi::xml_node elemento, const TEsquema& esquema, const TEsquema*& esquemaDoTipo) const {
+  pugi::xml_node TipoDoElemento(pugi::xml_node elemento, const TEsquema& esquema,
+                                const TEsquema*& esquemaDoTipo) const {
     for (pugi::xml_node filho : elemento.children()) {
       if (EhXsd(filho, "complexType")) {
         esquemaDoTipo = &esquema;
@@ -240,7 +244,8 @@ class TLeitorWsdl {
 
   // The child elements a complex type declares, in order, through sequence/all/choice and an
   // extension of a base type.
-  void ColetaCampos(pugi::xml_node no, const TEsquema& esquema, std::vector<TCampoDeclarado>& campos, int profundidade) const {
+  void ColetaCampos(pugi::xml_node no, const TEsquema& esquema, std::vector<TCampoDeclarado>& campos,
+                    int profundidade) const {
     if (profundidade > kProfundidadeMaxima * 4) return;
     for (pugi::xml_node filho : no.children()) {
       if (EhXsd(filho, "element")) {
@@ -248,7 +253,8 @@ class TLeitorWsdl {
           const TNomeXml nome = ResolveQName(filho, filho.attribute("ref").value());
           for (const TEsquema& outro : vEsquemas)
             for (pugi::xml_node global : outro.No.children())
-              if (outro.Namespace == nome.Namespace && EhXsd(global, "element") && nome.Local == global.attribute("name").value())
+              if (outro.Namespace == nome.Namespace && EhXsd(global, "element") &&
+                  nome.Local == global.attribute("name").value())
                 campos.push_back({nome, global, &outro});
           continue;
         }
@@ -257,7 +263,8 @@ class TLeitorWsdl {
         campos.push_back({{qualificado ? esquema.Namespace : "", filho.attribute("name").value()}, filho, &esquema});
       } else if (EhXsd(filho, "extension")) {
         const TEsquema* esquemaBase = nullptr;
-        if (const pugi::xml_node base = TipoComplexo(ResolveQName(filho, filho.attribute("base").value()), esquemaBase)) {
+        if (const pugi::xml_node base =
+                TipoComplexo(ResolveQName(filho, filho.attribute("base").value()), esquemaBase)) {
           ColetaCampos(base, *esquemaBase, campos, profundidade + 1);
         }
         ColetaCampos(filho, esquema, campos, profundidade + 1);

@@ -20,11 +20,11 @@ struct TEstruturaXml {
 // document/literal messages of retornaVersao.
 struct TDescricaoServico {
   std::string Endpoint;
-  TNomeXml Pedido;       // the request's wrapper element
-  TNomeXml Grupo;        // its children
+  TNomeXml Pedido;  // the request's wrapper element
+  TNomeXml Grupo;   // its children
   TNomeXml Complemento;
-  TNomeXml Resposta;     // the answer's wrapper element
-  TNomeXml Item;         // its child that carries the ArquivoItem
+  TNomeXml Resposta;         // the answer's wrapper element
+  TNomeXml Item;             // its child that carries the ArquivoItem
   TEstruturaXml CamposItem;  // the ArquivoItem's children, and those of its nested objects
 };
 

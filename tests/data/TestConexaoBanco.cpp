@@ -38,7 +38,8 @@ TEST_F(DatabaseTest, AccentedTextWrittenAndReadUnchanged) {
   conexao.Executa("INSERT INTO CLIENTES (ID, NOME) VALUES (?, ?)", {std::int64_t{1}, nome});
   conexao.Executa("INSERT INTO CLIENTES (ID, NOME) VALUES (2, 'Açaí Três')");
 
-  auto linhas = conexao.Consulta("SELECT NOME, CHAR_LENGTH(NOME) AS C, OCTET_LENGTH(NOME) AS O FROM CLIENTES ORDER BY ID");
+  auto linhas =
+      conexao.Consulta("SELECT NOME, CHAR_LENGTH(NOME) AS C, OCTET_LENGTH(NOME) AS O FROM CLIENTES ORDER BY ID");
   ASSERT_EQ(linhas.size(), 2u);
   EXPECT_EQ(linhas[0].FieldByName("NOME").AsString(), nome);
   // Stored as WIN1252: one byte per character.
@@ -110,8 +111,9 @@ TEST_F(DatabaseTest, ServerDateAndTime) {
 TEST_F(DatabaseTest, ConnectedClientsWithTwoConnections) {
   auto segunda = vConexao->CreateConnection();
   ASSERT_NE(segunda, nullptr);
-  const auto porEndereco = segunda->Consulta("SELECT MON$REMOTE_ADDRESS, COUNT(*) AS N FROM MON$ATTACHMENTS "
-                                             "WHERE MON$SYSTEM_FLAG = 0 GROUP BY 1");
+  const auto porEndereco = segunda->Consulta(
+      "SELECT MON$REMOTE_ADDRESS, COUNT(*) AS N FROM MON$ATTACHMENTS "
+      "WHERE MON$SYSTEM_FLAG = 0 GROUP BY 1");
   ASSERT_EQ(porEndereco.size(), 1u);
   EXPECT_EQ(porEndereco.front().FieldByName("N").AsInteger(), 2);
   // Both attachments are local, without an address: one client.
@@ -139,14 +141,14 @@ TEST_F(ConexaoTest, MissingDatabaseLogsAndRaisesTheCommunicationError) {
     vConexao->CreateConnection(ausente, "u", "senha-secreta-1");
     FAIL() << "nada lançado";
   } catch (const Exception& erro) {
-    EXPECT_EQ(std::string(erro.what()).rfind("Ocorreu um erro ao ao tentar comunicar com o banco de dados.\r\nMotivo: ", 0),
-              0u)
+    EXPECT_EQ(
+        std::string(erro.what()).rfind("Ocorreu um erro ao ao tentar comunicar com o banco de dados.\r\nMotivo: ", 0),
+        0u)
         << erro.what();
   }
   const std::string log = Log();
   EXPECT_NE(log.find(" ERRO "), std::string::npos) << log;
-  EXPECT_NE(log.find("] Ocorreu um erro ao ao tentar comunicar com o banco de dados.\r\nMotivo: "),
-            std::string::npos)
+  EXPECT_NE(log.find("] Ocorreu um erro ao ao tentar comunicar com o banco de dados.\r\nMotivo: "), std::string::npos)
       << log;
   EXPECT_EQ(log.find("senha-secreta-1"), std::string::npos);
   EXPECT_EQ(vConexao->CreateConnection("", "u", "s"), nullptr);

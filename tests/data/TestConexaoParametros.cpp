@@ -61,9 +61,8 @@ const std::vector<CasoFontes>& Casos() {
        {kViaDir, kViaVeltraIni}},
       {"SecaoNFVaziaUsaEstoque",
        [](const Fixture& f) {
-         WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\n[DATABASEESTOQUE]\nCaminho=" + f.banco +
-                                                     "\nUsuario=" + Emb(kUsuarioEstoque) +
-                                                     "\nSenha=" + Emb(kSenhaEstoque) + "\n");
+         WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\n[DATABASEESTOQUE]\nCaminho=" + f.banco + "\nUsuario=" +
+                                                     Emb(kUsuarioEstoque) + "\nSenha=" + Emb(kSenhaEstoque) + "\n");
        },
        true,
        kUsuarioEstoque,
@@ -200,13 +199,14 @@ TEST_F(ConexaoTest, UnreadableFileSaysItDidNotConnect) {
     vConexao->CreateConnection();
     FAIL() << "nada lançado";
   } catch (const Exception& erro) {
-    EXPECT_EQ(std::string(erro.what()).rfind("Não foi possível conectar ao banco de dados. \r\n", 0), 0u) << erro.what();
+    EXPECT_EQ(std::string(erro.what()).rfind("Não foi possível conectar ao banco de dados. \r\n", 0), 0u)
+        << erro.what();
   }
 }
 
 TEST_F(ConexaoTest, RegistryWrittenAndReadBack) {
   ASSERT_TRUE(vConexao->AtualizaOuInsereParametrosConexaoRegistroWindows("Filial", "/dados/filial.fdb", "operador",
-                                                                        "sênha secreta"));
+                                                                         "sênha secreta"));
   EXPECT_EQ(vConexao->CaminhoBDRegistroWindows(), "/dados/filial.fdb");
   auto& reg = TWindowsRegistryUtil::get();
   EXPECT_EQ(reg.ReadString("Filial", "CaminhoBD"), "/dados/filial.fdb");

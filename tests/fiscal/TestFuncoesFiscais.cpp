@@ -177,10 +177,10 @@ TEST(ValidaChaveAcesso, BuiltKeysValidateAndEveryOtherCheckDigitFails) {
 TEST(TChaveAcesso, IsEmptyWhenAnyPartButTheCPFIsBlank) {
   TChaveAcesso cheia;
   ASSERT_TRUE(F().ValidaChaveAcesso(kChaveCNPJ, cheia));
-  std::string TChaveAcesso::*partes[] = {&TChaveAcesso::UF,     &TChaveAcesso::AAMM,         &TChaveAcesso::CNPJ,
-                                         &TChaveAcesso::Modelo, &TChaveAcesso::Serie,        &TChaveAcesso::NumeroDFe,
-                                         &TChaveAcesso::FormaEmissao, &TChaveAcesso::CodigoNumerico,
-                                         &TChaveAcesso::DV,     &TChaveAcesso::Completa};
+  std::string TChaveAcesso::*partes[] = {
+      &TChaveAcesso::UF,    &TChaveAcesso::AAMM,      &TChaveAcesso::CNPJ,         &TChaveAcesso::Modelo,
+      &TChaveAcesso::Serie, &TChaveAcesso::NumeroDFe, &TChaveAcesso::FormaEmissao, &TChaveAcesso::CodigoNumerico,
+      &TChaveAcesso::DV,    &TChaveAcesso::Completa};
   for (auto parte : partes) {
     auto copia = cheia;
     copia.*parte = "  ";
@@ -263,15 +263,17 @@ TEST(Mod11, Cases) {
     std::string digito;
   };
   const std::vector<Caso> casos = {
-      {"", "0"},       {"0", "0"},   {"1", "9"},          {"5", "1"},   {"6", "0"},  // 12 % 11 == 1
-      {"11", "6"},     {" 11 ", "6"}, {"261533", "9"},    {"3523051122233300018165001000000123112345678", "6"},
+      {"", "0"},         {"0", "0"},         {"1", "9"},      {"5", "1"},
+      {"6", "0"},  // 12 % 11 == 1
+      {"11", "6"},       {" 11 ", "6"},      {"261533", "9"}, {"3523051122233300018165001000000123112345678", "6"},
       {"99999999", "0"}, {"999999999", "4"},  // the weights start again at 2 after 9
   };
   for (const auto& caso : casos) EXPECT_EQ(F().Mod11(caso.codigo), caso.digito) << "[" << caso.codigo << "]";
 }
 
 TEST(Mod11, RejectsANonDigitNamingIt) {
-  for (const std::string codigo : {"12a4", "1 2", "1-2", "1é"}) EXPECT_THROW(F().Mod11(codigo), EConvertError) << codigo;
+  for (const std::string codigo : {"12a4", "1 2", "1-2", "1é"})
+    EXPECT_THROW(F().Mod11(codigo), EConvertError) << codigo;
   try {
     F().Mod11("12a4");
   } catch (const EConvertError& erro) {
@@ -298,10 +300,14 @@ TEST(ValidaCodigoEAN, Cases) {
     bool valido;
   };
   const std::vector<Caso> casos = {
-      {"7891234567895", true},   {"7891234567896", false}, {"12345670", true},       {"12345671", false},
-      {"036000291452", true},    {"036000291453", false},  {"17891234567892", true}, {"17891234567893", false},
-      {"78912345678", false},    {"789123456789", false},  {"7891234567895 ", false}, {" 7891234567895", false},
-      {"789123456789A", false},  {"", false},              {"123456789012345", false},
+      {"7891234567895", true},    {"7891234567896", false},
+      {"12345670", true},         {"12345671", false},
+      {"036000291452", true},     {"036000291453", false},
+      {"17891234567892", true},   {"17891234567893", false},
+      {"78912345678", false},     {"789123456789", false},
+      {"7891234567895 ", false},  {" 7891234567895", false},
+      {"789123456789A", false},   {"", false},
+      {"123456789012345", false},
   };
   for (const auto& caso : casos) EXPECT_EQ(F().ValidaCodigoEAN(caso.codigo), caso.valido) << "[" << caso.codigo << "]";
 }
@@ -335,15 +341,33 @@ TEST(ValidaPrefixoGS1, Cases) {
     bool valido;
   };
   const std::vector<Caso> casos = {
-      {"7891234567895", true},   {"12345670", true},         {"036000291452", true},
-      {" 7891234567895 ", true}, {"1401234567892", false},   {"789123456", false},
-      {"7891234567", false},     {"78912345678", false},     {"789123456789512", false},
-      {"", false},               {"   ", false},             {"78912345678A5", false},
-      {"0000012345678", false},  {"00000123", false},        {"0000123456789", true},
-      {"0001234567890", true},   {"0009234567890", true},    {"9912345678901", true},
-      {"00009123", true},        {"00001999", true},         {"17891234567892", true},
-      {"14000000", false},       {"00099999", true},         {"13900000", true},
-      {"2001234567890", true},   {"3801234567890", true},    {"3811234567890", false},
+      {"7891234567895", true},
+      {"12345670", true},
+      {"036000291452", true},
+      {" 7891234567895 ", true},
+      {"1401234567892", false},
+      {"789123456", false},
+      {"7891234567", false},
+      {"78912345678", false},
+      {"789123456789512", false},
+      {"", false},
+      {"   ", false},
+      {"78912345678A5", false},
+      {"0000012345678", false},
+      {"00000123", false},
+      {"0000123456789", true},
+      {"0001234567890", true},
+      {"0009234567890", true},
+      {"9912345678901", true},
+      {"00009123", true},
+      {"00001999", true},
+      {"17891234567892", true},
+      {"14000000", false},
+      {"00099999", true},
+      {"13900000", true},
+      {"2001234567890", true},
+      {"3801234567890", true},
+      {"3811234567890", false},
   };
   for (const auto& caso : casos) EXPECT_EQ(F().ValidaPrefixoGS1(caso.codigo), caso.valido) << "[" << caso.codigo << "]";
 }
@@ -404,7 +428,7 @@ TEST(RetornaSiglaOuCodigoUF, Cases) {
     std::string esperado;
   };
   const std::vector<Caso> casos = {
-      {"SP", "", "35"}, {"SP", "53", "35"}, {"", "53", "DF"}, {"sp", "", ""},  {"XX", "53", ""},
+      {"SP", "", "35"}, {"SP", "53", "35"}, {"", "53", "DF"}, {"sp", "", ""},     {"XX", "53", ""},
       {"", "", ""},     {" ", "11", "RO"},  {"", "99", ""},   {" RS ", "", "43"}, {"", " 12 ", "AC"},
   };
   for (const auto& caso : casos) {

@@ -109,10 +109,8 @@ TEST(ValorPorExtenso, RoundsToTheCentBeforeWriting) {
 // Half cents go up, as the mask and Round round them, although 0.125 and 2.675 are stored below the half.
 TEST(ValorPorExtenso, HalfCentsRoundAwayFromZero) {
   const std::vector<Caso> casos = {
-      {0.125, true, 0, "treze centavos"},
-      {2.675, true, 0, "dois reais e sessenta e oito centavos"},
-      {1.005, true, 0, "um real e um centavo"},
-      {0.005, true, 0, "um centavo"},
+      {0.125, true, 0, "treze centavos"},        {2.675, true, 0, "dois reais e sessenta e oito centavos"},
+      {1.005, true, 0, "um real e um centavo"},  {0.005, true, 0, "um centavo"},
       {-0.125, true, 0, "menos treze centavos"},
   };
   VerificaTodos(casos);

@@ -92,8 +92,8 @@ TEST_F(LifecycleTest, TheLogHoldsNoSecret) {
       {"wrong client secret tried", "Qwer@765"},
       {"access token", token.value("access_token", "")},
       {"access token of the operations", tokenUsado},
-      {"basic credentials", httplib::make_basic_authentication_header(credenciais_.Cliente, credenciais_.Segredo)
-                                .second.substr(6)},
+      {"basic credentials",
+       httplib::make_basic_authentication_header(credenciais_.Cliente, credenciais_.Segredo).second.substr(6)},
   };
   for (const auto& [nome, segredo] : kSegredos) {
     ASSERT_FALSE(segredo.empty()) << nome;
@@ -167,12 +167,27 @@ TEST_F(LifecycleTest, HelpExplainsOptionsFilesEndpointsAndCurl) {
   ASSERT_TRUE(ajuda.Iniciou());
   const std::string texto = ajuda.SaidaCompleta();
   EXPECT_EQ(ajuda.EsperaTermino(kLimiteTermino), 0);
-  for (const char* termo : {"--port", "--base-path", "--folder", "--token-lifetime", "Implantacao.ini", "fiscald.ini",
-                            "fiscald-estado.json", "log/nfce-api.log", "/oauth/token", "/oauth/validToken",
-                            "/oauth/logoff", "/api/statusAPI", "/api/consultarStatus", "/api/statusEmissaoEmpresas",
-                            "/api/processosEmExecucao", "/api/informacoesSistema",
-                            "/api/consultarArmazenamentoDisco", "/api/finalizarApi", "invalid_token",
-                            "listening on 127.0.0.1:", "curl -u"}) {
+  for (const char* termo : {"--port",
+                            "--base-path",
+                            "--folder",
+                            "--token-lifetime",
+                            "Implantacao.ini",
+                            "fiscald.ini",
+                            "fiscald-estado.json",
+                            "log/nfce-api.log",
+                            "/oauth/token",
+                            "/oauth/validToken",
+                            "/oauth/logoff",
+                            "/api/statusAPI",
+                            "/api/consultarStatus",
+                            "/api/statusEmissaoEmpresas",
+                            "/api/processosEmExecucao",
+                            "/api/informacoesSistema",
+                            "/api/consultarArmazenamentoDisco",
+                            "/api/finalizarApi",
+                            "invalid_token",
+                            "listening on 127.0.0.1:",
+                            "curl -u"}) {
     EXPECT_TRUE(Contem(texto, termo)) << termo;
   }
   EXPECT_FALSE(std::filesystem::exists(pasta_ / "log")) << "--help must not start anything";
@@ -181,8 +196,12 @@ TEST_F(LifecycleTest, HelpExplainsOptionsFilesEndpointsAndCurl) {
 TEST_F(LifecycleTest, BadOptionsOrSettingsExitWithAnError) {
   const std::string pasta = "--folder=" + pasta_.path().string();
   const std::vector<std::string> kCasos[] = {
-      {pasta, "--nope"},           {pasta, "--port"},          {pasta, "--port", "70000"},
-      {pasta, "--port", "http"},   {pasta, "--token-lifetime", "0"}, {"--folder="},
+      {pasta, "--nope"},
+      {pasta, "--port"},
+      {pasta, "--port", "70000"},
+      {pasta, "--port", "http"},
+      {pasta, "--token-lifetime", "0"},
+      {"--folder="},
       {"--folder", (pasta_ / "nao-existe").string()},
   };
   for (const auto& argumentos : kCasos) {

@@ -7,7 +7,7 @@
 namespace {
 
 const char* const kOperacoes[] = {
-    "/api/statusAPI",           "/api/consultarStatus",   "/api/statusEmissaoEmpresas",
+    "/api/statusAPI",           "/api/consultarStatus",    "/api/statusEmissaoEmpresas",
     "/api/processosEmExecucao", "/api/informacoesSistema", "/api/consultarArmazenamentoDisco",
     "/api/finalizarApi",
 };
@@ -94,8 +94,8 @@ TEST_F(MonitoringTest, AnswersComeFromTheStateFileAndFollowItsEdits) {
   EXPECT_EQ(informacoes.value("versao", ""), "2.3.4.6");
   EXPECT_EQ(informacoes.value("melhorHorarioAtualizacaoSistema", ""), "03:15:00");
   processos = Consulta("/api/processosEmExecucao");
-  EXPECT_EQ(processos, nlohmann::json::parse(
-                           R"({"processosEmExecucao":true,"processos":"Transmitindo notas em contingência"})"));
+  EXPECT_EQ(processos,
+            nlohmann::json::parse(R"({"processosEmExecucao":true,"processos":"Transmitindo notas em contingência"})"));
   empresas = Consulta("/api/statusEmissaoEmpresas");
   ASSERT_EQ(empresas["retornoStatusEmissao"].size(), 2u);
   EXPECT_EQ(empresas["retornoStatusEmissao"][0].value("statusEmissao", 0), 2);

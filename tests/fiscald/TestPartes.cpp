@@ -133,8 +133,14 @@ TEST(State, ReadsMissingKeysAsDefaultsAndRefusesWrongKinds) {
 TEST(State, DaysToCertificateExpiry) {
   const TDateTime hoje = EncodeDateTime({2026, 12, 17, 15, 30, 0, 0});
   const std::pair<const char*, std::optional<int>> kCasos[] = {
-      {"17/12/2026", 0}, {"18/12/2026", 1}, {"01/01/2027", 15}, {"16/12/2026", -1},
-      {"31/02/2027", std::nullopt}, {"2027-01-01", std::nullopt}, {"", std::nullopt}, {"01/01/2027x", std::nullopt},
+      {"17/12/2026", 0},
+      {"18/12/2026", 1},
+      {"01/01/2027", 15},
+      {"16/12/2026", -1},
+      {"31/02/2027", std::nullopt},
+      {"2027-01-01", std::nullopt},
+      {"", std::nullopt},
+      {"01/01/2027x", std::nullopt},
   };
   for (const auto& [texto, esperado] : kCasos) {
     TFilial filial;

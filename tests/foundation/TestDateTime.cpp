@@ -35,8 +35,8 @@ TEST(DateTimeTest, RejectsPartsThatMakeNoDateOrTime) {
 }
 
 TEST(DateTimeTest, WeekdaysStartOnSunday) {
-  EXPECT_EQ(DayOfWeek(EncodeDate(2025, 7, 27)), 1);  // Sunday
-  EXPECT_EQ(DayOfWeek(kSample), 2);                  // Monday
+  EXPECT_EQ(DayOfWeek(EncodeDate(2025, 7, 27)), 1);   // Sunday
+  EXPECT_EQ(DayOfWeek(kSample), 2);                   // Monday
   EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);  // Saturday
 }
 

@@ -53,12 +53,12 @@ TEST_F(DateUtil, MontaDataFillsFromToday) {
     const char* expected;
   };
   const Case cases[] = {
-      {"5/3/25", "28/07/2025"},     {"15/03/61", "15/03/1961"}, {"15/03/60", "15/03/2060"},
+      {"5/3/25", "28/07/2025"},     {"15/03/61", "15/03/1961"},   {"15/03/60", "15/03/2060"},
       {"15/03/125", "15/03/1125"},  {"15/03/2024", "15/03/2024"}, {"", "28/07/2025"},
       {"15", "15/07/2025"},         {"  /03/    ", "28/03/2025"}, {"15/03/1", "15/03/2001"},
-      {"15/03/99", "15/03/1999"},   {"15/03/100", "15/03/1100"}, {"15/03/999", "15/03/1999"},
-      {"15/03/1000", "15/03/1000"}, {"15/03/00", "15/03/2025"},  {" 5/03/2025", "05/03/2025"},
-      {"31/02/2025", ""},           {"-1/03/2025", ""},          {"15/03/-1", ""},
+      {"15/03/99", "15/03/1999"},   {"15/03/100", "15/03/1100"},  {"15/03/999", "15/03/1999"},
+      {"15/03/1000", "15/03/1000"}, {"15/03/00", "15/03/2025"},   {" 5/03/2025", "05/03/2025"},
+      {"31/02/2025", ""},           {"-1/03/2025", ""},           {"15/03/-1", ""},
       {"15/13/2025", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(TDateUtil::MontaData(c.typed, clock_), c.expected) << c.typed;
@@ -146,11 +146,11 @@ TEST_F(DateUtil, ValidaHorario) {
       {"10:00", "26:00", "Ini", true, "Hora final inválida.  "},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MessageOf([&] {
-                EXPECT_TRUE(TDateUtil::ValidaHorario(c.ini, c.fim, "Hora inicial", "HORA FINAL", c.ativa,
-                                                     c.permiteIgual));
-              }),
-              c.message)
+    EXPECT_EQ(
+        MessageOf([&] {
+          EXPECT_TRUE(TDateUtil::ValidaHorario(c.ini, c.fim, "Hora inicial", "HORA FINAL", c.ativa, c.permiteIgual));
+        }),
+        c.message)
         << c.ini << " " << c.fim << " " << c.ativa << " " << c.permiteIgual;
   }
 }
@@ -175,8 +175,8 @@ TEST_F(DateUtil, Differences) {
   const TDateTime ten = EncodeDate(2025, 7, 28) + EncodeTime(10, 0, 0, 0);
   EXPECT_EQ(TDateUtil::DiferencaEmMinutos(EncodeDate(2025, 7, 28) + EncodeTime(10, 2, 0, 0), ten), 2);
   EXPECT_EQ(TDateUtil::DiferencaEmMinutos(EncodeDate(2025, 7, 28) + EncodeTime(9, 58, 0, 0), ten), -2);
-  EXPECT_EQ(TDateUtil::DiferencaEmMinutos(IncSecond(ten, 30), ten), 0);   // half to even
-  EXPECT_EQ(TDateUtil::DiferencaEmMinutos(IncSecond(ten, 90), ten), 2);   // half to even
+  EXPECT_EQ(TDateUtil::DiferencaEmMinutos(IncSecond(ten, 30), ten), 0);  // half to even
+  EXPECT_EQ(TDateUtil::DiferencaEmMinutos(IncSecond(ten, 90), ten), 2);  // half to even
   EXPECT_EQ(TDateUtil::DiferencaEmMinutos(IncSecond(ten, 89), ten), 1);
   EXPECT_EQ(TDateUtil::DiferencaEmMinutos(IncSecond(ten, -90), ten), -2);
   EXPECT_EQ(TDateUtil::DiferencaEmMinutos(IncMinute(ten, 3 * 24 * 60), ten), 3 * 24 * 60);

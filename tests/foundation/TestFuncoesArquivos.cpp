@@ -111,7 +111,8 @@ TEST(ReduzTamanhoPatchFile, Cases) {
       {"arquivo_de_nome_longo.txt", 5, "../arquivo_de_nome_longo.txt"},
   };
   for (const auto& caso : casos) {
-    EXPECT_EQ(F().ReduzTamanhoPatchFile(caso.caminho, caso.tamanho), caso.esperado) << caso.caminho << " " << caso.tamanho;
+    EXPECT_EQ(F().ReduzTamanhoPatchFile(caso.caminho, caso.tamanho), caso.esperado)
+        << caso.caminho << " " << caso.tamanho;
   }
 }
 

@@ -106,8 +106,8 @@ TEST_F(FuncoesComandosTest, AnOutputFileThatCannotBeCreatedEndsTheCommandAndFail
 
 TEST_F(FuncoesComandosTest, ADescendantKeepingTheOutputOpenDoesNotHoldTheCapture) {
   std::string saida;
-  EXPECT_TRUE(comandos_.ExecComandoECapturaSaida("echo antes; sleep 5 & echo depois",
-                                                 [&](const std::string& texto) { saida += texto; }, ""));
+  EXPECT_TRUE(comandos_.ExecComandoECapturaSaida(
+      "echo antes; sleep 5 & echo depois", [&](const std::string& texto) { saida += texto; }, ""));
   EXPECT_NE(saida.find("antes"), std::string::npos);
 }
 
@@ -266,7 +266,8 @@ TEST(FuncoesComandosConcurrencyTest, WorkersRunningCommandsWhileAnotherThreadEnd
         if (i % 2 == 0)
           comandos.ExecComando("sleep 30");
         else
-          comandos.ExecComandoECapturaSaida("echo " + std::to_string(i) + "; sleep 30", [](const std::string&) {}, "");
+          comandos.ExecComandoECapturaSaida(
+              "echo " + std::to_string(i) + "; sleep 30", [](const std::string&) {}, "");
         ++executados;
       }
     });

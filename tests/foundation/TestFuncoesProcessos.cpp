@@ -55,8 +55,8 @@ TEST(FuncoesProcessosTest, ProcessoExisteMatchesTheIdAndAPartOfTheExecutableName
   TempDir pasta;
   ProcessoNomeado processo(pasta, "emissor-teste.exe");
   ASSERT_TRUE(processo.Processo().Iniciou());
-  ASSERT_TRUE(EsperaAte([&] { return TFuncoes::get().RetornaNomeProcessoDoPID(processo.Pid()) ==
-                                     processo.Executavel().string(); }, 10s));
+  ASSERT_TRUE(EsperaAte(
+      [&] { return TFuncoes::get().RetornaNomeProcessoDoPID(processo.Pid()) == processo.Executavel().string(); }, 10s));
   const TFuncoes& f = TFuncoes::get();
   const struct {
     std::string Nome;
@@ -69,7 +69,8 @@ TEST(FuncoesProcessosTest, ProcessoExisteMatchesTheIdAndAPartOfTheExecutableName
                {"", processo.Pid(), false},
                {"emissor-teste.exe", -processo.Pid(), false},
                {"emissor-teste.exe", static_cast<int>(getpid()), false}};
-  for (const auto& caso : casos) EXPECT_EQ(f.ProcessoExiste(caso.Nome, caso.Pid), caso.Esperado) << caso.Nome << " " << caso.Pid;
+  for (const auto& caso : casos)
+    EXPECT_EQ(f.ProcessoExiste(caso.Nome, caso.Pid), caso.Esperado) << caso.Nome << " " << caso.Pid;
 }
 
 TEST(FuncoesProcessosTest, TheExecutablePathOfAProcessIsEmptyWhenThereIsNone) {
@@ -113,12 +114,14 @@ TEST(FuncoesProcessosTest, FinalizarProcessoPeloPIDEndsTheProcessAndItsDescendan
                                           netos.string() + "'; wait"});
   ASSERT_TRUE(pai.Iniciou());
   std::vector<pid_t> descendentes;
-  ASSERT_TRUE(EsperaAte([&] {
-    std::istringstream linhas(ReadWholeFile(netos));
-    descendentes.clear();
-    for (pid_t pid; linhas >> pid;) descendentes.push_back(pid);
-    return descendentes.size() == 2;
-  }, 10s));
+  ASSERT_TRUE(EsperaAte(
+      [&] {
+        std::istringstream linhas(ReadWholeFile(netos));
+        descendentes.clear();
+        for (pid_t pid; linhas >> pid;) descendentes.push_back(pid);
+        return descendentes.size() == 2;
+      },
+      10s));
   TFuncoes::get().FinalizarProcessoPeloPID(pai.Pid());
   EXPECT_EQ(pai.EsperaTermino(10s), -SIGKILL);
   for (pid_t pid : descendentes) EXPECT_TRUE(EsperaAte([&] { return !Vivo(pid); }, 10s)) << pid;

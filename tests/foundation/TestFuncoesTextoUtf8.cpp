@@ -15,10 +15,12 @@ TEST(Utf8, DecodesAndEncodesEveryLength) {
 }
 
 TEST(Utf8, InvalidBytesReadAsReplacementOneByOne) {
-  EXPECT_EQ(DecodeUtf8("a\xff" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
-  EXPECT_EQ(DecodeUtf8("\xc3"), (std::u32string{0xFFFD}));                       // cut sequence
-  EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));           // overlong
-  EXPECT_EQ(DecodeUtf8("\xed\xa0\x80").front(), char32_t{0xFFFD});               // surrogate
+  EXPECT_EQ(DecodeUtf8("a\xff"
+                       "b"),
+            (std::u32string{U'a', 0xFFFD, U'b'}));
+  EXPECT_EQ(DecodeUtf8("\xc3"), (std::u32string{0xFFFD}));              // cut sequence
+  EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));  // overlong
+  EXPECT_EQ(DecodeUtf8("\xed\xa0\x80").front(), char32_t{0xFFFD});      // surrogate
   EXPECT_EQ(Utf8Length("\xff\xfe"), 2u);
 }
 

@@ -81,8 +81,10 @@ TEST_F(ConcurrencyTest, SharedValuesNeverShowHalfChanged) {
         try {
           if (api.ConsultaStatusEmissaoEmpresas()) ++inteiros;
         } catch (const Exception& e) {
-          if (mensagens.count(e.Message()) == 0) ++problemas;
-          else ++inteiros;
+          if (mensagens.count(e.Message()) == 0)
+            ++problemas;
+          else
+            ++inteiros;
         }
         const std::string msg = api.MsgErro();
         if (msg != "" && msg != "busy" && msg != "ocupado com uma tarefa demorada") ++problemas;

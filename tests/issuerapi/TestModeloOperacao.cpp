@@ -7,8 +7,7 @@ namespace {
 class OperationModelTest : public ApiTest {
  protected:
   std::unique_ptr<TBaseResponse> Executa(const TOperacaoApi& operacao, const TChamadaApi& chamada = {}) {
-    TResultadoOperacao resultado =
-        TNFCEApiAcessoTeste::Executa(api, operacao, chamada, &TBaseResponse::Classe());
+    TResultadoOperacao resultado = TNFCEApiAcessoTeste::Executa(api, operacao, chamada, &TBaseResponse::Classe());
     return std::unique_ptr<TBaseResponse>(static_cast<TBaseResponse*>(resultado.Resposta.release()));
   }
 
@@ -24,9 +23,9 @@ TEST_F(OperationModelTest, GetWithAnEncodedSegmentWithoutABodyKeepingThePreparat
                            .NomeTratador = "Busca Usuario Login",
                            .PrefixoErro = kPrefixo};
   servidor.Answer(Caminho("/api/usuarios/login/jo/ão?x"), 200, R"({"versaoAPI":"2"})");
-  const auto resposta =
-      Executa(busca, {.ComplementoCaminho = CodificaSegmentoUrl("jo/ão?x"), .ComplementoEntrada = "jo/ão?x",
-                      .ComplementoAposPreparo = "jo/ão?x"});
+  const auto resposta = Executa(busca, {.ComplementoCaminho = CodificaSegmentoUrl("jo/ão?x"),
+                                        .ComplementoEntrada = "jo/ão?x",
+                                        .ComplementoAposPreparo = "jo/ão?x"});
   ASSERT_NE(resposta, nullptr);
   EXPECT_EQ(resposta->versaoAPI(), "2");
   const RecordedRequest pedido = servidor.Requests().back();
@@ -55,8 +54,9 @@ TEST_F(OperationModelTest, StatusWithItsOwnTextOrWithoutALine) {
   servidor.Answer(Caminho("/api/empresas/cnpj/1"), 404, "");
   EXPECT_EQ(Executa(busca), nullptr);
 
-  EXPECT_EQ(ContaLinhas("ERRO   : [TNFCEApi                        ] Falha ao buscar empresa. Código HTTP:204No Content"),
-            1u);
+  EXPECT_EQ(
+      ContaLinhas("ERRO   : [TNFCEApi                        ] Falha ao buscar empresa. Código HTTP:204No Content"),
+      1u);
   EXPECT_EQ(ContaLinhas("Cadastro do empresa não localizado. Código HTTP:404Not Found"), 1u);
   EXPECT_EQ(ContaLinhas("ERRO"), 2u) << Log();
 }
@@ -79,8 +79,10 @@ TEST_F(OperationModelTest, BadStatusRaisedGoesThroughTheHandler) {
   }
   servidor.Answer(Caminho("/api/consultarNFCe"), 404, "sem json");
   EXPECT_EQ(Executa(consulta), nullptr);
-  EXPECT_EQ(ContaLinhas("Falha no método: CONSULTAR_NFCE. Motivo:\r\nConsulta na SEFAZ não realizada. Código HTTP:404Not Found"),
-            2u);
+  EXPECT_EQ(
+      ContaLinhas(
+          "Falha no método: CONSULTAR_NFCE. Motivo:\r\nConsulta na SEFAZ não realizada. Código HTTP:404Not Found"),
+      2u);
 
   servidor.Answer(Caminho("/api/consultarNFCe"), 200, R"({"versaoAPI":"7"})");
   ASSERT_NE(Executa(consulta), nullptr);

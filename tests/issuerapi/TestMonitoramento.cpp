@@ -10,8 +10,8 @@ struct Operacao {
   const char* caminho;
   const char* tratador;
   const char* textoFalha;
-  const char* prefixo;         // null: never raises
-  const char* corpoTipoErrado;  // null: the answer is not read
+  const char* prefixo;                     // null: never raises
+  const char* corpoTipoErrado;             // null: the answer is not read
   std::function<bool(TNFCEApi&)> executa;  // whether the success value came back
 };
 
@@ -32,8 +32,7 @@ const Operacao kOperacoes[] = {
      [](TNFCEApi& a) { return a.FinalizaAPI(); }},
     {"ProcessosEmExecucao", "/api/processosEmExecucao", "METODO_PROCESSOS_EM_EXECUCAO",
      "Não foi possível obter os processos em execução. Código HTTP:", "Falha ao consultar o sistema emissor: ",
-     R"({"error":"e","processosEmExecucao":"talvez"})",
-     [](TNFCEApi& a) { return a.ProcessosEmExecucao() != nullptr; }},
+     R"({"error":"e","processosEmExecucao":"talvez"})", [](TNFCEApi& a) { return a.ProcessosEmExecucao() != nullptr; }},
     {"InformacoesSistema", "/api/informacoesSistema", "METODO_INFORMACOES_SISTEMA",
      "Não foi possível obter informações do sistema. Código HTTP:", "Falha ao consultar o sistema emissor: ",
      R"({"error":"e","retornoValidacao":[]})", [](TNFCEApi& a) { return a.InformacoesSistema() != nullptr; }},

@@ -34,8 +34,8 @@ TEST_F(TokenTest, ValidityAlwaysFalseEightTokensAndSevenChecks) {
 TEST_F(TokenTest, TokenKeptAndConfirmedOnEveryOperation) {
   EXPECT_TRUE(api.StatusAPI());
   EXPECT_TRUE(api.StatusAPI());
-  EXPECT_EQ(Sequencia(), (Caminhos{"/oauth/token", "/oauth/validToken", "/api/statusAPI", "/oauth/validToken",
-                                   "/api/statusAPI"}));
+  EXPECT_EQ(Sequencia(),
+            (Caminhos{"/oauth/token", "/oauth/validToken", "/api/statusAPI", "/oauth/validToken", "/api/statusAPI"}));
 }
 
 TEST_F(TokenTest, TokenRequestWithFieldsInOrderAndBasicAuthentication) {
@@ -267,8 +267,8 @@ TEST_F(TokenTest, NoSecretReachesTheLog) {
   EXPECT_FALSE(api.StatusAPI());
   const std::string tudo = Log();
   ASSERT_NE(tudo.find("Tratando falha na leitura do Json"), std::string::npos);
-  for (const char* segredo : {"tok-3f9a1c77e2", "segr3d@9", "864209", "cliente.teste@ox", "qzw",
-                              "Y2xpZW50ZS50ZXN0ZUBveDpzZWdyM2RAOQ"})
+  for (const char* segredo :
+       {"tok-3f9a1c77e2", "segr3d@9", "864209", "cliente.teste@ox", "qzw", "Y2xpZW50ZS50ZXN0ZUBveDpzZWdyM2RAOQ"})
     EXPECT_EQ(tudo.find(segredo), std::string::npos) << segredo;
 }
 

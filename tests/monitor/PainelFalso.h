@@ -29,9 +29,15 @@ class DispatcherDoTeste : public UiDispatcher {
 // Records what the controller shows.
 class PainelFalso : public IPainelView {
  public:
-  void DefineCaption(const std::string& pCaption) override { Com([&] { caption = pCaption; }); }
-  void ExibeEstado(const TEstadoTela& pEstado) override { Com([&] { estados.push_back(pEstado); }); }
-  void ExibeStatus(const std::string& pTexto) override { Com([&] { status.push_back(pTexto); }); }
+  void DefineCaption(const std::string& pCaption) override {
+    Com([&] { caption = pCaption; });
+  }
+  void ExibeEstado(const TEstadoTela& pEstado) override {
+    Com([&] { estados.push_back(pEstado); });
+  }
+  void ExibeStatus(const std::string& pTexto) override {
+    Com([&] { status.push_back(pTexto); });
+  }
   int LinhaAtual() const override {
     std::lock_guard lock(vMutex);
     return linhaAtual;
@@ -43,15 +49,27 @@ class PainelFalso : public IPainelView {
       ++grids;
     });
   }
-  void CursorJanela(bool pOcupado) override { Com([&] { cursores.push_back(pOcupado ? "janela ocupada" : "janela normal"); }); }
+  void CursorJanela(bool pOcupado) override {
+    Com([&] { cursores.push_back(pOcupado ? "janela ocupada" : "janela normal"); });
+  }
   void CursorAplicacao(bool pOcupado) override {
     Com([&] { cursores.push_back(pOcupado ? "aplicacao ocupada" : "aplicacao normal"); });
   }
-  void Oculta() override { Com([&] { visivel = false; }); }
-  void Mostra() override { Com([&] { visivel = true; }); }
-  void MoveParaCantoDaAreaDeTrabalho() override { Com([&] { ++movimentos; }); }
-  void HabilitaTmrStatus(bool pHabilitado) override { Com([&] { tmrStatus.push_back(pHabilitado); }); }
-  void HabilitaTmrFinalizaEmissor(bool pHabilitado) override { Com([&] { tmrFinalizaEmissor = pHabilitado; }); }
+  void Oculta() override {
+    Com([&] { visivel = false; });
+  }
+  void Mostra() override {
+    Com([&] { visivel = true; });
+  }
+  void MoveParaCantoDaAreaDeTrabalho() override {
+    Com([&] { ++movimentos; });
+  }
+  void HabilitaTmrStatus(bool pHabilitado) override {
+    Com([&] { tmrStatus.push_back(pHabilitado); });
+  }
+  void HabilitaTmrFinalizaEmissor(bool pHabilitado) override {
+    Com([&] { tmrFinalizaEmissor = pHabilitado; });
+  }
 
   // Reads under the lock, for a test that runs while workers may still write.
   template <class F>

@@ -15,8 +15,8 @@ struct CasoGerarLog {
 class GerarLogTest : public PanelTest, public ::testing::WithParamInterface<CasoGerarLog> {};
 
 TEST_P(GerarLogTest, OnlyTheValueOneSwitchesTheLogOn) {
-  WriteWholeFile(pasta / "Oriel.ini", std::string("[CONFIG]\nENDERECOAPI=http://10.0.0.5:8080/nfceapi\n") +
-                                          GetParam().linha + "\n");
+  WriteWholeFile(pasta / "Oriel.ini",
+                 std::string("[CONFIG]\nENDERECOAPI=http://10.0.0.5:8080/nfceapi\n") + GetParam().linha + "\n");
   Cria();
 
   EXPECT_EQ(painel->Configuracoes().EnderecoAPI, "http://10.0.0.5:8080/nfceapi");

@@ -31,8 +31,8 @@ class ValidaFinalizacaoTest : public PanelTest, public ::testing::WithParamInter
 
 TEST_P(ValidaFinalizacaoTest, AllowsTheAutomaticStartOrNot) {
   const CasoValidacao& caso = GetParam();
-  WriteWholeFile(pasta / "StatusAPI.txt", std::string("[STATUS]\nSTATUSAPI=") + caso.status + "\nDATASTATUS=" +
-                                              caso.data + "\nHORASTATUS=" + caso.hora + "\n");
+  WriteWholeFile(pasta / "StatusAPI.txt", std::string("[STATUS]\nSTATUSAPI=") + caso.status +
+                                              "\nDATASTATUS=" + caso.data + "\nHORASTATUS=" + caso.hora + "\n");
   relogio.Set(EncodeDateTime(caso.agora));
   Cria();
   painel->SetAtualizando(caso.atualizando);
@@ -54,8 +54,9 @@ TEST_F(PanelTest, YesterdaysRecordAllowsWithTheDateAndTimeLine) {
 
   EXPECT_TRUE(painel->ValidaFinalizacaoAPIManual(false));
 
-  EXPECT_EQ(log.Textos(), (std::vector<std::string>{"Valida Finalizacao APIManual.",
-                                                    "Validou Finalizacao API Manual. Data: 09/03/2026 Hora: 10:00:30"}));
+  EXPECT_EQ(log.Textos(),
+            (std::vector<std::string>{"Valida Finalizacao APIManual.",
+                                      "Validou Finalizacao API Manual. Data: 09/03/2026 Hora: 10:00:30"}));
 }
 
 TEST_F(PanelTest, WithoutARecordAllowsWithAShortLine) {

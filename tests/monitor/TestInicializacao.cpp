@@ -18,7 +18,8 @@ class StartUpTest : public ::testing::Test {
   StartUpTest() { VersaoSistema = "antes do teste"; }
 
   TAmbienteInicializacao Ambiente(int pCopias) {
-    return {pasta / "Oriel", [this, pCopias](std::string_view pNome) {
+    return {pasta / "Oriel",
+            [this, pCopias](std::string_view pNome) {
               nomesContados.emplace_back(pNome);
               return pCopias;
             },
@@ -53,11 +54,8 @@ TEST_F(StartUpTest, OnlyTheExactUpdateArgumentSkipsTheCount) {
     bool continua;
   };
   const Caso casos[] = {
-      {{"Update"}, true},
-      {{"update"}, false},
-      {{"UPDATE"}, false},
-      {{"Outro", "Update"}, false},
-      {{"Update", "Outro"}, true},
+      {{"Update"}, true},           {{"update"}, false},         {{"UPDATE"}, false},
+      {{"Outro", "Update"}, false}, {{"Update", "Outro"}, true},
   };
   for (const auto& caso : casos) {
     nomesContados.clear();

@@ -118,8 +118,8 @@ TEST_F(PanelTest, StopRequestFileEndsTheIssuerAndClosesOriel) {
   EXPECT_FALSE(painel->FinalizandoAPI());
   EXPECT_FALSE(std::filesystem::exists(pasta / "StatusAPI.txt")) << "no manual stop record on this path";
   EXPECT_EQ(tela.cursores, (std::vector<std::string>{"aplicacao ocupada", "aplicacao normal"}));
-  EXPECT_EQ(log.Textos(), (std::vector<std::string>{"Finalizando a API para atualizar a versão.",
-                                                    "Aguardando a API finalizar."}));
+  EXPECT_EQ(log.Textos(),
+            (std::vector<std::string>{"Finalizando a API para atualizar a versão.", "Aguardando a API finalizar."}));
 }
 
 TEST_F(PanelTest, AfterTheStopRequestACheckDoesNotRestartTheIssuer) {

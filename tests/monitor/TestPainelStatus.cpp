@@ -14,9 +14,9 @@ TEST_F(PanelTest, CheckWithTheAPIOnLineFillsTheGridAndShowsOnLine) {
   EXPECT_FALSE(painel->EmConsulta());
   EXPECT_FALSE(painel->AbrindoMonitor());
   EXPECT_EQ(UltimoEstado(), kTelaOnLine);
-  EXPECT_EQ(tela.status, (std::vector<std::string>{"Aguardando a inicialização do Veltra NFC-e",
-                                                   "Verificando se o sistema está on-line",
-                                                   "Verificando status das filiais", ""}));
+  EXPECT_EQ(tela.status,
+            (std::vector<std::string>{"Aguardando a inicialização do Veltra NFC-e",
+                                      "Verificando se o sistema está on-line", "Verificando status das filiais", ""}));
 
   ASSERT_EQ(tela.linhas.size(), 3u);
   EXPECT_EQ(tela.linhas[1].Status, "Contingência Off-Line");

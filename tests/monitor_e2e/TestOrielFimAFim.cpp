@@ -35,12 +35,14 @@ TEST(OrielEndToEndTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest
   ASSERT_TRUE(oriel.Iniciou());
 
   ASSERT_TRUE(EsperaAte([&] { return pasta.EmissoresRodando() > 0; }, kPrazoPrimeiraVerificacao))
-      << "Oriel did not start the issuer. Log:\n" << pasta.LogOriel();
+      << "Oriel did not start the issuer. Log:\n"
+      << pasta.LogOriel();
   EXPECT_TRUE(Contem(pasta.LogOriel(), "Executando API pelo VerificaStatusAPI (Indisponivel)"));
   EXPECT_TRUE(Contem(pasta.LogOriel(), "Executando API: " + (pasta / "fiscald.exe").string()));
 
   ASSERT_TRUE(EsperaAte([&] { return Contem(pasta.LogOriel(), "retornoStatusEmissao: 2"); }, kPrazoPrimeiraVerificacao))
-      << "the branches never reached the panel. Log:\n" << pasta.LogOriel();
+      << "the branches never reached the panel. Log:\n"
+      << pasta.LogOriel();
   const std::string logOnLine = pasta.LogOriel();
   EXPECT_TRUE(Contem(logOnLine, "TStatusAPI.Disponivel"));
   EXPECT_EQ(pasta.EmissoresRodando(), 1);

@@ -40,8 +40,9 @@ TEST_F(ConfigMonitorViewTest, LayoutCaptionsAndTexts) {
   auto& grupo = Controle<QGroupBox>("grpAPI");
   EXPECT_EQ(grupo.title(), QString::fromUtf8("Comunicação com o Veltra NFC-e"));
   const QString exemplo = Controle<QLabel>("Label1").text();
-  EXPECT_TRUE(QRegularExpression(QString::fromUtf8(
-                                     "^Endereço \\(ex: http://(10|172\\.(1[6-9]|2\\d|3[01])|192\\.168)(\\.\\d{1,3})+:8080/nfceapi$"))
+  EXPECT_TRUE(QRegularExpression(
+                  QString::fromUtf8(
+                      "^Endereço \\(ex: http://(10|172\\.(1[6-9]|2\\d|3[01])|192\\.168)(\\.\\d{1,3})+:8080/nfceapi$"))
                   .match(exemplo)
                   .hasMatch())
       << exemplo.toStdString();

@@ -89,8 +89,12 @@ TEST_F(PainelViewTest, GridShowsTheSixColumnsReadOnlyWholeRowsOutOfTabOrder) {
   const struct {
     const char* titulo;
     int largura;
-  } colunas[] = {{"CNPJ", 100},          {"Filial", 244},          {"Status Emissão", 109},
-                 {"Tipo de Ambiente", 89}, {"Venc. Certificado", 101}, {"Qtde. Contingencia", 0}};
+  } colunas[] = {{"CNPJ", 100},
+                 {"Filial", 244},
+                 {"Status Emissão", 109},
+                 {"Tipo de Ambiente", 89},
+                 {"Venc. Certificado", 101},
+                 {"Qtde. Contingencia", 0}};
   ASSERT_EQ(grade.model()->columnCount(), 6);
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(colunas[i].titulo);
@@ -125,9 +129,8 @@ TEST_F(PainelViewTest, GridRowsCarryTheirTextsColoursAndSelectedRow) {
     int linha, coluna;
     QVariant cor;
   } cores[] = {
-      {0, 2, QColor(Qt::green)},  {0, 3, QColor(Qt::green)},  {1, 2, QColor(Qt::yellow)},
-      {1, 3, QColor(Qt::yellow)}, {2, 2, QVariant()},         {2, 3, QVariant()},
-      {0, 0, QVariant()},         {1, 1, QVariant()},
+      {0, 2, QColor(Qt::green)}, {0, 3, QColor(Qt::green)}, {1, 2, QColor(Qt::yellow)}, {1, 3, QColor(Qt::yellow)},
+      {2, 2, QVariant()},        {2, 3, QVariant()},        {0, 0, QVariant()},         {1, 1, QVariant()},
   };
   for (const auto& c : cores) {
     SCOPED_TRACE(testing::Message() << "linha " << c.linha << " coluna " << c.coluna);

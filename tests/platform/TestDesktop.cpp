@@ -24,9 +24,9 @@ class TelaVirtual {
       const int numero = 200 + static_cast<int>(semente() % 5000);
       const std::string soquete = "/tmp/.X11-unix/X" + std::to_string(numero);
       if (access(soquete.c_str(), F_OK) == 0) continue;
-      servidor_ = std::make_unique<ProcessoFilho>("/usr/bin/Xvfb", std::vector<std::string>{
-                                                                        ":" + std::to_string(numero), "-nolisten",
-                                                                        "tcp", "-screen", "0", "320x240x24"});
+      servidor_ = std::make_unique<ProcessoFilho>(
+          "/usr/bin/Xvfb",
+          std::vector<std::string>{":" + std::to_string(numero), "-nolisten", "tcp", "-screen", "0", "320x240x24"});
       if (!EsperaAte([&] { return access(soquete.c_str(), F_OK) == 0 || !servidor_->Rodando(); }, 20s) ||
           !servidor_->Rodando()) {
         servidor_.reset();

@@ -47,7 +47,8 @@ TEST(IniFileTest, ReadsWithProfileSemantics) {
       {"OUTRA", "CHAVE", "outra"},
       {"Ausente", "x", "padrão"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "padrão"), c.expected) << c.section << "/" << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "padrão"), c.expected) << c.section << "/" << c.key;
   EXPECT_TRUE(ini.ValueExists("config", "EMPTY"));
   EXPECT_FALSE(ini.ValueExists("config", "nada"));
   EXPECT_TRUE(ini.SectionExists("outra"));
@@ -127,7 +128,8 @@ void EsperaTodasAsChaves(const std::filesystem::path& file, int escritores) {
   int faltam = 0;
   for (int e = 0; e < escritores; ++e)
     for (int i = 0; i < kChavesPorEscritor; ++i)
-      if (ini.ReadString("E" + std::to_string(e), "K" + std::to_string(i), "") != std::to_string(e * 1000 + i)) ++faltam;
+      if (ini.ReadString("E" + std::to_string(e), "K" + std::to_string(i), "") != std::to_string(e * 1000 + i))
+        ++faltam;
   EXPECT_EQ(faltam, 0) << "of " << escritores * kChavesPorEscritor << " keys";
   // No temporary file is left beside the settings.
   int arquivos = 0;

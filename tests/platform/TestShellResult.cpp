@@ -44,8 +44,8 @@ TEST(StartProgramDetachedResultTest, EachWayAStartFailsHasItsNumber) {
   TempDir pasta;
   using std::filesystem::perms;
   const auto semExecucao = Arquivo(pasta, "semexecucao", "#!/bin/sh\n", perms::owner_read | perms::owner_write);
-  const auto naoPrograma = Arquivo(pasta, "naoprograma", std::string("\x01\x02\x03 não é um programa", 24),
-                                   perms::owner_all);
+  const auto naoPrograma =
+      Arquivo(pasta, "naoprograma", std::string("\x01\x02\x03 não é um programa", 24), perms::owner_all);
   // Root may run a file without the execute bit only when some execute bit is set; none is.
   const struct {
     std::string Programa;

@@ -128,8 +128,7 @@ TEST_F(KindlerEndToEndTest, InstallWritesTheUnitToTheGivenFolderAndUninstallRemo
   const std::string texto = ReadWholeFile(unidade);
   for (const std::string& linha : std::vector<std::string>{
            "Description=Veltra NFC-e Starter\n", "Type=oneshot\n", "KillMode=process\n", "WantedBy=multi-user.target\n",
-        "After=postgresql.service\n", "Requires=postgresql.service\n",
-        "ExecStart=\"" + Kindler().string() + "\"\n"})
+           "After=postgresql.service\n", "Requires=postgresql.service\n", "ExecStart=\"" + Kindler().string() + "\"\n"})
     EXPECT_NE(texto.find(linha), std::string::npos) << linha << " in\n" << texto;
   EXPECT_NE(instalacao.Saida.find("instalado"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(pasta_ / "log")) << "installing starts nothing";

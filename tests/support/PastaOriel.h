@@ -32,15 +32,14 @@ class PastaOriel {
     EncerraSobrasDeTestesInterrompidos();
     std::filesystem::copy_file(ORIEL_EXE, Oriel());
     std::filesystem::copy_file(FISCALD_EXE, pasta_ / "fiscald.exe");
-    WriteWholeFile(pasta_ / "Implantacao.ini", "[API]\nCLIENTE=e2e-" + TextoAleatorio(10) + "\nSEGREDO=" +
-                                                   TextoAleatorio(24) + "\nUSUARIO=op" + TextoAleatorio(6) +
-                                                   "\nSENHA=" + TextoAleatorio(12) +
-                                                   "\n\n[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=" +
-                                                   PedidoDeParada().string() + "\n");
-    std::filesystem::permissions(pasta_ / "Implantacao.ini", std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::owner_write);
-    WriteWholeFile(pasta_ / "Oriel.ini", "[CONFIG]\nENDERECOAPI=http://127.0.0.1:" + std::to_string(porta_) +
-                                             "/nfceapi\nGERARLOG=1\n");
+    WriteWholeFile(pasta_ / "Implantacao.ini",
+                   "[API]\nCLIENTE=e2e-" + TextoAleatorio(10) + "\nSEGREDO=" + TextoAleatorio(24) + "\nUSUARIO=op" +
+                       TextoAleatorio(6) + "\nSENHA=" + TextoAleatorio(12) +
+                       "\n\n[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=" + PedidoDeParada().string() + "\n");
+    std::filesystem::permissions(pasta_ / "Implantacao.ini",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    WriteWholeFile(pasta_ / "Oriel.ini",
+                   "[CONFIG]\nENDERECOAPI=http://127.0.0.1:" + std::to_string(porta_) + "/nfceapi\nGERARLOG=1\n");
     WriteWholeFile(pasta_ / "fiscald.ini", "[SERVIDOR]\nPORTA=" + std::to_string(porta_) + "\n");
   }
 

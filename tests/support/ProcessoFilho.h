@@ -55,13 +55,13 @@ class ProcessoFilho {
     if (opcoes.ArquivoSaida.empty())
       posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
     else
-      posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, opcoes.ArquivoSaida.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, opcoes.ArquivoSaida.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
     if (opcoes.ArquivoErros.empty())
       posix_spawn_file_actions_adddup2(&acoes, STDOUT_FILENO, STDERR_FILENO);
     else
-      posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, opcoes.ArquivoErros.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, opcoes.ArquivoErros.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
     if (!opcoes.PastaTrabalho.empty()) posix_spawn_file_actions_addchdir_np(&acoes, opcoes.PastaTrabalho.c_str());
     // Nothing else of the test's crosses over: a child the test fails to end must not keep a file,
     // socket or lock of the test open.
@@ -107,8 +107,7 @@ class ProcessoFilho {
   // Everything written to standard output and not yet taken, until it closes (or `limite` passes).
   std::string SaidaCompleta(std::chrono::milliseconds limite = std::chrono::seconds(20)) {
     const auto prazo = std::chrono::steady_clock::now() + limite;
-    while (LeSaida(prazo)) {
-    }
+    while (LeSaida(prazo)) {}
     return std::exchange(lido_, {});
   }
 

@@ -170,8 +170,9 @@ class ScriptedHttpServer {
       const std::string pair = body.substr(start, end - start);
       const std::size_t equals = pair.find('=');
       if (!pair.empty())
-        fields.emplace_back(httplib::detail::decode_url(pair.substr(0, equals), true),
-                            equals == std::string::npos ? "" : httplib::detail::decode_url(pair.substr(equals + 1), true));
+        fields.emplace_back(
+            httplib::detail::decode_url(pair.substr(0, equals), true),
+            equals == std::string::npos ? "" : httplib::detail::decode_url(pair.substr(equals + 1), true));
       start = end + 1;
     }
     return fields;

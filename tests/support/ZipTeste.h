@@ -14,9 +14,9 @@
 struct EntradaZip {
   std::string Nome;
   std::string Conteudo;
-  std::time_t Modificacao = 0;   // 0: left to libzip
-  bool LinkSimbolico = false;     // recorded as a Unix symbolic link whose target is the content
-  bool Armazenada = false;        // stored without compression, so its bytes can be found in the archive
+  std::time_t Modificacao = 0;  // 0: left to libzip
+  bool LinkSimbolico = false;   // recorded as a Unix symbolic link whose target is the content
+  bool Armazenada = false;      // stored without compression, so its bytes can be found in the archive
 };
 
 // Writes a ZIP archive with these entries, in order, names exactly as given.

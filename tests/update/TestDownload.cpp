@@ -69,8 +69,8 @@ class DownloadTlsRefused : public DownloadTest, public ::testing::WithParamInter
 TEST_P(DownloadTlsRefused, OneSslErrorLineAndFalse) {
   const CasoTls& caso = GetParam();
   AutoridadeTeste estranha("CA estranha");
-  (caso.AutoridadeEstranha ? estranha : ca).EmiteServidor(caso.NomesDoCertificado, pasta / "caso.pem",
-                                                          pasta / "caso.key");
+  (caso.AutoridadeEstranha ? estranha : ca)
+      .EmiteServidor(caso.NomesDoCertificado, pasta / "caso.pem", pasta / "caso.key");
   ServidorHttpsTeste servidor(pasta / "caso.pem", pasta / "caso.key", {caso.VersaoMinima, caso.VersaoMaxima});
   servidor.Publica("/documentos/VeltraNFCe/pacote.zip", "conteudo");
 

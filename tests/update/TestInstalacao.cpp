@@ -55,8 +55,9 @@ TEST_F(InstallationTest, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInst
 
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_TRUE(fs::exists(Novo()));
-  EXPECT_EQ(Conta("DEBUG", "Resultado da comparação de datas dos executáveis: O executável local é mais novo do que "
-                           "o executável baixado. Executável local já está atualizado."),
+  EXPECT_EQ(Conta("DEBUG",
+                  "Resultado da comparação de datas dos executáveis: O executável local é mais novo do que "
+                  "o executável baixado. Executável local já está atualizado."),
             2);
   EXPECT_EQ(Conta("DEBUG", "Processo de atualização não será realizado."), 1);
   EsperaResultadosLimpos();
@@ -72,7 +73,8 @@ TEST_F(InstallationTest, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
   EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
 
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
-  EXPECT_EQ(fs::status(Instalado()).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(fs::status(Instalado()).permissions(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_EQ(std::chrono::system_clock::to_time_t(*platform::FileModificationTime(Instalado())), kMomentoDoPacote + 2);
   EXPECT_EQ(ReadWholeFile(Backup()), "versao instalada");
   EXPECT_FALSE(fs::exists(Novo()));

@@ -7,8 +7,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMp2032Ini =
-    "[Sistema]\r\nLog=0\r\nPath=C:\\\r\nControlePorta=1\r\nSetComando=0\r\nIniciaPortaMS=0";
+const std::string kMp2032Ini = "[Sistema]\r\nLog=0\r\nPath=C:\\\r\nControlePorta=1\r\nSetComando=0\r\nIniciaPortaMS=0";
 
 // Reaches the single-file step, whose overwrite rules the carried file shows.
 class RecursosAcessiveis : public TRecursosService {
@@ -59,8 +58,7 @@ TEST_F(RecursosTest, FileThatCannotBeDeletedStaysWithoutAnError) {
 }
 
 TEST_F(RecursosTest, MissingResourceAndUnwritableFileReachTheCaller) {
-  EXPECT_THROW(recursos.ExtraiRecurso((pasta / "libeay32.dll").string(), "LIBEAY32DLL", "DLLFILE", true),
-               EResNotFound);
+  EXPECT_THROW(recursos.ExtraiRecurso((pasta / "libeay32.dll").string(), "LIBEAY32DLL", "DLLFILE", true), EResNotFound);
   EXPECT_THROW(recursos.ExtraiRecurso((pasta / "mp2032.ini").string(), "MP2032INI", "DLLFILE", false), EResNotFound);
   WriteWholeFile(pasta / "arquivo", "não é pasta");
   EXPECT_THROW(recursos.ExtraiRecurso((pasta / "arquivo/mp2032.ini").string(), "MP2032INI", "TEXTFILE", false),

@@ -84,8 +84,10 @@ TEST_F(VerificaTest, NewerPackageDownloadedUnpackedAndDeletedWithAllFlagsSet) {
   EXPECT_EQ(ReadWholeFile(VersoesN() / "fiscald.exe"), "issuer novo");
   EXPECT_FALSE(fs::exists(VersoesN() / "fiscald-2.zip"));
   const std::string endereco = servidor.Url("/documentos/VeltraNFCe/fiscald-2.zip");
-  EXPECT_EQ(Conta("DEBUG", "A Versão Web é mais nova que a Versão Local. Complemento: ATUALIZACAO_API. "
-                           "Realizando download: " + endereco),
+  EXPECT_EQ(Conta("DEBUG",
+                  "A Versão Web é mais nova que a Versão Local. Complemento: ATUALIZACAO_API. "
+                  "Realizando download: " +
+                      endereco),
             1);
   EXPECT_TRUE(Linhas("ERRO").empty());
 }

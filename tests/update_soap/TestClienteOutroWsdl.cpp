@@ -108,8 +108,9 @@ TEST_F(OtherWsdlClientTest, TheAnswerIsReadWithUnqualifiedNamesIntoEveryField) {
 TEST_F(OtherWsdlClientTest, AnAnswerWithoutItemOrWithANilItemIsNoItemAndNoError) {
   for (const std::string& corpo :
        {std::string(R"(<r:RespostaVersao xmlns:r="urn:exemplo:servico"/>)"),
-        std::string(R"(<r:RespostaVersao xmlns:r="urn:exemplo:servico" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">)"
-                    R"(<item i:nil="true"/></r:RespostaVersao>)")}) {
+        std::string(
+            R"(<r:RespostaVersao xmlns:r="urn:exemplo:servico" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">)"
+            R"(<item i:nil="true"/></r:RespostaVersao>)")}) {
     servidor_.Answer(kCaminhoServico, 200, Envelope(corpo), "text/xml");
     EXPECT_EQ(Chama(), nullptr) << corpo;
   }

@@ -52,8 +52,8 @@ TEST(ImportedSchemas, RelativeSchemaLocationsAreResolvedAgainstTheDocumentThatNa
   std::vector<std::string> lidos;
   for (const RecordedRequest& pedido : servidor.Requests())
     if (pedido.method == "GET") lidos.push_back(pedido.path + (pedido.query.empty() ? "" : "?" + pedido.query));
-  EXPECT_EQ(lidos, (std::vector<std::string>{std::string(kCaminhoServico) + "?wsdl", std::string(kCaminhoServico) + "?xsd=1",
-                                             "/tipos/comum/modelo.xsd"}));
+  EXPECT_EQ(lidos, (std::vector<std::string>{std::string(kCaminhoServico) + "?wsdl",
+                                             std::string(kCaminhoServico) + "?xsd=1", "/tipos/comum/modelo.xsd"}));
 }
 
 }  // namespace

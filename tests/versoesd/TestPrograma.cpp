@@ -22,9 +22,9 @@ TEST(VersoesdProgram, HelpExplainsTheOptionsAndExitsWithZero) {
   const std::string saida = processo.SaidaCompleta();
   EXPECT_EQ(processo.EsperaTermino(kLimite), 0);
   EXPECT_TRUE(saida.starts_with("versoesd - ")) << saida;
-  for (const char* texto : {"--port", "--download-port", "--folder", "--cert", "--key", "versoesd-publicacoes.json",
-                            "/tarvosync/services/WebServiceIntegrador?wsdl", "/documentos/", "versoesd-ca.pem",
-                            "Exemplo"})
+  for (const char* texto :
+       {"--port", "--download-port", "--folder", "--cert", "--key", "versoesd-publicacoes.json",
+        "/tarvosync/services/WebServiceIntegrador?wsdl", "/documentos/", "versoesd-ca.pem", "Exemplo"})
     EXPECT_NE(saida.find(texto), std::string::npos) << texto;
 }
 
@@ -59,14 +59,14 @@ TEST(VersoesdProgram, ServesBothPortsAnnouncedInOrderRefusesASecondCopyWithCodeT
   const auto portaDownload = processo.EsperaLinha("https listening on 127.0.0.1:", kLimite);
   ASSERT_TRUE(portaDownload.has_value());
 
-  const ResultadoHttps resultado =
-      BaixaHttps("https://localhost:" + *portaDownload + "/documentos/fiscald/fiscald.zip", pasta / kArquivoCertificadoCa);
+  const ResultadoHttps resultado = BaixaHttps("https://localhost:" + *portaDownload + "/documentos/fiscald/fiscald.zip",
+                                              pasta / kArquivoCertificadoCa);
   EXPECT_TRUE(resultado.Concluida) << resultado.Erro;
   EXPECT_EQ(resultado.Corpo, "pacote");
 
   for (const auto& [opcao, valor] : {std::pair{"--port", *porta}, {"--download-port", *portaDownload}}) {
-    ProcessoFilho segunda(VERSOESD_EXE, {"--folder", pasta.path().string(), "--port", "0", "--download-port", "0",
-                                         opcao, valor});
+    ProcessoFilho segunda(VERSOESD_EXE,
+                          {"--folder", pasta.path().string(), "--port", "0", "--download-port", "0", opcao, valor});
     ASSERT_TRUE(segunda.Iniciou());
     EXPECT_EQ(segunda.EsperaTermino(kLimite), 3) << opcao;
   }
@@ -88,9 +88,8 @@ TEST(VersoesdProgram, ADamagedCertificateGivenEndsWithCodeOneNamingTheFile) {
   WriteWholeFile(pasta / "site-chave.pem", outro.Chave);
   WriteWholeFile(pasta / "outro.pem", outro.Certificado);
   WriteWholeFile(pasta / "chave-errada.pem", autoridade.Chave);
-  const std::pair<const char*, const char*> casos[] = {{"site.pem", "site-chave.pem"},
-                                                       {"outro.pem", "chave-errada.pem"},
-                                                       {"outro.pem", "falta.pem"}};
+  const std::pair<const char*, const char*> casos[] = {
+      {"site.pem", "site-chave.pem"}, {"outro.pem", "chave-errada.pem"}, {"outro.pem", "falta.pem"}};
   for (const auto& [certificado, chave] : casos) {
     ProcessoFilho processo(VERSOESD_EXE, {"--folder", pasta.path().string(), "--port", "0", "--download-port", "0",
                                           "--cert", (pasta / certificado).string(), "--key", (pasta / chave).string()});

@@ -37,6 +37,6 @@ void ExigePastaExistente(const std::string& opcao, const std::string& pasta);
 constexpr int kPortaMaxima = 65535;
 
 // Exit codes shared by the stand-ins, so a script tells the causes apart the same way for each.
-constexpr int kSaidaFalha = 1;          // an unexpected failure while serving
+constexpr int kSaidaFalha = 1;                           // an unexpected failure while serving
 constexpr int kSaidaOpcaoInvalida = kSaidaUsoIncorreto;  // an option or setting that cannot be used
-constexpr int kSaidaSemPorta = 3;       // the port could not be opened; nothing was changed
+constexpr int kSaidaSemPorta = 3;                        // the port could not be opened; nothing was changed

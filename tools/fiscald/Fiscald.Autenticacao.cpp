@@ -37,7 +37,8 @@ std::optional<std::string> DecodificaBase64(std::string_view texto) {
 std::optional<std::string_view> CredenciaisDoEsquema(std::string_view cabecalho, std::string_view esquema) {
   if (cabecalho.size() <= esquema.size() || cabecalho[esquema.size()] != ' ') return std::nullopt;
   for (std::size_t i = 0; i < esquema.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(cabecalho[i])) != std::tolower(static_cast<unsigned char>(esquema[i]))) {
+    if (std::tolower(static_cast<unsigned char>(cabecalho[i])) !=
+        std::tolower(static_cast<unsigned char>(esquema[i]))) {
       return std::nullopt;
     }
   }
@@ -72,8 +73,8 @@ bool SegredoConfere(std::string_view recebido, std::string_view configurado) {
   if (configurado.empty()) return false;
   unsigned diferenca = recebido.size() == configurado.size() ? 0u : 1u;
   for (std::size_t i = 0; i < recebido.size(); ++i) {
-    diferenca |= static_cast<unsigned char>(recebido[i]) ^
-                 static_cast<unsigned char>(configurado[i % configurado.size()]);
+    diferenca |=
+        static_cast<unsigned char>(recebido[i]) ^ static_cast<unsigned char>(configurado[i % configurado.size()]);
   }
   return diferenca == 0;
 }

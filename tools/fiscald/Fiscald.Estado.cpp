@@ -55,7 +55,8 @@ TEstadoEmissor EstadoDeJson(const std::string& texto) {
   if (!json.is_object()) throw std::runtime_error("o conteúdo deve ser um objeto JSON");
   TEstadoEmissor estado;
   estado.Versao = json.value("versao", estado.Versao);
-  estado.MelhorHorarioAtualizacaoSistema = json.value("melhorHorarioAtualizacaoSistema", estado.MelhorHorarioAtualizacaoSistema);
+  estado.MelhorHorarioAtualizacaoSistema =
+      json.value("melhorHorarioAtualizacaoSistema", estado.MelhorHorarioAtualizacaoSistema);
   estado.ProcessosEmExecucao = json.value("processosEmExecucao", estado.ProcessosEmExecucao);
   estado.Processos = json.value("processos", estado.Processos);
   const Json filiais = json.value("filiais", Json::array());
@@ -111,8 +112,8 @@ TEstadoEmissor TArquivoEstado::Atual() {
     try {
       vUltimoLido = EstadoDeJson(*conteudo);
     } catch (const std::exception& erro) {
-      problema = "Arquivo de estado inválido (" + vArquivo.string() + "): " + erro.what() +
-                 ". Mantido o último estado lido.";
+      problema =
+          "Arquivo de estado inválido (" + vArquivo.string() + "): " + erro.what() + ". Mantido o último estado lido.";
     }
   } else {
     problema = "Arquivo de estado não encontrado (" + vArquivo.string() + "). Mantido o último estado lido.";

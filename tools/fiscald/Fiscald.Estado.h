@@ -15,8 +15,8 @@
 struct TFilial {
   std::string Cnpj;
   std::string Empresa;
-  int StatusEmissao = 1;  // 1 normal emission, 2 off-line contingency
-  int TipoAmbiente = 2;   // 1 production, 2 homologation
+  int StatusEmissao = 1;              // 1 normal emission, 2 off-line contingency
+  int TipoAmbiente = 2;               // 1 production, 2 homologation
   std::string VencimentoCertificado;  // "dd/mm/yyyy"
   int QuantidadeNotasContingencia = 0;
 

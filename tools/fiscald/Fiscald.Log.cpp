@@ -12,7 +12,8 @@ TLogFiscald::TLogFiscald(const std::filesystem::path& pasta, const Clock& relogi
     : vArquivo(pasta / kPastaLogFiscald / kArquivoLogFiscald), vRelogio(relogio) {
   std::error_code erro;
   std::filesystem::create_directories(vArquivo.parent_path(), erro);
-  if (erro) std::cerr << "fiscald: não foi possível criar a pasta " << vArquivo.parent_path() << ": " << erro.message() << '\n';
+  if (erro)
+    std::cerr << "fiscald: não foi possível criar a pasta " << vArquivo.parent_path() << ": " << erro.message() << '\n';
 }
 
 void TLogFiscald::Escreve(std::string_view nivel, std::string_view texto) {

@@ -12,8 +12,7 @@ constexpr int kValidadeMaxima = std::numeric_limits<int>::max();
 }  // namespace
 
 TArgumentosFiscald LeArgumentos(const std::vector<std::string>& argumentos) {
-  const TLinhaDeComando linha =
-      LeLinhaDeComando(argumentos, {"--port", "--base-path", "--folder", "--token-lifetime"});
+  const TLinhaDeComando linha = LeLinhaDeComando(argumentos, {"--port", "--base-path", "--folder", "--token-lifetime"});
   TArgumentosFiscald lidos;
   lidos.Porta = linha.Valor("--port");
   lidos.CaminhoBase = linha.Valor("--base-path");

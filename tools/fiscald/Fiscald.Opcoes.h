@@ -10,9 +10,9 @@
 // How one run of the stand-in issuer is set up: built-in defaults, then "fiscald.ini" in its
 // folder, then the command line, each overriding the one before.
 struct TOpcoesFiscald {
-  int Porta = 8080;                    // 0: any free port, announced on standard output
+  int Porta = 8080;  // 0: any free port, announced on standard output
   std::string CaminhoBase = "/nfceapi";
-  std::filesystem::path Pasta;         // Implantacao.ini, fiscald.ini, the state file and the log
+  std::filesystem::path Pasta;  // Implantacao.ini, fiscald.ini, the state file and the log
   int ValidadeTokenSegundos = 3600;
 };
 

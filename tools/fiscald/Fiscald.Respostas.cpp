@@ -9,9 +9,7 @@ namespace {
 constexpr const char* kTipoJson = "application/json;charset=UTF-8";
 constexpr std::string_view kCorpoNaoJson = "O corpo da requisição não é um JSON válido.";
 
-bool EhBranco(const std::string& texto) {
-  return texto.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool EhBranco(const std::string& texto) { return texto.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
 

@@ -155,8 +155,7 @@ void ConfiguraRotas(httplib::Server& servidor, TContextoFiscald& ctx, const std:
       std::rethrow_exception(erro);
     } catch (const std::exception& e) {
       motivo = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     ctx.Log.Erro("Falha ao atender " + req.method + " " + req.path + ": " + motivo);
     RespondeErro(res, 500, "server_error", "Erro interno do servidor.");
   });

@@ -24,8 +24,10 @@ TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log)
   }
   TImplantacao implantacao = TImplantacao::Carrega(arquivo, LogSistema);
   std::string faltando;
-  for (const auto& [chave, valor] : {std::pair{"CLIENTE", &implantacao.API.Cliente}, {"SEGREDO", &implantacao.API.Segredo},
-                                     {"USUARIO", &implantacao.API.Usuario}, {"SENHA", &implantacao.API.Senha}}) {
+  for (const auto& [chave, valor] : {std::pair{"CLIENTE", &implantacao.API.Cliente},
+                                     {"SEGREDO", &implantacao.API.Segredo},
+                                     {"USUARIO", &implantacao.API.Usuario},
+                                     {"SENHA", &implantacao.API.Senha}}) {
     if (valor->empty()) faltando += (faltando.empty() ? "" : ", ") + std::string(chave);
   }
   if (!faltando.empty()) {

@@ -73,8 +73,8 @@ PonteiroX509 NovoCertificado(EVP_PKEY* chave, const std::string& nomeComum, long
             X509_gmtime_adj(X509_getm_notAfter(certificado.get()), validadeSegundos) != nullptr,
         "a validade");
   X509_NAME* sujeito = X509_get_subject_name(certificado.get());
-  Exige(X509_NAME_add_entry_by_txt(sujeito, "O", MBSTRING_UTF8,
-                                   reinterpret_cast<const unsigned char*>("Oriel (teste)"), -1, -1, 0) == 1 &&
+  Exige(X509_NAME_add_entry_by_txt(sujeito, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("Oriel (teste)"),
+                                   -1, -1, 0) == 1 &&
             X509_NAME_add_entry_by_txt(sujeito, "CN", MBSTRING_UTF8,
                                        reinterpret_cast<const unsigned char*>(nomeComum.c_str()), -1, -1, 0) == 1,
         "o nome " + nomeComum);
@@ -95,8 +95,7 @@ std::string PemDe(const std::function<int(BIO*)>& escreve) {
 }
 
 TCertificadoPem ParaPem(X509* certificado, EVP_PKEY* chave) {
-  return {PemDe([&](BIO* saida) { return PEM_write_bio_X509(saida, certificado); }),
-          PemDe([&](BIO* saida) {
+  return {PemDe([&](BIO* saida) { return PEM_write_bio_X509(saida, certificado); }), PemDe([&](BIO* saida) {
             return PEM_write_bio_PrivateKey(saida, chave, nullptr, nullptr, 0, nullptr, nullptr);
           })};
 }
@@ -109,8 +108,9 @@ Bio BioDeTexto(const std::string& texto) {
 
 // "127.0.0.1" and "::1" are addresses; anything else is a host name.
 bool EhEnderecoIp(const std::string& nome) {
-  return nome.find(':') != std::string::npos ||
-         (!nome.empty() && std::all_of(nome.begin(), nome.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); }));
+  return nome.find(':') != std::string::npos || (!nome.empty() && std::all_of(nome.begin(), nome.end(), [](char c) {
+           return c == '.' || (c >= '0' && c <= '9');
+         }));
 }
 
 std::string LeArquivo(const std::filesystem::path& arquivo) {
@@ -145,7 +145,8 @@ TCertificadoPem TCertificadoPem::Le(const std::filesystem::path& arquivoCertific
   TCertificadoPem pem{LeArquivo(arquivoCertificado), LeArquivo(arquivoChave)};
   // Parsed once here, so a damaged file is reported by name instead of failing the server later.
   const PonteiroX509 certificado(PEM_read_bio_X509(BioDeTexto(pem.Certificado).get(), nullptr, nullptr, nullptr));
-  if (!certificado) throw ECertificado(arquivoCertificado.string() + " não contém um certificado PEM: " + ErrosOpenSsl());
+  if (!certificado)
+    throw ECertificado(arquivoCertificado.string() + " não contém um certificado PEM: " + ErrosOpenSsl());
   const PonteiroChave chave(PEM_read_bio_PrivateKey(BioDeTexto(pem.Chave).get(), nullptr, nullptr, nullptr));
   if (!chave) throw ECertificado(arquivoChave.string() + " não contém uma chave privada PEM: " + ErrosOpenSsl());
   if (X509_check_private_key(certificado.get(), chave.get()) != 1) {
@@ -169,7 +170,8 @@ TCertificadoPem EmiteCertificadoServidor(const TCertificadoPem& autoridade, cons
   if (nomes.empty()) throw ECertificado("um certificado de servidor precisa de pelo menos um nome.");
   const PonteiroX509 emissor(PEM_read_bio_X509(BioDeTexto(autoridade.Certificado).get(), nullptr, nullptr, nullptr));
   Exige(emissor != nullptr, "ler o certificado da autoridade");
-  const PonteiroChave chaveEmissor(PEM_read_bio_PrivateKey(BioDeTexto(autoridade.Chave).get(), nullptr, nullptr, nullptr));
+  const PonteiroChave chaveEmissor(
+      PEM_read_bio_PrivateKey(BioDeTexto(autoridade.Chave).get(), nullptr, nullptr, nullptr));
   Exige(chaveEmissor != nullptr, "ler a chave da autoridade");
 
   const PonteiroChave chave = NovaChave();
@@ -177,7 +179,8 @@ TCertificadoPem EmiteCertificadoServidor(const TCertificadoPem& autoridade, cons
   Exige(X509_set_issuer_name(certificado.get(), X509_get_subject_name(emissor.get())) == 1, "o emissor");
   std::string nomesAlternativos;
   for (const std::string& nome : nomes) {
-    nomesAlternativos += (nomesAlternativos.empty() ? "" : ",") + std::string(EhEnderecoIp(nome) ? "IP:" : "DNS:") + nome;
+    nomesAlternativos +=
+        (nomesAlternativos.empty() ? "" : ",") + std::string(EhEnderecoIp(nome) ? "IP:" : "DNS:") + nome;
   }
   AcrescentaExtensao(certificado.get(), emissor.get(), NID_basic_constraints, "critical,CA:FALSE");
   AcrescentaExtensao(certificado.get(), emissor.get(), NID_key_usage, "critical,digitalSignature");

@@ -11,8 +11,8 @@ class TLogArquivo;
 // How one run of the stand-in update site is set up: built-in defaults, then the folder's
 // "Implantacao.ini" for the namespaces, then the command line.
 struct TOpcoesVersoesd {
-  int Porta = 32100;          // the version service (WSDL and SOAP), plain HTTP; 0: any free port
-  int PortaDownload = 32443;  // the HTTPS download site; 0: any free port
+  int Porta = 32100;            // the version service (WSDL and SOAP), plain HTTP; 0: any free port
+  int PortaDownload = 32443;    // the HTTPS download site; 0: any free port
   std::filesystem::path Pasta;  // publications file, documentos/, test CA and log
   // The site's certificate and key given by the caller; both empty: one is issued at start.
   std::filesystem::path ArquivoCertificado;

@@ -11,9 +11,12 @@ using Json = nlohmann::ordered_json;
 
 // Key of the file ↔ field, for the texts; the integers and the required keys are handled apart.
 const std::pair<const char*, std::string TPublicacao::*> kTextosOpcionais[] = {
-    {"extensao", &TPublicacao::Extensao},       {"observacao", &TPublicacao::Observacao},
-    {"data_alteracao", &TPublicacao::DataAlteracao}, {"local_arquivo", &TPublicacao::LocalArquivo},
-    {"funcionario", &TPublicacao::Funcionario}, {"login", &TPublicacao::Login},
+    {"extensao", &TPublicacao::Extensao},
+    {"observacao", &TPublicacao::Observacao},
+    {"data_alteracao", &TPublicacao::DataAlteracao},
+    {"local_arquivo", &TPublicacao::LocalArquivo},
+    {"funcionario", &TPublicacao::Funcionario},
+    {"login", &TPublicacao::Login},
     {"falha", &TPublicacao::Falha},
 };
 const std::pair<const char*, std::string TPublicacao::*> kTextosObrigatorios[] = {

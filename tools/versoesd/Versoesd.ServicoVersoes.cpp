@@ -24,10 +24,17 @@ std::string EscapaAtributo(const std::string& texto) {
   std::string escapado;
   for (char c : texto) {
     switch (c) {
-      case '&': escapado += "&amp;"; break;
-      case '<': escapado += "&lt;"; break;
-      case '"': escapado += "&quot;"; break;
-      default: escapado += c;
+      case '&':
+        escapado += "&amp;";
+        break;
+      case '<':
+        escapado += "&lt;";
+        break;
+      case '"':
+        escapado += "&quot;";
+        break;
+      default:
+        escapado += c;
     }
   }
   return escapado;
@@ -199,8 +206,8 @@ std::string RespostaRetornaVersao(const TOpcoesVersoesd& opcoes, TArquivoPublica
   const std::string complemento = TextoDe(operacao, "complemento").value_or("");
 
   const std::optional<TPublicacao> publicacao = publicacoes.Procura(*grupo, complemento);
-  log.Info("versoesd", "retornaVersao(" + std::to_string(*grupo) + ", " + complemento + "): " +
-                           (publicacao ? publicacao->Versao + " " + publicacao->Nome : "nada publicado") + ".");
+  log.Info("versoesd", "retornaVersao(" + std::to_string(*grupo) + ", " + complemento +
+                           "): " + (publicacao ? publicacao->Versao + " " + publicacao->Nome : "nada publicado") + ".");
   if (publicacao && !publicacao->Falha.empty()) return Fault("Server", publicacao->Falha);
 
   status = 200;
@@ -229,8 +236,8 @@ std::string RespostaRetornaVersao(const TOpcoesVersoesd& opcoes, TArquivoPublica
   return ParaTexto(documento);
 }
 
-void ConfiguraServicoVersoes(httplib::Server& servidor, const TOpcoesVersoesd& opcoes,
-                             TArquivoPublicacoes& publicacoes, const std::string& enderecoServico, TLogArquivo& log) {
+void ConfiguraServicoVersoes(httplib::Server& servidor, const TOpcoesVersoesd& opcoes, TArquivoPublicacoes& publicacoes,
+                             const std::string& enderecoServico, TLogArquivo& log) {
   servidor.Get(kCaminhoServico, [opcoes, enderecoServico](const httplib::Request& pedido, httplib::Response& resposta) {
     if (pedido.has_param("wsdl")) {
       resposta.set_content(WsdlServicoVersoes(opcoes, enderecoServico), kTipoXml);
@@ -243,10 +250,11 @@ void ConfiguraServicoVersoes(httplib::Server& servidor, const TOpcoesVersoesd& o
       resposta.set_content("Use ?wsdl, ?xsd=1 ou ?xsd=2, ou POST de um pedido SOAP.\n", "text/plain; charset=utf-8");
     }
   });
-  servidor.Post(kCaminhoServico, [opcoes, &publicacoes, &log](const httplib::Request& pedido, httplib::Response& resposta) {
-    int status = 500;
-    const std::string corpo = RespostaRetornaVersao(opcoes, publicacoes, pedido.body, status, log);
-    resposta.status = status;
-    resposta.set_content(corpo, kTipoXml);
-  });
+  servidor.Post(kCaminhoServico,
+                [opcoes, &publicacoes, &log](const httplib::Request& pedido, httplib::Response& resposta) {
+                  int status = 500;
+                  const std::string corpo = RespostaRetornaVersao(opcoes, publicacoes, pedido.body, status, log);
+                  resposta.status = status;
+                  resposta.set_content(corpo, kTipoXml);
+                });
 }

@@ -23,5 +23,5 @@ std::string RespostaRetornaVersao(const TOpcoesVersoesd& opcoes, TArquivoPublica
 
 // GET kCaminhoServico?wsdl / ?xsd=1 / ?xsd=2 and POST kCaminhoServico on `servidor`, whose
 // address is `enderecoServico` ("http://127.0.0.1:PORT").
-void ConfiguraServicoVersoes(httplib::Server& servidor, const TOpcoesVersoesd& opcoes,
-                             TArquivoPublicacoes& publicacoes, const std::string& enderecoServico, TLogArquivo& log);
+void ConfiguraServicoVersoes(httplib::Server& servidor, const TOpcoesVersoesd& opcoes, TArquivoPublicacoes& publicacoes,
+                             const std::string& enderecoServico, TLogArquivo& log);

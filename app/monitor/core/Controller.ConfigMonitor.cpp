@@ -24,11 +24,7 @@ class CursorOcupadoEnquanto {
 
 TfrmConfiguracoes::TfrmConfiguracoes(IConfigMonitorView& pView, const std::filesystem::path& pPastaAplicacao,
                                      TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog)
-    : vView(pView),
-      vArquivo(pPastaAplicacao),
-      vCredenciais(std::move(pCredenciais)),
-      vRelogio(pRelogio),
-      vLog(pLog) {}
+    : vView(pView), vArquivo(pPastaAplicacao), vCredenciais(std::move(pCredenciais)), vRelogio(pRelogio), vLog(pLog) {}
 
 void TfrmConfiguracoes::FormCreate() {
   vCarregandoConfiguracao = false;

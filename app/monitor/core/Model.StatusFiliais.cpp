@@ -10,9 +10,12 @@ std::string CortaTexto(const std::string& pTexto, int pTamanho) { return Copy(pT
 
 TCorTextoCelula CorDoCodigo(int pCodigo) {
   switch (pCodigo) {
-    case 1: return TCorTextoCelula::Verde;
-    case 2: return TCorTextoCelula::Amarelo;
-    default: return TCorTextoCelula::Normal;
+    case 1:
+      return TCorTextoCelula::Verde;
+    case 2:
+      return TCorTextoCelula::Amarelo;
+    default:
+      return TCorTextoCelula::Normal;
   }
 }
 
@@ -20,17 +23,23 @@ TCorTextoCelula CorDoCodigo(int pCodigo) {
 
 std::string TextoStatusEmissao(int pCodigo) {
   switch (pCodigo) {
-    case 1: return "Emissão Normal";
-    case 2: return "Contingência Off-Line";
-    default: return "Não definido";
+    case 1:
+      return "Emissão Normal";
+    case 2:
+      return "Contingência Off-Line";
+    default:
+      return "Não definido";
   }
 }
 
 std::string TextoTipoAmbiente(int pCodigo) {
   switch (pCodigo) {
-    case 1: return "Produção";
-    case 2: return "Homologação";
-    default: return "Não definido";
+    case 1:
+      return "Produção";
+    case 2:
+      return "Homologação";
+    default:
+      return "Não definido";
   }
 }
 
@@ -55,7 +64,8 @@ std::string TextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCamp
   if (platform::AsciiEqualsIgnoreCase(pCampo, "TipoAmbiente")) return pLinha.TipoAmbiente;
   if (platform::AsciiEqualsIgnoreCase(pCampo, "CodTipoAmbiente")) return std::to_string(pLinha.CodTipoAmbiente);
   if (platform::AsciiEqualsIgnoreCase(pCampo, "VencimentoCertificado")) return pLinha.VencimentoCertificado;
-  if (platform::AsciiEqualsIgnoreCase(pCampo, "QtdeNotasContingencia")) return std::to_string(pLinha.QtdeNotasContingencia);
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "QtdeNotasContingencia"))
+    return std::to_string(pLinha.QtdeNotasContingencia);
   return {};
 }
 

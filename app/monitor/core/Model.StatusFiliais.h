@@ -6,11 +6,11 @@
 
 // One row of the branch grid (dataset `cdsStatusFiliais`). Texts are cut to their field sizes.
 struct TLinhaStatusFilial {
-  std::string CNPJ;                   // 20
-  std::string Empresa;                // 500
-  std::string Status;                 // 25, text of CodStatus
+  std::string CNPJ;     // 20
+  std::string Empresa;  // 500
+  std::string Status;   // 25, text of CodStatus
   int CodStatus = 0;
-  std::string TipoAmbiente;           // 15, text of CodTipoAmbiente
+  std::string TipoAmbiente;  // 15, text of CodTipoAmbiente
   int CodTipoAmbiente = 0;
   std::string VencimentoCertificado;  // 20, as received
   int QtdeNotasContingencia = 0;

@@ -15,9 +15,9 @@ inline constexpr const char* kArquivoFinalizacaoManual = "StatusAPI.txt";
 class TRegistroFinalizacaoManual {
  public:
   struct Conteudo {
-    std::string Status;              // "STATUSAPI", "0" for a manual stop
-    std::optional<TDateTime> Data;   // "DATASTATUS"; none when missing or unreadable
-    TDateTime Hora = 0;              // "HORASTATUS"; midnight when missing or unreadable
+    std::string Status;             // "STATUSAPI", "0" for a manual stop
+    std::optional<TDateTime> Data;  // "DATASTATUS"; none when missing or unreadable
+    TDateTime Hora = 0;             // "HORASTATUS"; midnight when missing or unreadable
   };
 
   explicit TRegistroFinalizacaoManual(const std::filesystem::path& pPastaAplicacao);

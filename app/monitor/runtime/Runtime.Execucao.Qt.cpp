@@ -15,9 +15,8 @@
 namespace {
 
 void AvisaSemTela(TLogArquivo& pLog) {
-  std::string onde = pLog.LogAtivo()
-                         ? "Log: " + pLog.NomeLog()
-                         : std::string("Log desligado (GERARLOG=1 em Oriel.ini o liga).");
+  std::string onde =
+      pLog.LogAtivo() ? "Log: " + pLog.NomeLog() : std::string("Log desligado (GERARLOG=1 em Oriel.ini o liga).");
   std::cerr << "Oriel: nenhuma tela disponível; segue sem janela, vigiando o Veltra NFC-e. " << onde << std::endl;
 }
 
@@ -26,7 +25,8 @@ void AvisaSemTela(TLogArquivo& pLog) {
 // exit, not quit: quit would ask the windows, which never close.
 platform::ShutdownSignalWatcher EncerraPorSinal() {
   return platform::ShutdownSignalWatcher([](std::string_view) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   });
 }
 

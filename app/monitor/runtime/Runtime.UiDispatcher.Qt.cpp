@@ -18,7 +18,8 @@ void TUiDispatcherQt::Executa(std::function<void()> pAcao) {
     if (vEncerrado) return;
     ++vPendentes;
   }
-  QMetaObject::invokeMethod(this, [&pAcao] { pAcao(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [&pAcao] { pAcao(); }, Qt::BlockingQueuedConnection);
   std::lock_guard trava(vMutex);
   --vPendentes;
 }

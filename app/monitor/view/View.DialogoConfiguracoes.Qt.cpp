@@ -5,7 +5,10 @@
 
 TDialogoConfiguracoesQt::TDialogoConfiguracoesQt(std::filesystem::path pPastaAplicacao, TImplantacao::Api pCredenciais,
                                                  Clock& pRelogio, TLogArquivo& pLog)
-    : vPastaAplicacao(std::move(pPastaAplicacao)), vCredenciais(std::move(pCredenciais)), vRelogio(pRelogio), vLog(pLog) {}
+    : vPastaAplicacao(std::move(pPastaAplicacao)),
+      vCredenciais(std::move(pCredenciais)),
+      vRelogio(pRelogio),
+      vLog(pLog) {}
 
 TDialogoConfiguracoesQt::~TDialogoConfiguracoesQt() = default;
 
@@ -18,10 +21,12 @@ TfrmConfiguracoesView& TDialogoConfiguracoesQt::View() {
   TfrmConfiguracoesView& view = *vView;
   QObject::connect(&view, &TfrmConfiguracoesView::Exibido, &view, [&controlador] { controlador.FormShow(); });
   QObject::connect(&view, &TfrmConfiguracoesView::OKClicado, &view, [&controlador] { controlador.btnOKClick(); });
-  QObject::connect(&view, &TfrmConfiguracoesView::CancelarClicado, &view, [&controlador] { controlador.btnCancelarClick(); });
+  QObject::connect(&view, &TfrmConfiguracoesView::CancelarClicado, &view,
+                   [&controlador] { controlador.btnCancelarClick(); });
   QObject::connect(&view, &TfrmConfiguracoesView::TestaConexaoClicado, &view,
                    [&controlador] { controlador.btnTestaConexaoClick(); });
-  QObject::connect(&view, &TfrmConfiguracoesView::GerarLogClicado, &view, [&controlador] { controlador.chkGerarLogClick(); });
+  QObject::connect(&view, &TfrmConfiguracoesView::GerarLogClicado, &view,
+                   [&controlador] { controlador.chkGerarLogClick(); });
   view.AoTeclar = [&controlador](TTecla pTecla) { return controlador.FormKeyDown(pTecla); };
   controlador.FormCreate();
   return view;

@@ -21,8 +21,9 @@ namespace {
 // from taking the font of their window, so it is the application's). Where Tahoma is missing,
 // the closest narrow faces keep the grid's texts inside their columns.
 void UsaFonteDasJanelas() {
-  QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans Condensed"),
-                                                        QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial")});
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                             {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans Condensed"),
+                              QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial")});
   QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 }
 

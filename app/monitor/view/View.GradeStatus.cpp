@@ -28,15 +28,20 @@ QVariant TModeloGradeStatus::data(const QModelIndex& indice, int papel) const {
   const TLinhaStatusFilial& linha = vLinhas[static_cast<size_t>(indice.row())];
   const std::string_view campo = kColunasGridStatus[static_cast<size_t>(indice.column())].Campo;
   switch (papel) {
-    case Qt::DisplayRole: return Texto(TextoCelula(linha, campo));
+    case Qt::DisplayRole:
+      return Texto(TextoCelula(linha, campo));
     case Qt::ForegroundRole:
       switch (CorTextoCelula(linha, campo)) {
-        case TCorTextoCelula::Verde: return QColor(Qt::green);
-        case TCorTextoCelula::Amarelo: return QColor(Qt::yellow);
-        case TCorTextoCelula::Normal: return {};
+        case TCorTextoCelula::Verde:
+          return QColor(Qt::green);
+        case TCorTextoCelula::Amarelo:
+          return QColor(Qt::yellow);
+        case TCorTextoCelula::Normal:
+          return {};
       }
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 

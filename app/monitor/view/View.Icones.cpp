@@ -59,9 +59,12 @@ QPixmap DesenhaBotao(TImagemBotao imagem) {
 
 QColor CorDoIcone(int indice) {
   switch (indice) {
-    case kIconeOnLine: return QColor("#2ecc40");
-    case kIconeIndisponivel: return QColor("#e53935");
-    default: return QColor("#9e9e9e");
+    case kIconeOnLine:
+      return QColor("#2ecc40");
+    case kIconeIndisponivel:
+      return QColor("#e53935");
+    default:
+      return QColor("#9e9e9e");
   }
 }
 

@@ -7,7 +7,8 @@ void LigaPainel(TfrmPainelView& pJanela, TfrmPainel& pPainel) {
   using V = TfrmPainelView;
   QObject::connect(&pJanela, &V::Exibida, &pJanela, [&pPainel] { pPainel.FormShow(); });
   // Activation may open the settings dialog: let the activation finish first.
-  QObject::connect(&pJanela, &V::Ativada, &pJanela, [&pPainel] { pPainel.FormActivate(); }, Qt::QueuedConnection);
+  QObject::connect(
+      &pJanela, &V::Ativada, &pJanela, [&pPainel] { pPainel.FormActivate(); }, Qt::QueuedConnection);
   QObject::connect(&pJanela, &V::FechamentoPedido, &pJanela, [&pPainel] { pPainel.FormCloseQuery(); });
   QObject::connect(&pJanela, &V::BandejaDuploClique, &pJanela, [&pPainel] { pPainel.TrayIcon1DblClick(); });
   QObject::connect(&pJanela, &V::AtualizarClicado, &pJanela, [&pPainel] { pPainel.btnAtualizarClick(); });

@@ -35,9 +35,12 @@ constexpr int kLarguraIndicador = 12;
 
 QColor CorDaLampada(TCorLampada pCor) {
   switch (pCor) {
-    case TCorLampada::Verde: return QColor(Qt::green);
-    case TCorLampada::Vermelho: return QColor(Qt::red);
-    case TCorLampada::Cinza: return QColor(Qt::gray);
+    case TCorLampada::Verde:
+      return QColor(Qt::green);
+    case TCorLampada::Vermelho:
+      return QColor(Qt::red);
+    case TCorLampada::Cinza:
+      return QColor(Qt::gray);
   }
   return QColor(Qt::gray);
 }
@@ -135,7 +138,8 @@ void TfrmPainelView::CriaGrade(QWidget* pai) {
   titulos->setHighlightSections(false);
   titulos->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (size_t i = 0; i < kColunasGridStatus.size(); ++i)
-    if (kColunasGridStatus[i].Largura > 0) dbgStatus->setColumnWidth(static_cast<int>(i), kColunasGridStatus[i].Largura);
+    if (kColunasGridStatus[i].Largura > 0)
+      dbgStatus->setColumnWidth(static_cast<int>(i), kColunasGridStatus[i].Largura);
 
   // The row indicator: a narrow column in front of the rows.
   QHeaderView* indicador = dbgStatus->verticalHeader();

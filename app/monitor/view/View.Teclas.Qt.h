@@ -8,9 +8,13 @@
 inline TTecla TeclaDe(const QKeyEvent& evento) {
   switch (evento.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return TTecla::Enter;
-    case Qt::Key_Escape: return TTecla::Escape;
-    case Qt::Key_Delete: return TTecla::Delete;
-    default: return TTecla::Outra;
+    case Qt::Key_Enter:
+      return TTecla::Enter;
+    case Qt::Key_Escape:
+      return TTecla::Escape;
+    case Qt::Key_Delete:
+      return TTecla::Delete;
+    default:
+      return TTecla::Outra;
   }
 }

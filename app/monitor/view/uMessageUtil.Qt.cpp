@@ -13,10 +13,14 @@ struct TAparencia {
 
 TAparencia AparenciaDe(TTipoMensagem pTipo) {
   switch (pTipo) {
-    case TTipoMensagem::Alerta: return {QMessageBox::Warning, "Aviso"};
-    case TTipoMensagem::Erro: return {QMessageBox::Critical, "Erro"};
-    case TTipoMensagem::Informacao: return {QMessageBox::Information, "Informação"};
-    case TTipoMensagem::Pergunta: return {QMessageBox::Question, "Confirmação"};
+    case TTipoMensagem::Alerta:
+      return {QMessageBox::Warning, "Aviso"};
+    case TTipoMensagem::Erro:
+      return {QMessageBox::Critical, "Erro"};
+    case TTipoMensagem::Informacao:
+      return {QMessageBox::Information, "Informação"};
+    case TTipoMensagem::Pergunta:
+      return {QMessageBox::Question, "Confirmação"};
   }
   return {QMessageBox::NoIcon, ""};
 }

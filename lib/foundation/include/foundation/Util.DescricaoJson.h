@@ -67,9 +67,7 @@ class TCampoJson {
 
   // Objeto: 0 or 1 element; ListaObjetos: the elements in order.
   std::size_t Quantidade(const TObjetoJson& objeto) const { return vQuantidade(objeto); }
-  const TObjetoJson* Elemento(const TObjetoJson& objeto, std::size_t indice) const {
-    return vElemento(objeto, indice);
-  }
+  const TObjetoJson* Elemento(const TObjetoJson& objeto, std::size_t indice) const { return vElemento(objeto, indice); }
   // Objeto: replaces (and frees) the child, null leaves none. ListaObjetos: appends.
   void Coloca(TObjetoJson& objeto, std::unique_ptr<TObjetoJson> filho) const { vColoca(objeto, std::move(filho)); }
   // Clears the field: empty text, zero, false, no object, empty list.

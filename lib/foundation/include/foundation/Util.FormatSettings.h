@@ -20,8 +20,8 @@ struct TFormatSettings {
   std::array<std::string, 12> LongMonthNames{"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
                                              "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
   std::array<std::string, 7> ShortDayNames{"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
-  std::array<std::string, 7> LongDayNames{"domingo", "segunda-feira", "terça-feira", "quarta-feira",
-                                          "quinta-feira", "sexta-feira", "sábado"};
+  std::array<std::string, 7> LongDayNames{"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                                          "quinta-feira", "sexta-feira",   "sábado"};
 };
 
 // The process-wide settings, set before any worker starts and read by everyone after.

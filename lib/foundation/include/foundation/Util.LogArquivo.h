@@ -25,8 +25,8 @@ class LogSender {
   LogSender(std::string_view className) : name_(className) {}
   LogSender(const std::string& className) : name_(className) {}
   template <class T>
-    requires std::is_class_v<T>
-  LogSender(const T* object) : name_(object ? ClassNameOf(typeid(*object)) : std::string()) {}
+  requires std::is_class_v<T> LogSender(const T* object)
+      : name_(object ? ClassNameOf(typeid(*object)) : std::string()) {}
 
   const std::string& ClassName() const { return name_; }
 

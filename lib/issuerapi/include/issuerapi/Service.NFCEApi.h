@@ -125,10 +125,10 @@ class TNFCEApi {
                                                                 const std::string& pChaveAcessoNew);
   // Always asks for the number to be voided.
   std::unique_ptr<TExclusaoNotasResponse> ExcluirNotaRejeitada(const std::string& pCNPJ,
-                                                              const std::string& pChaveAcesso);
+                                                               const std::string& pChaveAcesso);
   std::unique_ptr<TReenvioEmailSMSResponse> ReenviarEmailSMS(const std::string& pCNPJ,
-                                                            const std::vector<std::string>& pColecaoChavesAcesso,
-                                                            const std::vector<std::string>& pColecaoEmails);
+                                                             const std::vector<std::string>& pColecaoChavesAcesso,
+                                                             const std::vector<std::string>& pColecaoEmails);
 
   // Companies and users; the CSC and the passwords never reach the log.
   std::unique_ptr<TBaseEmpresaResponse> CadastrarEmpresa(const TEmpresa& pEmpresa);

@@ -19,8 +19,8 @@ enum ShellResult : int {
 // Outcome of handing a program to the system to start.
 struct StartResult {
   bool started = false;
-  std::string error;  // why it could not start, empty when started
-  int shellResult = 0;  // a ShellResult; above 32 when started
+  std::string error;     // why it could not start, empty when started
+  int shellResult = 0;   // a ShellResult; above 32 when started
   std::int64_t pid = 0;  // the started program, 0 when it did not start
 };
 
