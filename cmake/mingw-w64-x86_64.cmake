@@ -9,30 +9,25 @@ set(CMAKE_C_COMPILER ${mingw_host}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw_host}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw_host}-windres)
 
-# The same default as scripts/windows-deps.sh.
-if(NOT ORIEL_WINDOWS_DEPS)
-  if(DEFINED ENV{ORIEL_WINDOWS_DEPS})
-    set(ORIEL_WINDOWS_DEPS "$ENV{ORIEL_WINDOWS_DEPS}")
-  elseif(DEFINED ENV{XDG_CACHE_HOME})
-    set(ORIEL_WINDOWS_DEPS "$ENV{XDG_CACHE_HOME}/oriel/windows-deps")
-  else()
-    set(ORIEL_WINDOWS_DEPS "$ENV{HOME}/.cache/oriel/windows-deps")
+# A prefix kept between runs: given to CMake, or in the environment, or the scripts' default place
+# in the user's cache folder (the same default as scripts/windows-deps.sh and windows-qt.sh).
+function(oriel_kept_prefix variable folder description)
+  if(NOT ${variable})
+    if(DEFINED ENV{${variable}})
+      set(${variable} "$ENV{${variable}}")
+    elseif(DEFINED ENV{XDG_CACHE_HOME})
+      set(${variable} "$ENV{XDG_CACHE_HOME}/oriel/${folder}")
+    else()
+      set(${variable} "$ENV{HOME}/.cache/oriel/${folder}")
+    endif()
   endif()
-endif()
-set(ORIEL_WINDOWS_DEPS "${ORIEL_WINDOWS_DEPS}" CACHE PATH "Prefix of the third-party libraries built for Windows")
+  set(${variable} "${${variable}}" CACHE PATH "${description}" FORCE)
+endfunction()
 
-# Qt for Windows comes from the prefix that scripts/windows-qt.sh fills (the same default place);
-# without it the build has no Oriel. Its moc, rcc and uic are the host's, as when it was built.
-if(NOT ORIEL_WINDOWS_QT)
-  if(DEFINED ENV{ORIEL_WINDOWS_QT})
-    set(ORIEL_WINDOWS_QT "$ENV{ORIEL_WINDOWS_QT}")
-  elseif(DEFINED ENV{XDG_CACHE_HOME})
-    set(ORIEL_WINDOWS_QT "$ENV{XDG_CACHE_HOME}/oriel/windows-qt")
-  else()
-    set(ORIEL_WINDOWS_QT "$ENV{HOME}/.cache/oriel/windows-qt")
-  endif()
-endif()
-set(ORIEL_WINDOWS_QT "${ORIEL_WINDOWS_QT}" CACHE PATH "Prefix of Qt built for Windows")
+oriel_kept_prefix(ORIEL_WINDOWS_DEPS windows-deps "Prefix of the third-party libraries built for Windows")
+# Qt for Windows comes from the prefix that scripts/windows-qt.sh fills; without it the build has no
+# Oriel. Its moc, rcc and uic are the host's, as when it was built.
+oriel_kept_prefix(ORIEL_WINDOWS_QT windows-qt "Prefix of Qt built for Windows")
 set(QT_HOST_PATH /usr CACHE PATH "Host Qt whose tools run during the build")
 
 set(CMAKE_FIND_ROOT_PATH ${ORIEL_WINDOWS_DEPS} ${ORIEL_WINDOWS_QT} /usr/${mingw_host})
