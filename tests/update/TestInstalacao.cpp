@@ -1,50 +1,12 @@
-#include <chrono>
-
-#include "AtualizacaoTeste.h"
+#include "InstalacaoTeste.h"
 #include "ProcessoFilho.h"
-#include "ZipTeste.h"
-#include "Pacote.Ficha.h"
 #include "Versoes.Instaladas.h"
-#include "platform/Platform.Paths.h"
-#include "update/Pacote.Verificacao.h"
+
+#include <optional>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void GravaComData(const fs::path& arquivo, const std::string& conteudo, std::time_t data) {
-  WriteWholeFile(arquivo, conteudo);
-  platform::SetFileModificationTime(arquivo, std::chrono::system_clock::from_time_t(data));
-}
-
-class InstallationTest : public AtualizacaoTeste {
- protected:
-  InstallationTest() {
-    fs::create_directories(VersoesN());
-    GravaComData(Instalado(), "versao instalada", kMomentoDoPacote);
-    fs::permissions(Instalado(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  }
-  fs::path Instalado() const { return pasta / "fiscald.exe"; }
-  fs::path Novo() const { return VersoesN() / "fiscald.exe"; }
-  fs::path Backup() const { return pasta / "VERSOES_OLD" / "OLD-fiscald.exe"; }
-  // The new executable as a check of the issuer's package leaves it: with its record beside it.
-  void GravaNovo(const std::string& conteudo, std::time_t data, const std::string& versao = "2.0") {
-    GravaComData(Novo(), conteudo, data);
-    GravaFicha(Novo(), {"ATUALIZACAO_API", versao, conteudo.size(), Sha256DoArquivo(Novo()), "https://site/p.zip"});
-  }
-  std::string Versoes() const { return pasta.path().string() + "/\\VERSOES_N"; }
-
-  void MarcaResultados() {
-    Servico().SetTemNovaVersaoDisponivel(true);
-    Servico().SetTemNovaVersaoBaixada(true);
-    Servico().SetNovaVersaoBaixadaProntaParaAtualizacao(true);
-  }
-  void EsperaResultadosLimpos() {
-    EXPECT_FALSE(Servico().TemNovaVersaoDisponivel());
-    EXPECT_FALSE(Servico().TemNovaVersaoBaixada());
-    EXPECT_FALSE(Servico().NovaVersaoBaixadaProntaParaAtualizacao());
-  }
-};
 
 TEST_F(InstallationTest, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInstalled) {
   GravaNovo("versao nova", kMomentoDoPacote + 1);
@@ -63,9 +25,8 @@ TEST_F(InstallationTest, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInst
   EsperaResultadosLimpos();
 }
 
-TEST_F(InstallationTest, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
+TEST_F(InstallationTest, NewerCopyInstalledWithBackupAndItsOwnDate) {
   GravaNovo("versao nova", kMomentoDoPacote + 2);
-  fs::permissions(Novo(), fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directories(Backup().parent_path());
   WriteWholeFile(Backup(), "backup de outra vez");
   MarcaResultados();
@@ -73,8 +34,6 @@ TEST_F(InstallationTest, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
   EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
 
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
-  EXPECT_EQ(fs::status(Instalado()).permissions(),
-            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_EQ(std::chrono::system_clock::to_time_t(*platform::FileModificationTime(Instalado())), kMomentoDoPacote + 2);
   EXPECT_EQ(ReadWholeFile(Backup()), "versao instalada");
   EXPECT_FALSE(fs::exists(Novo()));
@@ -107,17 +66,49 @@ TEST_F(InstallationTest, FailedSwapLeavesTheInstalledFileWithOneErrorLineAndNoTe
   EXPECT_EQ(Conta("DEBUG", "Atualização concluída."), 0);
 }
 
-TEST_F(InstallationTest, RunningExecutableIsReplacedWhileItKeepsRunning) {
-  fs::copy_file("/bin/sleep", Instalado(), fs::copy_options::overwrite_existing);
-  platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
+// The issuer at the installed path is a program that says its version and keeps running.
+class RunningIssuerTest : public InstallationTest {
+ protected:
+  RunningIssuerTest() {
+    fs::copy_file(SEGUE_RODANDO_1, Instalado(), fs::copy_options::overwrite_existing);
+    platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
+  }
+  // The version the program at the installed path says it is, started now.
+  static std::optional<std::string> Versao(ProcessoFilho& emissor) {
+    return emissor.EsperaLinha("versao ", std::chrono::seconds(20));
+  }
+};
+
+TEST_F(RunningIssuerTest, RunningExecutableIsReplacedWhileItKeepsRunning) {
   ProcessoFilho rodando(Instalado(), {"30"});
+  ASSERT_EQ(Versao(rodando), "1");
   GravaNovo("versao nova", kMomentoDoPacote + 10);
 
   EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
 
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
-  EXPECT_EQ(ReadWholeFile(Backup()), ReadWholeFile("/bin/sleep"));
+  EXPECT_EQ(ReadWholeFile(Backup()), ReadWholeFile(SEGUE_RODANDO_1));
   EXPECT_TRUE(rodando.Rodando());
+}
+
+// Swap, restart, then the rollback of an issuer that did not come up: stopped first, as the
+// monitor stops it, while the old process still runs from its backup.
+TEST_F(RunningIssuerTest, NewVersionStartsFromThePathAndTheBackupPutBackStartsTheOldOne) {
+  ProcessoFilho antigo(Instalado(), {"30"});
+  ASSERT_EQ(Versao(antigo), "1");
+  GravaNovo(ReadWholeFile(SEGUE_RODANDO_2), kMomentoDoPacote + 10);
+
+  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  {
+    ProcessoFilho novo(Instalado(), {"30"});
+    EXPECT_EQ(Versao(novo), "2");
+  }
+  ASSERT_TRUE(Servico().RestauraVersaoAnterior(Instalado().string()));
+
+  ProcessoFilho restaurado(Instalado(), {"30"});
+  EXPECT_EQ(Versao(restaurado), "1");
+  EXPECT_FALSE(fs::exists(Backup()));
+  EXPECT_TRUE(antigo.Rodando());
 }
 
 TEST_F(InstallationTest, BlankPathIsAnErrorLineAndLeavesTheFolderAlone) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "AtualizacaoTeste.h"
+#include "PastaRegistro.h"
+#include "data/Util.Conexao.h"
+
+constexpr std::time_t kInstalado = 1'760'000'000;
+
+// An update service with an installed "Oriel" in the test's folder and a connection to the
+// company database that Caminho.dir there names; without that file there is no database.
+class VersionsFolderTest : public AtualizacaoTeste {
+ protected:
+  VersionsFolderTest() : conexao(log, pasta.path().string(), TImplantacao::Banco{"SYSDBA", "x"}, relogio) {
+    Servico().SetConexao(conexao);
+    GravaComData(Instalado(), "versao instalada", kInstalado);
+  }
+
+  std::filesystem::path Instalado() const { return pasta / "Oriel"; }
+  std::filesystem::path Rede() const { return pasta / "rede" / "versões"; }
+
+  PastaRegistro registro;
+  TConexao conexao;
+};
