@@ -6,8 +6,9 @@ std::optional<std::string> ProcessoFilho::EsperaLinha(const std::string& prefixo
   const auto prazo = std::chrono::steady_clock::now() + limite;
   for (;;) {
     if (const auto fim = lido_.find('\n'); fim != std::string::npos) {
-      const std::string linha = lido_.substr(0, fim);
+      std::string linha = lido_.substr(0, fim);
       lido_.erase(0, fim + 1);
+      if (linha.ends_with('\r')) linha.pop_back();  // a Windows program's text ends its lines so
       if (linha.starts_with(prefixo)) return linha.substr(prefixo.size());
       continue;
     }

@@ -32,7 +32,8 @@ class ProcessoFilho {
   std::int64_t Pid() const { return pid_; }
 
   // The rest of the first line of standard output that starts with `prefixo`, or none when no
-  // such line comes within `limite` or the output closes first. Earlier lines are dropped.
+  // such line comes within `limite` or the output closes first. Earlier lines are dropped; a line
+  // may end in "\r\n" or "\n".
   std::optional<std::string> EsperaLinha(const std::string& prefixo, std::chrono::milliseconds limite);
 
   // Everything written to standard output and not yet taken, until it closes (or `limite` passes).

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "AtualizacaoTeste.h"
+#ifndef _WIN32
 #include "PastaRegistro.h"
+#endif
 #include "data/Util.Conexao.h"
 
 constexpr std::time_t kInstalado = 1'760'000'000;
@@ -22,6 +24,10 @@ class VersionsFolderTest : public AtualizacaoTeste {
   std::filesystem::path Instalado() const { return pasta / "Oriel"; }
   std::filesystem::path Rede() const { return pasta / "rede" / "versões"; }
 
+#ifndef _WIN32
+  // Without Caminho.dir the connection's settings are read from the store, here a folder of the
+  // test's; on Windows the registry, where nothing writes them under Wine.
   PastaRegistro registro;
+#endif
   TConexao conexao;
 };

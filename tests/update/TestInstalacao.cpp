@@ -1,8 +1,5 @@
 #include "InstalacaoTeste.h"
-#include "ProcessoFilho.h"
 #include "Versoes.Instaladas.h"
-
-#include <optional>
 
 namespace {
 
@@ -66,50 +63,35 @@ TEST_F(InstallationTest, FailedSwapLeavesTheInstalledFileWithOneErrorLineAndNoTe
   EXPECT_EQ(Conta("DEBUG", "Atualização concluída."), 0);
 }
 
-// The issuer at the installed path is a program that says its version and keeps running.
-class RunningIssuerTest : public InstallationTest {
- protected:
-  RunningIssuerTest() {
-    fs::copy_file(SEGUE_RODANDO_1, Instalado(), fs::copy_options::overwrite_existing);
-    platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
-  }
-  // The version the program at the installed path says it is, started now.
-  static std::optional<std::string> Versao(ProcessoFilho& emissor) {
-    return emissor.EsperaLinha("versao ", std::chrono::seconds(20));
-  }
-};
-
-TEST_F(RunningIssuerTest, RunningExecutableIsReplacedWhileItKeepsRunning) {
-  ProcessoFilho rodando(Instalado(), {"30"});
-  ASSERT_EQ(Versao(rodando), "1");
-  GravaNovo("versao nova", kMomentoDoPacote + 10);
-
-  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
-
-  EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
-  EXPECT_EQ(ReadWholeFile(Backup()), ReadWholeFile(SEGUE_RODANDO_1));
-  EXPECT_TRUE(rodando.Rodando());
-}
-
 // Swap, restart, then the rollback of an issuer that did not come up: stopped first, as the
-// monitor stops it, while the old process still runs from its backup.
-TEST_F(RunningIssuerTest, NewVersionStartsFromThePathAndTheBackupPutBackStartsTheOldOne) {
-  ProcessoFilho antigo(Instalado(), {"30"});
-  ASSERT_EQ(Versao(antigo), "1");
+// monitor stops it. The old process may be running all along.
+TEST_P(IssuerProgramTest, SwappedItStartsAsTheNewVersionAndRolledBackAsTheOld) {
+  std::optional<ProcessoFilho> antigo;
+  if (GetParam().AntigoRodando) {
+    antigo.emplace(Instalado(), std::vector<std::string>{"30"});
+    ASSERT_EQ(Versao(*antigo), "1");
+  }
   GravaNovo(ReadWholeFile(SEGUE_RODANDO_2), kMomentoDoPacote + 10);
 
-  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes())) << Erros();
+  EXPECT_TRUE(ReadWholeFile(Instalado()) == ReadWholeFile(SEGUE_RODANDO_2));
+  EXPECT_TRUE(ReadWholeFile(Backup()) == ReadWholeFile(SEGUE_RODANDO_1));
   {
     ProcessoFilho novo(Instalado(), {"30"});
     EXPECT_EQ(Versao(novo), "2");
   }
-  ASSERT_TRUE(Servico().RestauraVersaoAnterior(Instalado().string()));
+  ASSERT_TRUE(Servico().RestauraVersaoAnterior(Instalado().string())) << Erros();
 
   ProcessoFilho restaurado(Instalado(), {"30"});
   EXPECT_EQ(Versao(restaurado), "1");
   EXPECT_FALSE(fs::exists(Backup()));
-  EXPECT_TRUE(antigo.Rodando());
+  if (antigo) {
+    EXPECT_TRUE(antigo->Rodando());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stopped, IssuerProgramTest, ::testing::Values(CasoEmissor{"oldStopped", false}),
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(InstallationTest, BlankPathIsAnErrorLineAndLeavesTheFolderAlone) {
   Servico().SetCaminhoPastaLocal("/pasta/anterior/");
@@ -151,8 +133,8 @@ TEST_P(RefusedCopyTest, IsRemovedWithOneErrorLineAndNeverInstalled) {
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_FALSE(fs::exists(Novo()));
   EXPECT_FALSE(fs::exists(CaminhoFicha(Novo())));
-  EXPECT_EQ(Linhas("ERRO"), std::vector<std::string>{"O executável baixado " + Novo().string() + " " +
-                                                     GetParam().motivo + " e foi removido."});
+  EXPECT_EQ(Linhas("ERRO"), std::vector<std::string>{"O executável baixado " + NomeDoNovo() + " " + GetParam().motivo +
+                                                     " e foi removido."});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,7 +175,7 @@ TEST_F(InstallationTest, RestoringPutsTheKeptExecutableBack) {
 
 TEST_F(InstallationTest, NoDownloadedCopyIsNotNewer) {
   EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
-  EXPECT_EQ(Conta("DEBUG", "Executável baixado: " + VersoesN().string() + "/fiscald.exe. Não foi encontrado."), 1);
+  EXPECT_EQ(Conta("DEBUG", "Executável baixado: " + NomeDoNovo() + ". Não foi encontrado."), 1);
 }
 
 }  // namespace
