@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "foundation/Util.Implantacao.h"
 #include "platform/Platform.Ini.h"
+#include "platform/Platform.Owners.h"
 
 namespace {
 
@@ -17,11 +18,12 @@ struct Entregue {
   const char* nome;
   const char* arquivo;
   const char* pedidoDeParada;
+  const char* contaDoEmissor;  // made by the package or the installer, on its own system only
 };
 
 const Entregue kEntregues[] = {
-    {"linux", ORIEL_IMPLANTACAO_LINUX, "/pdvroot/finalizaemissor.txt"},
-    {"windows", ORIEL_IMPLANTACAO_WINDOWS, "c:/pdvroot/finalizaemissor.txt"},
+    {"linux", ORIEL_IMPLANTACAO_LINUX, "/pdvroot/finalizaemissor.txt", "veltra"},
+    {"windows", ORIEL_IMPLANTACAO_WINDOWS, "c:/pdvroot/finalizaemissor.txt", "NT AUTHORITY\\LocalService"},
 };
 
 TEST(ImplantacaoEntregueTest, NamesEveryKeyTheProgramsRead) {
@@ -51,6 +53,7 @@ TEST(ImplantacaoEntregueTest, NamesEveryKeyTheProgramsRead) {
       {"BANCO", "SENHA_PADRAO"},
       {"MONITOR", "ARQUIVO_FINALIZA_EMISSOR"},
       {"MONITOR", "SITE_INTERNET"},
+      {"MONITOR", "USUARIO_EMISSOR"},
   };
   for (const Entregue& entregue : kEntregues) {
     SCOPED_TRACE(entregue.nome);
@@ -74,10 +77,15 @@ TEST(ImplantacaoEntregueTest, IsReadWithoutWarningsAndGivesTheDefaults) {
 
     const TImplantacao t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
 
+    // Where the issuer's account was not made, the file rightly says that nobody more is trusted.
+    const bool semConta = !platform::UserNamed(entregue.contaDoEmissor);
     std::vector<std::string> avisos;
     for (const auto& linha : logDoTeste.Linhas())
-      if (linha.Nivel == "ALERTA" || linha.Nivel == "ERRO") avisos.push_back(linha.Texto);
+      if ((linha.Nivel == "ALERTA" || linha.Nivel == "ERRO") &&
+          !(semConta && linha.Texto.starts_with("USUARIO_EMISSOR")))
+        avisos.push_back(linha.Texto);
     EXPECT_EQ(avisos, std::vector<std::string>{});
+    EXPECT_EQ(t.MONITOR.UsuarioEmissor, entregue.contaDoEmissor);
     EXPECT_TRUE(t.AtualizacaoConfiavel);
     const TLimitesAtualizacao& lidos = t.ATUALIZACAO.Limites;
     EXPECT_EQ(lidos.TamanhoMaximoDownload, padrao.TamanhoMaximoDownload);
