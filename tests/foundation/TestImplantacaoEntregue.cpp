@@ -7,7 +7,9 @@
 #include "LogDoTeste.h"
 #include "TempDir.h"
 #include "foundation/Util.Implantacao.h"
+#include "platform/Platform.Files.h"
 #include "platform/Platform.Ini.h"
+#include "platform/Platform.Owners.h"
 
 namespace {
 
@@ -68,15 +70,21 @@ TEST(ImplantacaoEntregueTest, IsReadWithoutWarningsAndGivesTheDefaults) {
     // Installed, the file is readable by its owner (and group) only, as here.
     TempDir dir;
     const auto arquivo = dir / "Implantacao.ini";
-    std::filesystem::copy_file(entregue.arquivo, arquivo);
-    std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(platform::CreateNewFile(arquivo, ReadWholeFile(entregue.arquivo),
+                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write),
+              platform::CreateOutcome::Created);
     LogDoTeste logDoTeste;
 
     const TImplantacao t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
 
+    // Wine keeps no owner-only rights: where the copy stays readable by others, that warning is due.
+    const auto outros = platform::FileAccessOfOthers(arquivo);
+    const bool legivelPorOutros = outros && outros->Read;
     std::vector<std::string> avisos;
-    for (const auto& linha : logDoTeste.Linhas())
-      if (linha.Nivel == "ALERTA" || linha.Nivel == "ERRO") avisos.push_back(linha.Texto);
+    for (const auto& linha : logDoTeste.Linhas()) {
+      const bool devido = legivelPorOutros && linha.Texto.starts_with("Arquivo de implantação legível por outros");
+      if ((linha.Nivel == "ALERTA" || linha.Nivel == "ERRO") && !devido) avisos.push_back(linha.Texto);
+    }
     EXPECT_EQ(avisos, std::vector<std::string>{});
     EXPECT_TRUE(t.AtualizacaoConfiavel);
     const TLimitesAtualizacao& lidos = t.ATUALIZACAO.Limites;
