@@ -104,15 +104,20 @@ void PoeNoLugar(const std::filesystem::path& pNovo, const std::filesystem::path&
   std::filesystem::rename(pNovo, pInstalado, recusa);
   if (!recusa) return;
   std::filesystem::path deLado;
-  const std::unique_ptr<std::FILE, FechaArquivo> reserva(platform::CreateUniqueFile(
-      pInstalado.parent_path(), std::string(kPrefixoSubstituido) + pInstalado.filename().string() + "-", deLado));
+  std::FILE* reserva = platform::CreateUniqueFile(
+      pInstalado.parent_path(), std::string(kPrefixoSubstituido) + pInstalado.filename().string() + "-", deLado);
   if (!reserva) throw std::filesystem::filesystem_error("cannot rename", pNovo, pInstalado, recusa);
+  // The name is kept closed: Windows renames nothing over a file that is open.
+  std::fclose(reserva);
   std::error_code erro;
   std::filesystem::rename(pInstalado, deLado, erro);
-  if (!erro) std::filesystem::rename(pNovo, pInstalado, erro);
+  if (erro) {
+    std::filesystem::remove(deLado, erro);
+    throw std::filesystem::filesystem_error("cannot rename", pNovo, pInstalado, recusa);
+  }
+  std::filesystem::rename(pNovo, pInstalado, erro);
   if (!erro) return;
   std::filesystem::rename(deLado, pInstalado, erro);
-  std::filesystem::remove(deLado, erro);
   throw std::filesystem::filesystem_error("cannot rename", pNovo, pInstalado, recusa);
 }
 
