@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Checks the Windows installer under Wine, in a Wine prefix of its own, silently: installs into a
-# folder with a blank in its name, checks the files, Kindler's service and Oriel's logon entry;
-# installs again over settings and logs an operator left, which stay; uninstalls and checks that
-# exactly the settings, the logs and the issuer are left.
+# folder with a blank in its name that every user could change, checks the files (Oriel.exe runs
+# from them), that nobody but the administrators may change the folder any longer, Kindler's service
+# (started, it starts the issuer from the folder; it refuses once the folder is opened to everybody
+# again) and Oriel's logon entry; installs again over settings and logs an operator left, which
+# stay, and over the opened folder, which is closed again; uninstalls and checks that exactly the
+# settings, the logs and the issuer are left.
+#
+# Wine keeps a file's rights only as its Unix permissions: whether everybody may write it, nothing of
+# the owner or of the entries for SYSTEM, Administrators and Users. So "everybody may write" is the
+# others' write bit here.
 #
 # Builds OrielSetup.exe in build-windows/ first. Exits 77 when this machine cannot run the check
 # (no Qt for Windows built yet, no Wine).
@@ -13,8 +20,10 @@ say() { echo "[windows-installer] $*" >&2; }
 . "$root/scripts/lib/windows-programs.sh"
 
 "$root/scripts/setup.sh" nsis >&2 || windows_skip "makensis could not be installed"
-windows_build OrielSetup
+windows_build OrielSetup emissor_testemunha
 installer="$root/build-windows/OrielSetup.exe"
+# Stands in for the issuer: notes each start in fiscald-inicios.txt and ends when fiscald-fim.txt appears.
+issuer="$root/build-windows/tests/starter_wine/emissor/fiscald.exe"
 
 scratch="$(mktemp -d)"
 trap 'windows_wine_end; rm -rf "$scratch"' EXIT
@@ -73,10 +82,58 @@ check_installed() {
   [ "$logon" = "\"$folder_windows\\Oriel.exe\"" ] || fail "Oriel's logon entry is '$logon'"
   registry_value "$uninstall_key" UninstallString | grep -qF "$folder_windows\\Desinstalar.exe" ||
     fail "Windows' list of programs has no uninstaller of Oriel"
+
+  # Oriel.exe finds the Qt and run-time DLLs installed beside it.
+  wine_output "$folder_windows\\Oriel.exe" --version | grep -q "^Oriel " || fail "the installed Oriel.exe does not run"
+
+  local item
+  for item in . log Oriel.exe Kindler.exe Qt6Core.dll platforms platforms/qwindows.dll; do
+    [ -e "$folder/$item" ] || continue
+    if [ -n "$(find "$folder/$item" -maxdepth 0 -perm -o+w)" ]; then fail "everybody may change $item"; fi
+  done
 }
 
+until_true() {  # seconds, command...: true once the command is, false when the time is up
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.5
+  done
+}
+
+issuer_starts_noted() { if [ -f "$folder/fiscald-inicios.txt" ]; then wc -l <"$folder/fiscald-inicios.txt"; else echo 0; fi; }
+issuer_starts() { [ "$(issuer_starts_noted)" -gt "$1" ]; }
+kindler_refused() { cat "$folder"/log/LogKindler*.txt 2>/dev/null | grep -q "Erro ao executar API: o emissor não foi iniciado"; }
+
+# Starts Kindler's service with the stand-in issuer in the folder; "starts" or "refuses" is what
+# Kindler must do. The issuer is ended and its notes removed afterwards.
+check_kindler() {
+  cp "$issuer" "$folder/fiscald.exe"
+  rm -f "$folder/fiscald-fim.txt" "$folder"/log/LogKindler*.txt
+  local before
+  before="$(issuer_starts_noted)"
+  wine_output sc start VeltraNFCeStarter >/dev/null
+  if [ "$1" = starts ]; then
+    until_true 60 issuer_starts "$before" || fail "Kindler's service did not start the issuer from the folder"
+    if kindler_refused; then fail "Kindler refused the installed folder"; fi
+  else
+    until_true 60 kindler_refused || fail "Kindler did not refuse a folder everybody may change"
+    if issuer_starts "$before"; then fail "Kindler started the issuer from a folder everybody may change"; fi
+  fi
+  touch "$folder/fiscald-fim.txt"
+  wineserver --wait
+  rm -f "$folder/fiscald.exe" "$folder/fiscald-inicios.txt" "$folder/fiscald-fim.txt"
+}
+
+# A folder made under C:\ on Windows inherits the right of every user to change it.
+mkdir -p "$folder"
+chmod 0777 "$folder"
 install
 check_installed
+check_kindler starts
+chmod 0777 "$folder"
+check_kindler refuses
 
 # What an installation gathers while it runs: settings, the credentials filled in, logs, the issuer.
 printf '[CONFIG]\r\nENDERECOAPI=http://127.0.0.1:8080/nfceapi\r\n' >"$folder/Oriel.ini"
@@ -88,6 +145,9 @@ echo "emissor" >"$folder/fiscald.exe"
 say "installing again over an installation in use"
 install
 check_installed
+mv "$folder/fiscald.exe" "$scratch/fiscald.exe"
+check_kindler starts
+mv "$scratch/fiscald.exe" "$folder/fiscald.exe"
 grep -q "CLIENTE=loja" "$folder/Implantacao.ini" || fail "installing again replaced Implantacao.ini"
 
 say "uninstalling silently"

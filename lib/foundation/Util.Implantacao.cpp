@@ -40,6 +40,15 @@ void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t,
   }
 }
 
+// Oriel and the API client trust the issuer's listener and process only when their account is
+// ours, the administrator's or this one: a name no account has trusts nobody more, which the log says.
+void VerificaUsuarioEmissor(const std::filesystem::path& arquivo, const std::string& usuario,
+                            const TImplantacao::TLogSobDemanda& log) {
+  if (usuario.empty() || platform::UserNamed(usuario)) return;
+  log().Erro("TImplantacao", "USUARIO_EMISSOR de " + arquivo.string() + " não é uma conta desta máquina: \"" + usuario +
+                                 "\". Só um emissor desta conta ou do administrador é confiável.");
+}
+
 constexpr std::uint64_t kMaximoTamanho = 1ull << 40;
 constexpr std::uint64_t kMaximoEntradas = 1000000000;
 // Times an archive's size (itself within kMaximoTamanho), still far from overflowing 64 bits.
@@ -115,6 +124,7 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, const T
   t.MONITOR.SiteInternet = ini.ReadString("MONITOR", "SITE_INTERNET", "");
   if (t.MONITOR.SiteInternet.empty()) t.MONITOR.SiteInternet = SiteInternetPadrao();
   t.MONITOR.UsuarioEmissor = ini.ReadString("MONITOR", "USUARIO_EMISSOR", "");
+  VerificaUsuarioEmissor(arquivo, t.MONITOR.UsuarioEmissor, log);
   VerificaQuemAcessa(arquivo, t, log);
   return t;
 }

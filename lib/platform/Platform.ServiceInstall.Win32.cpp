@@ -33,10 +33,27 @@ std::string NomeDoServico(std::string name) {
   return name;
 }
 
+// A service account such as LocalService holds SeImpersonatePrivilege by default, a known way back
+// to the local system for whoever takes over the service's process; starting a program needs
+// none but the one every process has. A service manager without per-service privilege lists
+// (Wine's; every Windows since Vista keeps them) answers ERROR_INVALID_LEVEL and gives nothing to
+// narrow. Any other refusal removes the half-made service: it must never run with its account's
+// full privileges.
+void LimitaPrivilegios(SC_HANDLE servico, const std::string& nome) {
+  wchar_t lista[] = L"SeChangeNotifyPrivilege\0";  // the list ends with an empty name
+  SERVICE_REQUIRED_PRIVILEGES_INFOW privilegios{lista};
+  if (ChangeServiceConfig2W(servico, SERVICE_CONFIG_REQUIRED_PRIVILEGES_INFO, &privilegios)) return;
+  const DWORD error = GetLastError();
+  if (error == ERROR_INVALID_LEVEL) return;
+  DeleteService(servico);
+  throw Recusa("não foi possível limitar os privilégios do serviço " + nome + ", que não foi instalado", error);
+}
+
 }  // namespace
 
 // Own process, started automatically at boot after its dependency, not interactive; the account
-// is the service manager's default (the local system) unless one is named. The path is quoted,
+// is the service manager's default (the local system) unless one is named, and then runs with its
+// privileges narrowed to the one it needs. The path is quoted,
 // so a blank in it can never make the manager run another program.
 std::filesystem::path InstallService(const ServiceDefinition& service, const std::filesystem::path& place) {
   if (service.name.empty() || service.name.find_first_of("/\\") != std::string::npos)
@@ -50,11 +67,13 @@ std::filesystem::path InstallService(const ServiceDefinition& service, const std
   dependencias += L'\0';  // the list ends with an empty name
   const std::wstring comando = win32::QuotedArgument(service.executable.native());
   const std::wstring conta = win32::Wide(service.account);
-  const win32::ServiceHandle criado(CreateServiceW(
-      manager.Get(), win32::Wide(service.name).c_str(), win32::Wide(service.displayName).c_str(), SERVICE_QUERY_STATUS,
-      SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, comando.c_str(), nullptr, nullptr,
-      dependencias.c_str(), conta.empty() ? nullptr : conta.c_str(), nullptr));
+  const win32::ServiceHandle criado(
+      CreateServiceW(manager.Get(), win32::Wide(service.name).c_str(), win32::Wide(service.displayName).c_str(),
+                     SERVICE_QUERY_STATUS | SERVICE_CHANGE_CONFIG | DELETE, SERVICE_WIN32_OWN_PROCESS,
+                     SERVICE_AUTO_START, SERVICE_ERROR_NORMAL, comando.c_str(), nullptr, nullptr, dependencias.c_str(),
+                     conta.empty() ? nullptr : conta.c_str(), nullptr));
   if (!criado) throw Recusa("não foi possível instalar o serviço " + service.name, GetLastError());
+  if (!conta.empty()) LimitaPrivilegios(criado.Get(), service.name);
   return std::string(kPastaServicos) + service.name;
 }
 

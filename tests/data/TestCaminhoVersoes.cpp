@@ -13,6 +13,8 @@ struct CasoVersoesCab {
   std::string esperado;
 };
 
+void PrintTo(const CasoVersoesCab& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class VersoesCabTest : public ::testing::TestWithParam<CasoVersoesCab> {};
 
 TEST_P(VersoesCabTest, FolderOnlyWithACompleteTableAndAValidRow) {
@@ -28,30 +30,29 @@ TEST_P(VersoesCabTest, FolderOnlyWithACompleteTableAndAValidRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, VersoesCabTest,
-    ::testing::Values(CasoVersoesCab{"DuasColunasValida",
-                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
-                                      "INSERT INTO VERSOESCAB VALUES ('/rede/versões', 1)"},
-                                     "/rede/versões/"},
-                      CasoVersoesCab{"JaTerminaComSeparador",
-                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
-                                      "INSERT INTO VERSOESCAB VALUES ('/rede/versoes/', 1)"},
-                                     "/rede/versoes/"},
-                      CasoVersoesCab{"CaminhoInvalido",
-                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
-                                      "INSERT INTO VERSOESCAB VALUES ('/rede/versoes', 0)"},
-                                     ""},
-                      CasoVersoesCab{"SoUmaColuna",
-                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200))",
-                                      "INSERT INTO VERSOESCAB VALUES ('/rede/versoes')"},
-                                     ""},
-                      CasoVersoesCab{"SemLinhas",
-                                     {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)"},
-                                     ""},
-                      CasoVersoesCab{"ColunasEmOutraTabela",
-                                     {"CREATE TABLE OUTRA (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
-                                      "INSERT INTO OUTRA VALUES ('/rede/versoes', 1)"},
-                                     ""},
-                      CasoVersoesCab{"SemTabela", {}, ""}),
+    ::testing::Values(
+        CasoVersoesCab{"TwoColumnsAndAValidRow",
+                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
+                        "INSERT INTO VERSOESCAB VALUES ('/rede/versões', 1)"},
+                       "/rede/versões/"},
+        CasoVersoesCab{"AlreadyEndsWithASeparator",
+                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
+                        "INSERT INTO VERSOESCAB VALUES ('/rede/versoes/', 1)"},
+                       "/rede/versoes/"},
+        CasoVersoesCab{"RowMarkedInvalid",
+                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
+                        "INSERT INTO VERSOESCAB VALUES ('/rede/versoes', 0)"},
+                       ""},
+        CasoVersoesCab{"OnlyOneColumn",
+                       {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200))",
+                        "INSERT INTO VERSOESCAB VALUES ('/rede/versoes')"},
+                       ""},
+        CasoVersoesCab{"NoRows", {"CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)"}, ""},
+        CasoVersoesCab{"ColumnsInAnotherTable",
+                       {"CREATE TABLE OUTRA (CAMINHOVERSOES VARCHAR(200), CAMINHOVALIDO SMALLINT)",
+                        "INSERT INTO OUTRA VALUES ('/rede/versoes', 1)"},
+                       ""},
+        CasoVersoesCab{"NoTable", {}, ""}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(VersoesCab, DatabaseErrorRisesAsEDatabaseError) {

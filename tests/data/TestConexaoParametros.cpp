@@ -47,7 +47,7 @@ void VeltraIni(const Fixture& f) {
 
 const std::vector<CasoFontes>& Casos() {
   static const std::vector<CasoFontes> casos = {
-      {"CaminhoIniVenceCaminhoDir",
+      {"CaminhoIniWinsOverCaminhoDir",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\nCaminho=" + f.banco + "\nUsuario=" + Emb(kUsuarioNF) +
                                                      "\nSenha=" + Emb(kSenhaNF) +
@@ -59,7 +59,7 @@ const std::vector<CasoFontes>& Casos() {
        kSenhaNF,
        {kViaIni},
        {kViaDir, kViaVeltraIni}},
-      {"SecaoNFVaziaUsaEstoque",
+      {"EmptyNFSectionUsesEstoque",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\n[DATABASEESTOQUE]\nCaminho=" + f.banco + "\nUsuario=" +
                                                      Emb(kUsuarioEstoque) + "\nSenha=" + Emb(kSenhaEstoque) + "\n");
@@ -69,14 +69,14 @@ const std::vector<CasoFontes>& Casos() {
        kSenhaEstoque,
        {kViaIni},
        {}},
-      {"SecaoNFSoComCaminhoAbreComOsPadroes",
+      {"NFSectionWithOnlyThePathOpensWithTheDefaults",
        [](const Fixture& f) { WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\nCaminho=" + f.banco + "\n"); },
        true,
        ConexaoTest::kUsuarioPadrao,
        ConexaoTest::kSenhaPadrao,
        {kViaIni},
        {kViaVeltraIni}},
-      {"SecaoNFSoComCaminhoEVeltraIni",
+      {"NFSectionWithOnlyThePathAndVeltraIni",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.ini", "[DATABASENF]\nCaminho=" + f.banco + "\n");
          VeltraIni(f);
@@ -86,7 +86,7 @@ const std::vector<CasoFontes>& Casos() {
        kSenhaVeltra,
        {kViaIni, kViaVeltraIni},
        {}},
-      {"CaminhoDirComVeltraIni",
+      {"CaminhoDirWithVeltraIni",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\r\nsegunda linha\r\n");
          VeltraIni(f);
@@ -96,14 +96,14 @@ const std::vector<CasoFontes>& Casos() {
        kSenhaVeltra,
        {kViaDir, kViaVeltraIni},
        {kViaIni}},
-      {"CaminhoDirSozinhoUsaOsPadroes",
+      {"CaminhoDirAloneUsesTheDefaults",
        [](const Fixture& f) { WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\n"); },
        true,
        ConexaoTest::kUsuarioPadrao,
        ConexaoTest::kSenhaPadrao,
        {kViaDir},
        {kViaVeltraIni}},
-      {"VeltraIniSemValoresDaOsPadroes",
+      {"VeltraIniWithoutValuesGivesTheDefaults",
        [](const Fixture& f) {
          WriteWholeFile(f.pasta / "Caminho.dir", f.banco + "\n");
          WriteWholeFile(f.pasta / "Veltra.ini", "[Conexao]\nUsuario=\n");
@@ -113,7 +113,7 @@ const std::vector<CasoFontes>& Casos() {
        ConexaoTest::kSenhaPadrao,
        {kViaDir, kViaVeltraIni},
        {}},
-      {"RegistroCompleto",
+      {"FullRegistryEntry",
        [](const Fixture& f) {
          auto& reg = TWindowsRegistryUtil::get();
          reg.WriteString("Veltra", "CaminhoBD", f.banco);
@@ -125,14 +125,14 @@ const std::vector<CasoFontes>& Casos() {
        kSenhaRegistro,
        {kViaRegistro},
        {kViaIni, kViaDir}},
-      {"RegistroSoComCaminhoUsaOsPadroes",
+      {"RegistryWithOnlyThePathUsesTheDefaults",
        [](const Fixture& f) { TWindowsRegistryUtil::get().WriteString("Veltra", "CaminhoBD", f.banco); },
        true,
        ConexaoTest::kUsuarioPadrao,
        ConexaoTest::kSenhaPadrao,
        {kViaRegistro},
        {}},
-      {"RegistroComCaminhoEVeltraIni",
+      {"RegistryWithThePathAndVeltraIni",
        [](const Fixture& f) {
          TWindowsRegistryUtil::get().WriteString("Veltra", "CaminhoBD", f.banco);
          VeltraIni(f);
@@ -142,7 +142,7 @@ const std::vector<CasoFontes>& Casos() {
        kSenhaVeltra,
        {kViaRegistro, kViaVeltraIni},
        {}},
-      {"RegistroSemCaminhoNaoEFonte",
+      {"RegistryWithoutThePathIsNoSource",
        [](const Fixture&) {
          auto& reg = TWindowsRegistryUtil::get();
          reg.WriteString("Veltra", "UsuarioBD", Emb(kUsuarioRegistro));
@@ -153,10 +153,12 @@ const std::vector<CasoFontes>& Casos() {
        "",
        {},
        {kViaRegistro}},
-      {"NenhumaFonte", [](const Fixture&) {}, false, "", "", {}, {kViaIni, kViaDir, kViaRegistro}},
+      {"NoSource", [](const Fixture&) {}, false, "", "", {}, {kViaIni, kViaDir, kViaRegistro}},
   };
   return casos;
 }
+
+void PrintTo(const CasoFontes& caso, std::ostream* saida) { *saida << caso.nome; }
 
 class ParameterSourcesTest : public ConexaoTest, public ::testing::WithParamInterface<CasoFontes> {};
 

@@ -33,6 +33,8 @@ struct CasoForma {
   const char* chaveEsperada;
 };
 
+void PrintTo(const CasoForma& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class FormaChaveTest : public RegistryTest, public ::testing::WithParamInterface<CasoForma> {};
 
 TEST_P(FormaChaveTest, EachShapeWritesToTheKeyItForms) {
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "Y"}, "Nome", "valor");
                   },
                   "SOFTWARE\\X\\Y"},
-        CasoForma{"A_barra_final",
+        CasoForma{"A_TrailingBackslash",
                   [](auto& r) {
                     r.WriteString({HKEY_LOCAL_MACHINE, "SOFTWARE\\X\\", "Y"}, "Nome", "valor");
                   },
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     r.WriteString({"SOFTWARE\\C", "Z"}, "Nome", "valor");
                   },
                   "SOFTWARE\\C\\Z"},
-        CasoForma{"C_barra_final",
+        CasoForma{"C_TrailingBackslash",
                   [](auto& r) {
                     r.WriteString({"SOFTWARE\\C\\", "Z"}, "Nome", "valor");
                   },
@@ -72,12 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoForma{"D", [](auto& r) { r.WriteString("Veltra", "Nome", "valor"); }, kVeltra},
         CasoForma{"E", [](auto& r) { r.WriteString({}, "Nome", "valor"); }, "SOFTWARE\\Corvane Informatica"},
         // The same shapes with the key's parts as loose arguments.
-        CasoForma{"A_solta", [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\X\\", "Y", "Nome", "valor"); },
+        CasoForma{"A_SeparateArguments",
+                  [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\X\\", "Y", "Nome", "valor"); },
                   "SOFTWARE\\X\\Y"},
-        CasoForma{"B_solta", [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\B", "Nome", "valor"); },
-                  "SOFTWARE\\B"},
-        CasoForma{"C_solta", [](auto& r) { r.WriteString("SOFTWARE\\C", "Z", "Nome", "valor"); }, "SOFTWARE\\C\\Z"},
-        CasoForma{"E_solta", [](auto& r) { r.WriteString("Nome", "valor"); }, "SOFTWARE\\Corvane Informatica"}),
+        CasoForma{"B_SeparateArguments",
+                  [](auto& r) { r.WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\B", "Nome", "valor"); }, "SOFTWARE\\B"},
+        CasoForma{"C_SeparateArguments", [](auto& r) { r.WriteString("SOFTWARE\\C", "Z", "Nome", "valor"); },
+                  "SOFTWARE\\C\\Z"},
+        CasoForma{"E_SeparateArguments", [](auto& r) { r.WriteString("Nome", "valor"); },
+                  "SOFTWARE\\Corvane Informatica"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(RegistryTest, LooseKeyPartsReadDeleteAndCreateOnTheSameKey) {
@@ -168,6 +173,8 @@ struct CasoTipoErrado {
   std::function<void(TWindowsRegistryUtil&)> le;
 };
 
+void PrintTo(const CasoTipoErrado& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class WrongTypeTest : public RegistryTest, public ::testing::WithParamInterface<CasoTipoErrado> {};
 
 TEST_P(WrongTypeTest, ReadingAsAnotherFamilyRaisesAClearError) {
@@ -184,14 +191,14 @@ TEST_P(WrongTypeTest, ReadingAsAnotherFamilyRaisesAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Families, WrongTypeTest,
-    ::testing::Values(CasoTipoErrado{"InteiroDeTexto", [](auto& r) { r.ReadInteger("Veltra", "Texto"); }},
-                      CasoTipoErrado{"BoolDeTexto", [](auto& r) { r.ReadBool("Veltra", "Texto"); }},
-                      CasoTipoErrado{"TextoDeInteiro", [](auto& r) { r.ReadString("Veltra", "Inteiro"); }},
-                      CasoTipoErrado{"RealDeInteiro", [](auto& r) { r.ReadFloat("Veltra", "Inteiro"); }},
-                      CasoTipoErrado{"RealDeTresBytes", [](auto& r) { r.ReadFloat("Veltra", "Curto"); }},
-                      CasoTipoErrado{"MoedaDeTresBytes", [](auto& r) { r.ReadCurrency("Veltra", "Curto"); }},
-                      CasoTipoErrado{"DataDeTexto", [](auto& r) { r.ReadDateTime("Veltra", "Texto"); }},
-                      CasoTipoErrado{"BinarioDeTexto", [](auto& r) { r.ReadBinaryData("Veltra", "Texto"); }}),
+    ::testing::Values(CasoTipoErrado{"IntegerFromText", [](auto& r) { r.ReadInteger("Veltra", "Texto"); }},
+                      CasoTipoErrado{"BoolFromText", [](auto& r) { r.ReadBool("Veltra", "Texto"); }},
+                      CasoTipoErrado{"TextFromInteger", [](auto& r) { r.ReadString("Veltra", "Inteiro"); }},
+                      CasoTipoErrado{"FloatFromInteger", [](auto& r) { r.ReadFloat("Veltra", "Inteiro"); }},
+                      CasoTipoErrado{"FloatFromThreeBytes", [](auto& r) { r.ReadFloat("Veltra", "Curto"); }},
+                      CasoTipoErrado{"CurrencyFromThreeBytes", [](auto& r) { r.ReadCurrency("Veltra", "Curto"); }},
+                      CasoTipoErrado{"DateFromText", [](auto& r) { r.ReadDateTime("Veltra", "Texto"); }},
+                      CasoTipoErrado{"BinaryFromText", [](auto& r) { r.ReadBinaryData("Veltra", "Texto"); }}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(RegistryTest, KeysAndNamesIgnoreCase) {

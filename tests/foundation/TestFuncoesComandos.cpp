@@ -193,7 +193,21 @@ class SemDescritoresLivres {
   rlimit original_{};
 };
 
-enum class Recusa { Bloqueado, SemDescritorParaOTubo, ComandoLongoDemaisParaIniciar };
+enum class Recusa { Blocked, NoDescriptorForThePipe, CommandTooLongToStart };
+
+const char* NomeDaRecusa(Recusa pRecusa) {
+  switch (pRecusa) {
+    case Recusa::Blocked:
+      return "Blocked";
+    case Recusa::NoDescriptorForThePipe:
+      return "NoDescriptorForThePipe";
+    case Recusa::CommandTooLongToStart:
+      return "CommandTooLongToStart";
+  }
+  return "";
+}
+
+void PrintTo(Recusa pRecusa, std::ostream* pSaida) { *pSaida << NomeDaRecusa(pRecusa); }
 
 class RefusedCaptureTest : public ::testing::TestWithParam<Recusa> {
  protected:
@@ -210,16 +224,16 @@ TEST_P(RefusedCaptureTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
   const std::string comando = "touch '" + marca.string() + "'";
   // Longer than the system lets one argument of a new program be.
   const std::string recusado =
-      GetParam() == Recusa::ComandoLongoDemaisParaIniciar ? comando + " # " + std::string(1 << 20, 'x') : comando;
+      GetParam() == Recusa::CommandTooLongToStart ? comando + " # " + std::string(1 << 20, 'x') : comando;
   bool comExistente = true, comFaltando = true;
   std::thread finalizador;
-  if (GetParam() == Recusa::Bloqueado) {
+  if (GetParam() == Recusa::Blocked) {
     finalizador = std::thread([&] { comandos_.FinalizarProcessos_ExecComando(5); });
     EXPECT_TRUE(relogio_.EsperaPausa(1));
   }
   {
     std::optional<SemDescritoresLivres> limite;
-    if (GetParam() == Recusa::SemDescritorParaOTubo) limite.emplace();
+    if (GetParam() == Recusa::NoDescriptorForThePipe) limite.emplace();
     comExistente = comandos_.ExecComandoECapturaSaida(recusado, nullptr, existente.string());
     comFaltando = comandos_.ExecComandoECapturaSaida(recusado, nullptr, faltando.string());
   }
@@ -236,18 +250,10 @@ TEST_P(RefusedCaptureTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedCaptureTest,
-                         ::testing::Values(Recusa::Bloqueado, Recusa::SemDescritorParaOTubo,
-                                           Recusa::ComandoLongoDemaisParaIniciar),
+                         ::testing::Values(Recusa::Blocked, Recusa::NoDescriptorForThePipe,
+                                           Recusa::CommandTooLongToStart),
                          [](const ::testing::TestParamInfo<Recusa>& caso) {
-                           switch (caso.param) {
-                             case Recusa::Bloqueado:
-                               return "Bloqueado";
-                             case Recusa::SemDescritorParaOTubo:
-                               return "SemDescritorParaOTubo";
-                             case Recusa::ComandoLongoDemaisParaIniciar:
-                               return "ComandoLongoDemaisParaIniciar";
-                           }
-                           return "";
+                           return std::string(NomeDaRecusa(caso.param));
                          });
 
 // Workers keep running commands while another thread ends them: every command ends, none is

@@ -125,21 +125,20 @@ TEST_P(Differences, OneLinePerDifferenceFromToInThatOrder) {
 INSTANTIATE_TEST_SUITE_P(
     ComparaObjetos, Differences,
     ::testing::Values(
-        CasoDiferenca{"Texto", [](TPessoa& p) { p.FNome = "Bia"; }, "Nome: De Ana para Bia"},
-        CasoDiferenca{"Inteiro", [](TPessoa& p) { p.FIdade = 32; }, "idade: De 31 para 32"},
-        CasoDiferenca{"Booleano", [](TPessoa& p) { p.FAtivo = false; }, "ativo: De True para False"},
-        CasoDiferenca{"Real", [](TPessoa& p) { p.FSaldo = 3.75; }, "saldo: De 2,5 para 3,75"},
-        CasoDiferenca{"DataHora", [](TPessoa& p) { p.FNascimento += 1; }, "nascimento: De 02/03/1994 para 03/03/1994"},
-        CasoDiferenca{"DataTexto", [](TPessoa& p) { p.FCadastro = "2025-07-28 14:03:10"; },
+        CasoDiferenca{"Text", [](TPessoa& p) { p.FNome = "Bia"; }, "Nome: De Ana para Bia"},
+        CasoDiferenca{"Integer", [](TPessoa& p) { p.FIdade = 32; }, "idade: De 31 para 32"},
+        CasoDiferenca{"Boolean", [](TPessoa& p) { p.FAtivo = false; }, "ativo: De True para False"},
+        CasoDiferenca{"Float", [](TPessoa& p) { p.FSaldo = 3.75; }, "saldo: De 2,5 para 3,75"},
+        CasoDiferenca{"DateTime", [](TPessoa& p) { p.FNascimento += 1; }, "nascimento: De 02/03/1994 para 03/03/1994"},
+        CasoDiferenca{"DateAsText", [](TPessoa& p) { p.FCadastro = "2025-07-28 14:03:10"; },
                       "cadastro: De 28/07/2025 14:03:09 para 28/07/2025 14:03:10"},
-        CasoDiferenca{"ListaDeTextos", [](TPessoa& p) { p.FApelidos.pop_back(); },
-                      "apelidos: De Aninha,Nana para Aninha"},
+        CasoDiferenca{"TextList", [](TPessoa& p) { p.FApelidos.pop_back(); }, "apelidos: De Aninha,Nana para Aninha"},
         // A child's own line, without the owner's property name.
-        CasoDiferenca{"Filho", [](TPessoa& p) { p.FContato->FEmail = "a@y.br"; }, "email: De ana@x.br para a@y.br"},
-        CasoDiferenca{"FilhoAusente", [](TPessoa& p) { p.FContato.reset(); }, "contato: De TContato para "},
-        CasoDiferenca{"ItemDaLista", [](TPessoa& p) { p.FAmigos[0]->FEmail = "c@x.br"; },
+        CasoDiferenca{"Child", [](TPessoa& p) { p.FContato->FEmail = "a@y.br"; }, "email: De ana@x.br para a@y.br"},
+        CasoDiferenca{"MissingChild", [](TPessoa& p) { p.FContato.reset(); }, "contato: De TContato para "},
+        CasoDiferenca{"ListItem", [](TPessoa& p) { p.FAmigos[0]->FEmail = "c@x.br"; },
                       "email: De bia@x.br para c@x.br"},
-        CasoDiferenca{"QuantidadeDeItens", [](TPessoa& p) { p.FAmigos.pop_back(); }, "amigos: De 2 para 1"}),
+        CasoDiferenca{"ItemCount", [](TPessoa& p) { p.FAmigos.pop_back(); }, "amigos: De 2 para 1"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(ComparaObjetos, PropertiesInAlphabeticalOrder) {

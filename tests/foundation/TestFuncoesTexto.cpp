@@ -19,6 +19,8 @@ struct PadCase {
   std::string expected;
 };
 
+void PrintTo(const PadCase& caso, std::ostream* saida) { *saida << caso.name; }
+
 class Padding : public ::testing::TestWithParam<PadCase> {};
 
 TEST_P(Padding, GivesTheExpectedText) {

@@ -38,6 +38,8 @@ struct RetiraCase {
   std::string expected;
 };
 
+void PrintTo(const RetiraCase& caso, std::ostream* saida) { *saida << caso.name; }
+
 class RetiraCaracteres : public ::testing::TestWithParam<RetiraCase> {};
 
 TEST_P(RetiraCaracteres, RemovesTheChosenClasses) {

@@ -172,4 +172,35 @@ TEST(ImplantacaoTest, ReadsTheUpdateLimitsAndRefusesBadValues) {
   }
 }
 
+// The issuer's account is looked up once, when the file is read: a name no account has is said in
+// the log, since then only an issuer of our own account or the administrator's is trusted.
+TEST(ImplantacaoTest, AnIssuerAccountThatDoesNotExistGetsOneErrorLine) {
+#ifdef _WIN32
+  const std::string existente = "NT AUTHORITY\\LocalService";
+#else
+  const std::string existente = "nobody";
+#endif
+  struct Caso {
+    std::string usuario;
+    bool erro;
+  };
+  const Caso casos[] = {{existente, false}, {"", false}, {"conta-que-nao-existe", true}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.usuario);
+    TempDir dir;
+    const auto arquivo = dir / "Implantacao.ini";
+    WriteWholeFile(arquivo, "[MONITOR]\nUSUARIO_EMISSOR=" + caso.usuario + "\n");
+    LogDoTeste logDoTeste;
+    EXPECT_EQ(TImplantacao::Carrega(arquivo, logDoTeste.Arquivo()).MONITOR.UsuarioEmissor, caso.usuario);
+    const std::string log = logDoTeste.Conteudo();
+    const std::string linha = "ERRO   : [TImplantacao                    ] USUARIO_EMISSOR de " + arquivo.string() +
+                              " não é uma conta desta máquina: \"" + caso.usuario + "\"";
+    const auto primeira = log.find(linha);
+    EXPECT_EQ(primeira != std::string::npos, caso.erro) << log;
+    if (primeira != std::string::npos) {
+      EXPECT_EQ(log.find(linha, primeira + 1), std::string::npos);
+    }
+  }
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include "LogDoTeste.h"
 #include "TempDir.h"
 #include "foundation/Util.Implantacao.h"
+#include "platform/Platform.Files.h"
 #include "platform/Platform.Ini.h"
+#include "platform/Platform.Owners.h"
 
 namespace {
 
@@ -17,11 +19,12 @@ struct Entregue {
   const char* nome;
   const char* arquivo;
   const char* pedidoDeParada;
+  const char* contaDoEmissor;  // made by the package or the installer, on its own system only
 };
 
 const Entregue kEntregues[] = {
-    {"linux", ORIEL_IMPLANTACAO_LINUX, "/pdvroot/finalizaemissor.txt"},
-    {"windows", ORIEL_IMPLANTACAO_WINDOWS, "c:/pdvroot/finalizaemissor.txt"},
+    {"linux", ORIEL_IMPLANTACAO_LINUX, "/pdvroot/finalizaemissor.txt", "veltra"},
+    {"windows", ORIEL_IMPLANTACAO_WINDOWS, "c:/pdvroot/finalizaemissor.txt", "NT AUTHORITY\\LocalService"},
 };
 
 TEST(ImplantacaoEntregueTest, NamesEveryKeyTheProgramsRead) {
@@ -51,6 +54,7 @@ TEST(ImplantacaoEntregueTest, NamesEveryKeyTheProgramsRead) {
       {"BANCO", "SENHA_PADRAO"},
       {"MONITOR", "ARQUIVO_FINALIZA_EMISSOR"},
       {"MONITOR", "SITE_INTERNET"},
+      {"MONITOR", "USUARIO_EMISSOR"},
   };
   for (const Entregue& entregue : kEntregues) {
     SCOPED_TRACE(entregue.nome);
@@ -68,16 +72,26 @@ TEST(ImplantacaoEntregueTest, IsReadWithoutWarningsAndGivesTheDefaults) {
     // Installed, the file is readable by its owner (and group) only, as here.
     TempDir dir;
     const auto arquivo = dir / "Implantacao.ini";
-    std::filesystem::copy_file(entregue.arquivo, arquivo);
-    std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(platform::CreateNewFile(arquivo, ReadWholeFile(entregue.arquivo),
+                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write),
+              platform::CreateOutcome::Created);
     LogDoTeste logDoTeste;
 
     const TImplantacao t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
 
+    // Wine keeps no owner-only rights: where the copy stays readable by others, that warning is due.
+    const auto outros = platform::FileAccessOfOthers(arquivo);
+    const bool legivelPorOutros = outros && outros->Read;
+    // Where the issuer's account was not made, the file rightly says that nobody more is trusted.
+    const bool semConta = !platform::UserNamed(entregue.contaDoEmissor);
     std::vector<std::string> avisos;
-    for (const auto& linha : logDoTeste.Linhas())
-      if (linha.Nivel == "ALERTA" || linha.Nivel == "ERRO") avisos.push_back(linha.Texto);
+    for (const auto& linha : logDoTeste.Linhas()) {
+      const bool devido = (legivelPorOutros && linha.Texto.starts_with("Arquivo de implantação legível por outros")) ||
+                          (semConta && linha.Texto.starts_with("USUARIO_EMISSOR"));
+      if ((linha.Nivel == "ALERTA" || linha.Nivel == "ERRO") && !devido) avisos.push_back(linha.Texto);
+    }
     EXPECT_EQ(avisos, std::vector<std::string>{});
+    EXPECT_EQ(t.MONITOR.UsuarioEmissor, entregue.contaDoEmissor);
     EXPECT_TRUE(t.AtualizacaoConfiavel);
     const TLimitesAtualizacao& lidos = t.ATUALIZACAO.Limites;
     EXPECT_EQ(lidos.TamanhoMaximoDownload, padrao.TamanhoMaximoDownload);

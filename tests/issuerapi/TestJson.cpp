@@ -106,28 +106,28 @@ struct CasoLeitura {
 };
 
 const CasoLeitura kCasosLeitura[] = {
-    {"chaves sem distinguir maiusculas", R"({"RETORNOSTATUSEMISSAO":[{"CNPJ":"1","Empresa":"Loja"}]})",
+    {"KeysInAnyCase", R"({"RETORNOSTATUSEMISSAO":[{"CNPJ":"1","Empresa":"Loja"}]})",
      [](const auto& r) {
        ASSERT_EQ(r.retornoStatusEmissao().size(), 1u);
        EXPECT_EQ(r.retornoStatusEmissao()[0]->cnpj(), "1");
        EXPECT_EQ(r.retornoStatusEmissao()[0]->empresa(), "Loja");
      }},
-    {"chave desconhecida ignorada", R"({"token_type":"bearer","retornoStatusEmissao":[]})",
+    {"UnknownKeyIgnored", R"({"token_type":"bearer","retornoStatusEmissao":[]})",
      [](const auto& r) { EXPECT_TRUE(r.retornoStatusEmissao().empty()); }},
-    {"ausente mantem o filho do construtor", R"({})",
+    {"MissingKeepsTheChildTheConstructorMade", R"({})",
      [](const auto& r) {
        ASSERT_NE(r.retornoValidacao(), nullptr);
        EXPECT_FALSE(r.retornoValidacao()->sucesso());
      }},
-    {"null apaga o filho", R"({"retornoValidacao":null})",
+    {"NullClearsTheChild", R"({"retornoValidacao":null})",
      [](const auto& r) { EXPECT_EQ(r.retornoValidacao(), nullptr); }},
-    {"filho substituido", R"({"retornoValidacao":{"sucesso":true,"mensagens":["a","b"]}})",
+    {"ChildReplaced", R"({"retornoValidacao":{"sucesso":true,"mensagens":["a","b"]}})",
      [](const auto& r) {
        ASSERT_NE(r.retornoValidacao(), nullptr);
        EXPECT_TRUE(r.retornoValidacao()->sucesso());
        EXPECT_EQ(r.retornoValidacao()->mensagens(), (std::vector<std::string>{"a", "b"}));
      }},
-    {"formas de valor",
+    {"ValueForms",
      R"({"retornoStatusEmissao":[{"cnpj":123,"statusEmissao":"2","tipoAmbiente":1.0,)"
      R"("quantidadeNotasContingencia":-7,"vencimentoCertificado":true},{"cnpj":null,"statusEmissao":null}]})",
      [](const auto& r) {
@@ -141,7 +141,7 @@ const CasoLeitura kCasosLeitura[] = {
        EXPECT_EQ(r.retornoStatusEmissao()[1]->cnpj(), "");
        EXPECT_EQ(r.retornoStatusEmissao()[1]->statusEmissao(), 0);
      }},
-    {"ultima ocorrencia de uma chave vale", R"({"retornoStatusEmissao":[{"cnpj":"1","Cnpj":"2"}]})",
+    {"LastOccurrenceOfAKeyWins", R"({"retornoStatusEmissao":[{"cnpj":"1","Cnpj":"2"}]})",
      [](const auto& r) { EXPECT_EQ(r.retornoStatusEmissao()[0]->cnpj(), "2"); }},
 };
 
@@ -155,12 +155,8 @@ TEST_P(JsonReading, Rules) {
   GetParam().confere(*lido);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonReading, ::testing::ValuesIn(kCasosLeitura), [](const auto& caso) {
-  std::string nome = caso.param.nome;
-  for (char& c : nome)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return nome;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, JsonReading, ::testing::ValuesIn(kCasosLeitura),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(JsonReading, TextThatIsNoObjectFails) {
   for (const char* texto : {"", "[]", "  ", "null", "42", "\"x\"", "{", "não json", "[{}]"}) {

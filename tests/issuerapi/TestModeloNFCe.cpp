@@ -111,6 +111,8 @@ struct CasoMoeda {
   const char* escrito;
 };
 
+void PrintTo(const CasoMoeda& caso, std::ostream* saida) { *saida << caso.recebido << " written as " << caso.escrito; }
+
 class PaymentAmountInCurrency : public ::testing::TestWithParam<CasoMoeda> {};
 
 TEST_P(PaymentAmountInCurrency, RoundedWhenStoredReadAndWritten) {

@@ -8,9 +8,12 @@
 namespace {
 
 struct CasoGerarLog {
+  const char* nome;
   const char* linha;
   bool gerarLog;
 };
+
+void PrintTo(const CasoGerarLog& caso, std::ostream* saida) { *saida << caso.nome; }
 
 class GerarLogTest : public PanelTest, public ::testing::WithParamInterface<CasoGerarLog> {};
 
@@ -25,9 +28,13 @@ TEST_P(GerarLogTest, OnlyTheValueOneSwitchesTheLogOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, GerarLogTest,
-                         ::testing::Values(CasoGerarLog{"GERARLOG=1", true}, CasoGerarLog{"gerarlog=1", true},
-                                           CasoGerarLog{"GERARLOG=0", false}, CasoGerarLog{"GERARLOG=true", false},
-                                           CasoGerarLog{"GERARLOG=\" 1\"", false}, CasoGerarLog{"", false}));
+                         ::testing::Values(CasoGerarLog{"One", "GERARLOG=1", true},
+                                           CasoGerarLog{"OneUnderALowerCaseKey", "gerarlog=1", true},
+                                           CasoGerarLog{"Zero", "GERARLOG=0", false},
+                                           CasoGerarLog{"True", "GERARLOG=true", false},
+                                           CasoGerarLog{"OneQuotedAfterASpace", "GERARLOG=\" 1\"", false},
+                                           CasoGerarLog{"Missing", "", false}),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(PanelTest, WithoutAFileTheAddressStaysEmptyTheLogOnAndTheDialogOpensOnActivation) {
   std::filesystem::remove(pasta / "Oriel.ini");
@@ -187,6 +194,8 @@ struct CasoTeste {
   TTipoMensagem ultimoTipo;
 };
 
+void PrintTo(const CasoTeste& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class TestaConexaoTest : public ConfigMonitorTest, public ::testing::WithParamInterface<CasoTeste> {};
 
 TEST_P(TestaConexaoTest, ShowsTheResultsMessages) {
@@ -217,13 +226,13 @@ TEST_P(TestaConexaoTest, ShowsTheResultsMessages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, TestaConexaoTest,
-    ::testing::Values(CasoTeste{"respondeu", 200, {"Conexão realizada com sucesso."}, TTipoMensagem::Informacao},
-                      CasoTeste{"naoRespondeu",
+    ::testing::Values(CasoTeste{"Answered", 200, {"Conexão realizada com sucesso."}, TTipoMensagem::Informacao},
+                      CasoTeste{"NoAnswer",
                                 0,
                                 {"Não foi possível conectar-se com o Veltra NFC-e.\rVerifique se o endereço está "
                                  "correto e tente novamente."},
                                 TTipoMensagem::Alerta},
-                      CasoTeste{"levantouErro",
+                      CasoTeste{"RaisedAnError",
                                 500,
                                 {"A conexão com o Veltra NFC-e falhou.\rMotivo: ",
                                  "Não foi possível conectar-se com o Veltra NFC-e.\rVerifique se o endereço está "

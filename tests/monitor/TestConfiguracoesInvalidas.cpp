@@ -59,9 +59,9 @@ TEST_P(InvalidSettings, OneLineWithNameAndReasonOnlyOnce) {
 }
 
 const CasoArquivo kArquivos[] = {
-    {"binario", std::string("\x00\x01\xFF\xFE garbage", 12), "o conteúdo não é texto de um arquivo INI", false},
-    {"sem_secao", "ENDERECOAPI=http://x\n", "falta a seção [CONFIG]", false},
-    {"lixo_com_log_ligado", std::string("[CONFIG]\nGERARLOG=1\n\x01\x02\n", 23),
+    {"Binary", std::string("\x00\x01\xFF\xFE garbage", 12), "o conteúdo não é texto de um arquivo INI", false},
+    {"NoSection", "ENDERECOAPI=http://x\n", "falta a seção [CONFIG]", false},
+    {"GarbageWithTheLogOn", std::string("[CONFIG]\nGERARLOG=1\n\x01\x02\n", 23),
      "o conteúdo não é texto de um arquivo INI", true},
 };
 

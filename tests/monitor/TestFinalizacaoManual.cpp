@@ -15,17 +15,19 @@ struct CasoValidacao {
 
 // The record says the operator stopped the issuer at 10:00:30 on 10/03/2026.
 const CasoValidacao kCasos[] = {
-    {"cincoMinutosDepois", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 6, 29}, false, false, false},
-    {"seisMinutosDepois", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 6, 31}, false, false, true},
-    {"cincoMinutosAntes", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 9, 54, 31}, false, false, false},
-    {"seisMinutosAntes", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 9, 54, 29}, false, false, true},
-    {"ontem", "0", "09/03/2026", "10:00:30", {2026, 3, 10, 10, 1, 0}, false, false, true},
-    {"primeiraChecagem", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 1, 0}, true, false, true},
-    {"atualizando", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 1, 0}, false, true, true},
-    {"statusUm", "1", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 1, 0}, false, false, true},
-    {"dataIlegivel", "0", "amanha", "10:00:30", {2026, 3, 10, 10, 1, 0}, false, false, true},
-    {"horaIlegivelEMeiaNoite", "0", "10/03/2026", "xx", {2026, 3, 10, 0, 4, 0}, false, false, false},
+    {"FiveMinutesAfter", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 6, 29}, false, false, false},
+    {"SixMinutesAfter", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 6, 31}, false, false, true},
+    {"FiveMinutesBefore", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 9, 54, 31}, false, false, false},
+    {"SixMinutesBefore", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 9, 54, 29}, false, false, true},
+    {"Yesterday", "0", "09/03/2026", "10:00:30", {2026, 3, 10, 10, 1, 0}, false, false, true},
+    {"FirstCheck", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 1, 0}, true, false, true},
+    {"Updating", "0", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 1, 0}, false, true, true},
+    {"StatusOne", "1", "10/03/2026", "10:00:30", {2026, 3, 10, 10, 1, 0}, false, false, true},
+    {"UnreadableDate", "0", "amanha", "10:00:30", {2026, 3, 10, 10, 1, 0}, false, false, true},
+    {"UnreadableTimeJustAfterMidnight", "0", "10/03/2026", "xx", {2026, 3, 10, 0, 4, 0}, false, false, false},
 };
+
+void PrintTo(const CasoValidacao& caso, std::ostream* saida) { *saida << caso.nome; }
 
 class ValidaFinalizacaoTest : public PanelTest, public ::testing::WithParamInterface<CasoValidacao> {};
 

@@ -151,6 +151,8 @@ struct CasoDecisao {
   bool Substitui;
 };
 
+void PrintTo(const CasoDecisao& caso, std::ostream* saida) { *saida << caso.Nome; }
+
 class IssuerDecision : public PanelUpdateTest, public ::testing::WithParamInterface<CasoDecisao> {};
 
 TEST_P(IssuerDecision, IssuerReplacedOnlyWhenTheRulesAllow) {
@@ -186,15 +188,15 @@ TEST_P(IssuerDecision, IssuerReplacedOnlyWhenTheRulesAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IssuerDecision,
-    ::testing::Values(CasoDecisao{"QuatorzeHorasNaoPrimeiro", 14, 0, 0, "", false, false, false, false},
-                      CasoDecisao{"DezoitoHorasExatas", 18, 0, 0, "", false, false, false, true},
-                      CasoDecisao{"AntesDasVinteEDuasEMeia", 22, 29, 59, "22:30:00", false, false, false, false},
-                      CasoDecisao{"VinteEDuasEMeia", 22, 30, 0, "22:30", false, false, false, true},
-                      CasoDecisao{"HorarioIlegivelAntesDasDezoito", 17, 59, 59, "meio-dia", false, false, false, false},
-                      CasoDecisao{"HorarioIlegivelDezoito", 18, 0, 0, "meio-dia", false, false, false, true},
-                      CasoDecisao{"PrimeiroCicloAsNove", 9, 0, 0, "", true, false, false, true},
-                      CasoDecisao{"EmissorOcupado", 20, 0, 0, "", false, true, false, false},
-                      CasoDecisao{"ApiMudaNoPrimeiroCiclo", 9, 0, 0, "", true, false, true, true}),
+    ::testing::Values(CasoDecisao{"TwoPmNotTheFirstCycle", 14, 0, 0, "", false, false, false, false},
+                      CasoDecisao{"SixPmSharp", 18, 0, 0, "", false, false, false, true},
+                      CasoDecisao{"JustBeforeTheBestTime", 22, 29, 59, "22:30:00", false, false, false, false},
+                      CasoDecisao{"AtTheBestTime", 22, 30, 0, "22:30", false, false, false, true},
+                      CasoDecisao{"UnreadableBestTimeBeforeSixPm", 17, 59, 59, "meio-dia", false, false, false, false},
+                      CasoDecisao{"UnreadableBestTimeAtSixPm", 18, 0, 0, "meio-dia", false, false, false, true},
+                      CasoDecisao{"FirstCycleAtNineAm", 9, 0, 0, "", true, false, false, true},
+                      CasoDecisao{"IssuerBusy", 20, 0, 0, "", false, true, false, false},
+                      CasoDecisao{"SilentIssuerOnTheFirstCycle", 9, 0, 0, "", true, false, true, true}),
     [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(PanelUpdateTest, ChecksOrielThenTheIssuerWithTheVersionItReports) {
@@ -302,6 +304,8 @@ struct CasoSaude {
   bool Restaura;  // the previous executable is put back
 };
 
+void PrintTo(const CasoSaude& caso, std::ostream* saida) { *saida << caso.Nome; }
+
 class IssuerHealth : public PanelUpdateTest, public ::testing::WithParamInterface<CasoSaude> {};
 
 TEST_P(IssuerHealth, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackAndTheCycleEnds) {
@@ -341,9 +345,9 @@ TEST_P(IssuerHealth, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IssuerHealth,
-                         ::testing::Values(CasoSaude{"Responde", true, true, false},
-                                           CasoSaude{"TerminaAoIniciar", false, false, true},
-                                           CasoSaude{"RodaSemResponder", true, false, true}),
+                         ::testing::Values(CasoSaude{"Answers", true, true, false},
+                                           CasoSaude{"EndsAsItStarts", false, false, true},
+                                           CasoSaude{"RunsWithoutAnswering", true, false, true}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(PanelUpdateTest, IssuerLeftAsItWasEndsTheWaitOnceItRuns) {
@@ -365,6 +369,8 @@ struct CasoNovaCopia {
   bool Sobe;
   const char* Motivo;  // in the ERRO line when Oriel puts itself back; empty when it ends
 };
+
+void PrintTo(const CasoNovaCopia& caso, std::ostream* saida) { *saida << caso.Nome; }
 
 class NewMonitorCopy : public PanelUpdateTest, public ::testing::WithParamInterface<CasoNovaCopia> {};
 
@@ -402,9 +408,9 @@ TEST_P(NewMonitorCopy, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NewMonitorCopy,
-                         ::testing::Values(CasoNovaCopia{"Sobe", true, true, ""},
-                                           CasoNovaCopia{"NaoResponde", true, false, "não respondeu em 60 segundos"},
-                                           CasoNovaCopia{"NaoInicia", false, false,
+                         ::testing::Values(CasoNovaCopia{"ComesUp", true, true, ""},
+                                           CasoNovaCopia{"DoesNotAnswer", true, false, "não respondeu em 60 segundos"},
+                                           CasoNovaCopia{"DoesNotStart", false, false,
                                                          "não pôde ser iniciada: sem memória"}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 

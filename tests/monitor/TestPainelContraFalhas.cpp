@@ -47,13 +47,13 @@ TEST_P(PanelAgainstFaults, EachCheckFailsTheSameWayAndTheChecksGoOn) {
 }
 
 const CasoFalha kFalhas[] = {
-    {"sem_resposta", [] { return nullptr; }, 0},
-    {"erro_levantado",
+    {"NoAnswer", [] { return nullptr; }, 0},
+    {"RaisedError",
      []() -> std::unique_ptr<TStatusEmissaoEmpresasResponse> {
        throw std::runtime_error("Falha no método: METODO_STATUS_EMISSAO_EMPRESAS. Motivo: pane");
      },
      1},
-    {"sem_validacao", [] { return std::make_unique<TStatusEmissaoEmpresasResponse>(); }, 0},
+    {"NoValidation", [] { return std::make_unique<TStatusEmissaoEmpresasResponse>(); }, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, PanelAgainstFaults, ::testing::ValuesIn(kFalhas),

@@ -12,6 +12,8 @@ struct CasoProcessos {
   bool inicia;
 };
 
+void PrintTo(const CasoProcessos& caso, std::ostream* saida) { *saida << caso.processos << " running"; }
+
 class ProcessLimitTest : public PanelTest, public ::testing::WithParamInterface<CasoProcessos> {};
 
 TEST_P(ProcessLimitTest, TheOperatorStartsWithFewerThanTwoProcesses) {
@@ -41,7 +43,8 @@ TEST_P(ProcessLimitTest, TheOperatorStartsWithFewerThanTwoProcesses) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, ProcessLimitTest,
                          ::testing::Values(CasoProcessos{0, true}, CasoProcessos{1, true}, CasoProcessos{2, false},
-                                           CasoProcessos{5, false}));
+                                           CasoProcessos{5, false}),
+                         [](const auto& caso) { return std::to_string(caso.param.processos) + "Running"; });
 
 TEST_F(PanelTest, RunWithTheAPIAvailableDoesNothing) {
   api.OnLine({});

@@ -50,22 +50,20 @@ using T = ScreenStatesTest;
 INSTANTIATE_TEST_SUITE_P(
     Table, ScreenStatesTest,
     ::testing::Values(
-        CasoTela{"criacao", {}, kTelaDaCriacao}, CasoTela{"iniciando_na_criacao", {&T::ExibeIniciando}, kTelaDaCriacao},
-        CasoTela{"api_on_line", {&T::ChecaOnLine}, kTelaOnLine},
-        CasoTela{"api_sem_resposta", {&T::ChecaSemResposta}, kTelaIndisponivel},
-        CasoTela{"erro_na_primeira_checagem", {&T::ChecaComErro}, kTelaIndisponivel},
-        CasoTela{"erro_depois_de_on_line_mantem_on_line", {&T::ChecaOnLine, &T::ChecaComErro}, kTelaOnLine},
-        CasoTela{"sem_resposta_depois_de_on_line", {&T::ChecaOnLine, &T::ChecaSemResposta}, kTelaIndisponivel},
-        CasoTela{"on_line_depois_de_indisponivel", {&T::ChecaSemResposta, &T::ChecaOnLine}, kTelaOnLine},
-        CasoTela{"operador_executa_com_api_indisponivel",
+        CasoTela{"Creation", {}, kTelaDaCriacao}, CasoTela{"StartingAtCreation", {&T::ExibeIniciando}, kTelaDaCriacao},
+        CasoTela{"ApiOnLine", {&T::ChecaOnLine}, kTelaOnLine},
+        CasoTela{"ApiNotAnswering", {&T::ChecaSemResposta}, kTelaIndisponivel},
+        CasoTela{"ErrorOnTheFirstCheck", {&T::ChecaComErro}, kTelaIndisponivel},
+        CasoTela{"ErrorAfterOnLineKeepsOnLine", {&T::ChecaOnLine, &T::ChecaComErro}, kTelaOnLine},
+        CasoTela{"NoAnswerAfterOnLine", {&T::ChecaOnLine, &T::ChecaSemResposta}, kTelaIndisponivel},
+        CasoTela{"OnLineAfterUnavailable", {&T::ChecaSemResposta, &T::ChecaOnLine}, kTelaOnLine},
+        CasoTela{"OperatorStartsWhileApiUnavailable",
                  {&T::ChecaSemResposta, &T::OperadorExecuta},
                  TelaIniciando("Executar", true)},
+        CasoTela{"StartingAfterOnLine", {&T::ChecaOnLine, &T::ExibeIniciando}, TelaIniciando("Em execução", true)},
         CasoTela{
-            "iniciando_depois_de_on_line", {&T::ChecaOnLine, &T::ExibeIniciando}, TelaIniciando("Em execução", true)},
-        CasoTela{"checagem_depois_do_operador_executar",
-                 {&T::ChecaSemResposta, &T::OperadorExecuta, &T::ChecaOnLine},
-                 kTelaOnLine},
-        CasoTela{"operador_finaliza_com_api_on_line", {&T::ChecaOnLine, &T::OperadorFinaliza}, kTelaOnLine}),
+            "CheckAfterTheOperatorStarts", {&T::ChecaSemResposta, &T::OperadorExecuta, &T::ChecaOnLine}, kTelaOnLine},
+        CasoTela{"OperatorStopsWhileApiOnLine", {&T::ChecaOnLine, &T::OperadorFinaliza}, kTelaOnLine}),
     [](const ::testing::TestParamInfo<CasoTela>& pInfo) { return std::string(pInfo.param.nome); });
 
 }  // namespace

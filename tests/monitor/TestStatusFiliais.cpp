@@ -13,6 +13,8 @@ struct CasoCodigo {
   TCorTextoCelula cor;
 };
 
+void PrintTo(const CasoCodigo& caso, std::ostream* saida) { *saida << "code " << caso.codigo; }
+
 class CodesTest : public ::testing::TestWithParam<CasoCodigo> {};
 
 TEST_P(CodesTest, TextAndColourOfTheCode) {
@@ -33,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Table, CodesTest,
                                                       TCorTextoCelula::Amarelo},
                                            CasoCodigo{3, "Não definido", "Não definido", TCorTextoCelula::Normal},
                                            CasoCodigo{0, "Não definido", "Não definido", TCorTextoCelula::Normal},
-                                           CasoCodigo{-1, "Não definido", "Não definido", TCorTextoCelula::Normal}));
+                                           CasoCodigo{-1, "Não definido", "Não definido", TCorTextoCelula::Normal}),
+                         [](const auto& caso) {
+                           const int codigo = caso.param.codigo;
+                           return (codigo < 0 ? "CodeMinus" : "Code") + std::to_string(codigo < 0 ? -codigo : codigo);
+                         });
 
 TEST(CellColourTest, EachColumnFollowsItsOwnCodeAndTheFieldNameIgnoresCase) {
   const TLinhaStatusFilial linha = MontaLinhaStatusFilial({"1", "Loja", 2, 1, "", 0});

@@ -69,8 +69,16 @@ TEST(OrielEndToEndTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest
   }
 }
 
+// The second copy's argument, and whether that copy keeps running beside the first.
+struct CasoSegundaCopia {
+  const char* argumento;
+  bool segueRodando;
+};
+
+void PrintTo(const CasoSegundaCopia& caso, std::ostream* saida) { *saida << "Oriel " << caso.argumento; }
+
 // A first Oriel running headless in its own folder.
-class SecondCopyTest : public ::testing::TestWithParam<std::pair<const char*, bool>> {
+class SecondCopyTest : public ::testing::TestWithParam<CasoSegundaCopia> {
  protected:
   void SetUp() override {
     orielPrimeira =
@@ -111,10 +119,10 @@ TEST_P(SecondCopyTest, EndsAtOnceUnlessStartedWithUpdate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, SecondCopyTest,
-                         ::testing::Values(std::make_pair("", false), std::make_pair("update", false),
-                                           std::make_pair("Update", true)),
+                         ::testing::Values(CasoSegundaCopia{"", false}, CasoSegundaCopia{"update", false},
+                                           CasoSegundaCopia{"Update", true}),
                          [](const auto& caso) {
-                           return std::string(*caso.param.first ? caso.param.first : "SemArgumento");
+                           return std::string(*caso.param.argumento ? caso.param.argumento : "NoArgument");
                          });
 
 TEST(OrielEndToEndTest, RemovesTheIssuersRestartMarkerAtStartUp) {

@@ -170,6 +170,8 @@ struct EstadoCaso {
   QColor lampada;
 };
 
+void PrintTo(const EstadoCaso& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class PainelViewStateTest : public PainelViewTest, public ::testing::WithParamInterface<EstadoCaso> {};
 
 TEST_P(PainelViewStateTest, RendersTheDisplayState) {
@@ -203,12 +205,12 @@ TEstadoTela Estado(TCorLampada lampada, const char* texto, const char* executar,
 INSTANTIATE_TEST_SUITE_P(
     ThreeStates, PainelViewStateTest,
     ::testing::Values(
-        EstadoCaso{"Iniciando",
+        EstadoCaso{"Starting",
                    Estado(TCorLampada::Cinza, kTextoIniciandoSistema, kCaptionExecutar, false, false, false, 0),
                    QColor(Qt::gray)},
         EstadoCaso{"OnLine", Estado(TCorLampada::Verde, kTextoOnLine, kCaptionEmExecucao, false, true, true, 2),
                    QColor(Qt::green)},
-        EstadoCaso{"Indisponivel",
+        EstadoCaso{"Unavailable",
                    Estado(TCorLampada::Vermelho, kTextoIndisponivel, kCaptionExecutar, true, false, true, 1),
                    QColor(Qt::red)}),
     [](const ::testing::TestParamInfo<EstadoCaso>& caso) { return std::string(caso.param.nome); });

@@ -20,6 +20,8 @@ struct CasoCorpo {
   std::uint64_t recebidosNoMaximo;
 };
 
+void PrintTo(const CasoCorpo& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class TransferBodyTest : public ::testing::TestWithParam<CasoCorpo> {};
 
 // A body ends the transfer as complete only when it arrived whole and within the limit; a body
@@ -40,20 +42,20 @@ TEST_P(TransferBodyTest, EndsAsTheBodyArrived) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransferBodyTest,
-                         ::testing::Values(CasoCorpo{"whole", "/cortado?declarado=1000&enviado=1000", 0,
-                                                     TFimTransferencia::Concluida, 1000},
-                                           CasoCorpo{"cutShort", "/cortado?declarado=100000&enviado=5000", 0,
-                                                     TFimTransferencia::Falhou, 5000},
-                                           CasoCorpo{"declaredAboveLimit", "/cortado?declarado=100000&enviado=100000",
-                                                     99999, TFimTransferencia::ExcedeuLimite, 0},
-                                           CasoCorpo{"declaredAtLimit", "/cortado?declarado=100000&enviado=100000",
-                                                     100000, TFimTransferencia::Concluida, 100000},
-                                           CasoCorpo{"undeclaredAboveLimit", "/sem-tamanho?tamanho=300000", 100000,
-                                                     TFimTransferencia::ExcedeuLimite, 100000},
-                                           CasoCorpo{"undeclaredWithin", "/sem-tamanho?tamanho=300000", 300000,
-                                                     TFimTransferencia::Concluida, 300000}),
-                         [](const auto& parametro) { return std::string(parametro.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferBodyTest,
+    ::testing::Values(CasoCorpo{"Whole", "/cortado?declarado=1000&enviado=1000", 0, TFimTransferencia::Concluida, 1000},
+                      CasoCorpo{"CutShort", "/cortado?declarado=100000&enviado=5000", 0, TFimTransferencia::Falhou,
+                                5000},
+                      CasoCorpo{"DeclaredAboveTheLimit", "/cortado?declarado=100000&enviado=100000", 99999,
+                                TFimTransferencia::ExcedeuLimite, 0},
+                      CasoCorpo{"DeclaredAtTheLimit", "/cortado?declarado=100000&enviado=100000", 100000,
+                                TFimTransferencia::Concluida, 100000},
+                      CasoCorpo{"UndeclaredAboveTheLimit", "/sem-tamanho?tamanho=300000", 100000,
+                                TFimTransferencia::ExcedeuLimite, 100000},
+                      CasoCorpo{"UndeclaredWithinTheLimit", "/sem-tamanho?tamanho=300000", 300000,
+                                TFimTransferencia::Concluida, 300000}),
+    [](const auto& parametro) { return std::string(parametro.param.nome); });
 
 TEST(TransferenciaHttpTest, OnlyASuccessBodyReachesTheSinkWhenAsked) {
   ServidorDeCorpos servidor;

@@ -20,6 +20,8 @@ struct LinkCase {
   std::function<void(const fs::path&)> write;
 };
 
+void PrintTo(const LinkCase& linkCase, std::ostream* out) { *out << linkCase.name; }
+
 class PlantedLinkTest : public ::testing::TestWithParam<LinkCase> {
  protected:
   PlantedLinkTest() {

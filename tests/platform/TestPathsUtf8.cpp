@@ -15,12 +15,14 @@ struct Nome {
   const char* Texto;
 };
 
+void PrintTo(const Nome& nome, std::ostream* saida) { *saida << nome.Caso; }
+
 // Names as the programs build them: accented Portuguese, characters beyond the ANSI code page of
 // a Brazilian Windows, and a four-byte character (a surrogate pair in UTF-16).
-const Nome kNomes[] = {{"Acentos", "Configuração.ini"},
-                       {"AcentosEmPastaEArquivo", "Ação/Relatório Ç.txt"},
-                       {"ForaDaPaginaAnsi", "日本語.log"},
-                       {"QuatroBytes", "nota \xF0\x9F\x93\x84.txt"},
+const Nome kNomes[] = {{"Accents", "Configuração.ini"},
+                       {"AccentsInFolderAndFile", "Ação/Relatório Ç.txt"},
+                       {"OutsideTheAnsiCodePage", "日本語.log"},
+                       {"FourByteCharacter", "nota \xF0\x9F\x93\x84.txt"},
                        {"Ascii", "plain.txt"}};
 
 class PathsUtf8Test : public ::testing::TestWithParam<Nome> {};

@@ -179,6 +179,8 @@ struct CasoPastaAberta {
   const char* motivo;
 };
 
+void PrintTo(const CasoPastaAberta& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class KindlerAsRootTest : public KindlerEndToEndTest, public ::testing::WithParamInterface<CasoPastaAberta> {};
 
 TEST_P(KindlerAsRootTest, StartsNothingThatOthersMayReplaceAndSaysWhyInItsLog) {
@@ -197,19 +199,19 @@ TEST_P(KindlerAsRootTest, StartsNothingThatOthersMayReplaceAndSaysWhyInItsLog) {
 INSTANTIATE_TEST_SUITE_P(
     Attacks, KindlerAsRootTest,
     ::testing::Values(
-        CasoPastaAberta{"PastaQueTodosGravam", [](const std::filesystem::path& pasta) { chmod(pasta.c_str(), 0777); },
+        CasoPastaAberta{"FolderEveryoneWrites", [](const std::filesystem::path& pasta) { chmod(pasta.c_str(), 0777); },
                         "pode ser alterada por qualquer usuário"},
-        CasoPastaAberta{"PastaDeOutroUsuario",
+        CasoPastaAberta{"FolderOfAnotherUser",
                         [](const std::filesystem::path& pasta) {
                           const passwd* nobody = getpwnam("nobody");
                           ASSERT_NE(nobody, nullptr);
                           ASSERT_EQ(chown(pasta.c_str(), nobody->pw_uid, 0), 0);
                         },
                         "pode ser alterada por seu dono, nobody"},
-        CasoPastaAberta{"EmissorQueTodosGravam",
+        CasoPastaAberta{"IssuerEveryoneWrites",
                         [](const std::filesystem::path& pasta) { chmod((pasta / "fiscald.exe").c_str(), 0777); },
                         "fiscald.exe pode ser alterado por qualquer usuário"},
-        CasoPastaAberta{"EmissorQueOGrupoGrava",
+        CasoPastaAberta{"IssuerTheGroupWrites",
                         [](const std::filesystem::path& pasta) { chmod((pasta / "fiscald.exe").c_str(), 0775); },
                         "fiscald.exe pode ser alterado por usuários do seu grupo"}),
     [](const auto& caso) { return std::string(caso.param.nome); });

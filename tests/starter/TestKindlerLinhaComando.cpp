@@ -15,6 +15,11 @@ struct CasoLinha {
   std::string Usuario = "";
 };
 
+void PrintTo(const CasoLinha& caso, std::ostream* saida) {
+  *saida << "Kindler";
+  for (const std::string& argumento : caso.Argumentos) *saida << ' ' << argumento;
+}
+
 class KindlerCommandLineTest : public ::testing::TestWithParam<CasoLinha> {};
 
 TEST_P(KindlerCommandLineTest, ReadsTheSwitchesInAnyCaseAfterASlashOrAHyphen) {

@@ -120,6 +120,7 @@ struct CasoInstalacao {
   std::string argumentos;
   std::string dependencia;
   bool silencioso;
+  std::string conta;  // as the service manager records it
 };
 
 void PrintTo(const CasoInstalacao& caso, std::ostream* saida) { *saida << caso.argumentos; }
@@ -139,7 +140,15 @@ TEST_P(KindlerInstallationTest, RegistersTheServiceWithItsDefinitionAndRemovesIt
   EXPECT_EQ(valores.at("DependOnService"), "REG_MULTI_SZ    " + caso.dependencia);
   EXPECT_EQ(valores.at("Start"), "REG_DWORD    0x2");  // automatic
   EXPECT_EQ(valores.at("Type"), "REG_DWORD    0x10");  // a process of its own, not interactive
-  EXPECT_EQ(valores.at("ObjectName"), "REG_SZ    LocalSystem");
+  EXPECT_EQ(valores.at("ObjectName"), "REG_SZ    " + caso.conta);
+  // Only a named account's privileges are narrowed. Wine's service manager keeps no privilege
+  // lists: there the value never appears, which a real Windows shows.
+  const auto privilegios = valores.find("RequiredPrivileges");
+  if (caso.conta == "LocalSystem") {
+    EXPECT_EQ(privilegios, valores.end());
+  } else if (privilegios != valores.end()) {
+    EXPECT_EQ(privilegios->second, "REG_MULTI_SZ    SeChangeNotifyPrivilege");
+  }
   EXPECT_NE(valores.at("ImagePath").find(kindler_.string()), std::string::npos) << valores.at("ImagePath");
   EXPECT_NE(Executa(std::string("sc query ") + kServico).saida.find("STOPPED"), std::string::npos);
 
@@ -157,11 +166,14 @@ TEST_P(KindlerInstallationTest, RegistersTheServiceWithItsDefinitionAndRemovesIt
   EXPECT_NE(outraRemocao.saida.find(" instalado."), std::string::npos) << outraRemocao.saida;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KindlerInstallationTest,
-                         ::testing::Values(CasoInstalacao{"Padrao", "-install", "postgresql-9.4", false},
-                                           CasoInstalacao{"OutroBancoSemMensagem",
-                                                          "/INSTALL /SILENT -database=MSSQL$LOJA", "MSSQL$LOJA", true}),
-                         [](const ::testing::TestParamInfo<CasoInstalacao>& caso) { return caso.param.nome; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KindlerInstallationTest,
+    ::testing::Values(CasoInstalacao{"Padrao", "-install", "postgresql-9.4", false, "LocalSystem"},
+                      CasoInstalacao{"OutroBancoSemMensagem", "/INSTALL /SILENT -database=MSSQL$LOJA", "MSSQL$LOJA",
+                                     true, "LocalSystem"},
+                      CasoInstalacao{"ContaDeServico", "/INSTALL /SILENT \"-user=NT AUTHORITY\\LocalService\"",
+                                     "postgresql-9.4", true, "NT AUTHORITY\\LocalService"}),
+    [](const ::testing::TestParamInfo<CasoInstalacao>& caso) { return caso.param.nome; });
 
 TEST_F(KindlerServiceTest, StartsTheIssuerHiddenFromItsFolderAndStopsByItself) {
   PoeEmissor();

@@ -131,6 +131,8 @@ struct CasoFalha {
   std::vector<std::string> trechos;
 };
 
+void PrintTo(const CasoFalha& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class ServiceFailureTest : public OtherWsdlClientTest, public ::testing::WithParamInterface<CasoFalha> {};
 
 TEST_P(ServiceFailureTest, TheErrorSaysWhatWentWrong) {

@@ -96,6 +96,8 @@ struct CasoCertificado {
   const char* erroEsperado;  // part of the refusal's words; empty: accepted
 };
 
+void PrintTo(const CasoCertificado& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class GivenCertificateTest : public SiteDownloadsTest, public ::testing::WithParamInterface<CasoCertificado> {};
 
 TEST_P(GivenCertificateTest, TheClientAcceptsOnlyAVerifiedSite) {
@@ -114,9 +116,9 @@ TEST_P(GivenCertificateTest, TheClientAcceptsOnlyAVerifiedSite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GivenCertificateTest,
-                         ::testing::Values(CasoCertificado{"untrusted", false, {"localhost"}, "certificate"},
-                                           CasoCertificado{"wronghost", true, {"outro.example"}, "certificate"},
-                                           CasoCertificado{"trusted", true, {"localhost"}, ""}),
+                         ::testing::Values(CasoCertificado{"Untrusted", false, {"localhost"}, "certificate"},
+                                           CasoCertificado{"WrongHost", true, {"outro.example"}, "certificate"},
+                                           CasoCertificado{"Trusted", true, {"localhost"}, ""}),
                          [](const auto& parametro) { return std::string(parametro.param.nome); });
 
 TEST(DocumentOfThePath, KeepsRequestsInsideTheDocumentsFolder) {

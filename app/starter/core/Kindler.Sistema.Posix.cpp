@@ -20,3 +20,8 @@ std::string ChavesDoServico() {
          ").\n"
          "  -user=USUARIO       o usuário que roda o serviço (padrão: o dono da pasta do Kindler).\n";
 }
+
+std::string RecusaComoAdministrador(const std::string& pMotivo) {
+  return "o emissor não foi iniciado como root porque " + pMotivo +
+         ". Instale o serviço com -user=<usuário do emissor> ou deixe a pasta e o emissor só com o root.";
+}

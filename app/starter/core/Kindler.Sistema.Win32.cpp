@@ -24,3 +24,11 @@ std::string ChavesDoServico() {
          "  -user=CONTA         a conta sem senha que roda o serviço, como NT AUTHORITY\\LocalService\n"
          "                      (padrão: a do sistema, LocalSystem).\n";
 }
+
+// The service's default account, the system's own, has the administrator's rights: the way out is
+// an account without them that needs no password.
+std::string RecusaComoAdministrador(const std::string& pMotivo) {
+  return "o emissor não foi iniciado como administrador porque " + pMotivo +
+         ". Instale o serviço com -user=<conta sem senha, como NT AUTHORITY\\LocalService> ou deixe a pasta e o "
+         "emissor só com os administradores.";
+}

@@ -13,3 +13,7 @@ const char* ServicoBancoPadrao();
 const char* UsoDoKindler();
 // The lines of the help that explain the switches of the install here.
 std::string ChavesDoServico();
+
+// Why the issuer was not started with the administrator's rights (`pMotivo`: who else may
+// replace it) and how to install the service instead, in the words of this system.
+std::string RecusaComoAdministrador(const std::string& pMotivo);

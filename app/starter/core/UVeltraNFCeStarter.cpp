@@ -5,13 +5,14 @@
 #include <optional>
 #include <utility>
 
+#include "Kindler.Sistema.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Shell.h"
 
 namespace {
 
-// Who besides root may change the path; empty when nobody.
+// Who besides the administrator may change the path; empty when nobody.
 std::optional<std::string> QuemMaisAltera(const std::filesystem::path& pCaminho) {
   const std::optional<platform::FileControl> controle = platform::ControlOf(pCaminho);
   if (!controle || controle->OnlyAdministratorMayChange()) return std::nullopt;
@@ -20,9 +21,11 @@ std::optional<std::string> QuemMaisAltera(const std::filesystem::path& pCaminho)
   return "usuários do seu grupo";
 }
 
-// As root, whatever others may replace would run as root: the folder and the issuer must be
-// root's alone. A missing issuer is left to the start, which reports it.
-std::optional<std::string> MotivoParaNaoIniciarComoRoot(const std::string& pPasta, const std::string& pEmissor) {
+// As the administrator, whatever others may replace would run with the administrator's rights:
+// the folder and the issuer must be the administrator's alone. A missing issuer is left to the
+// start, which reports it.
+std::optional<std::string> MotivoParaNaoIniciarComoAdministrador(const std::string& pPasta,
+                                                                 const std::string& pEmissor) {
   if (!platform::RunningAsAdministrator()) return std::nullopt;
   std::optional<std::string> motivo;
   if (const auto quem = QuemMaisAltera(pPasta))
@@ -30,8 +33,7 @@ std::optional<std::string> MotivoParaNaoIniciarComoRoot(const std::string& pPast
   else if (const auto quemEmissor = QuemMaisAltera(pEmissor))
     motivo = "o executável " + pEmissor + " pode ser alterado por " + *quemEmissor;
   if (!motivo) return std::nullopt;
-  return "o emissor não foi iniciado como root porque " + *motivo +
-         ". Instale o serviço com -user=<usuário do emissor> ou deixe a pasta e o emissor só com o root.";
+  return RecusaComoAdministrador(*motivo);
 }
 
 }  // namespace
@@ -43,7 +45,7 @@ void TVeltraNFCeStarter::ServiceExecute(const TVeltraNFCeStarter*) {
   try {
     const std::string caminho = vPastaAplicacao + kNomeEmissor;
     vLog.Info(this, "Executando API: " + caminho);
-    if (const auto motivo = MotivoParaNaoIniciarComoRoot(vPastaAplicacao, caminho)) {
+    if (const auto motivo = MotivoParaNaoIniciarComoAdministrador(vPastaAplicacao, caminho)) {
       vLog.Info(this, "Erro ao executar API: " + *motivo);
       return;
     }

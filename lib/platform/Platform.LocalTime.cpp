@@ -1,10 +1,12 @@
 #include "platform/Platform.LocalTime.h"
 
+#include "Platform.LocalTime.Native.h"
+
 namespace platform {
 
 std::tm LocalCalendar(std::time_t moment) {
   std::tm local{};
-  localtime_s(&local, &moment);
+  native::LocalTimeInto(moment, local);
   return local;
 }
 
