@@ -27,6 +27,20 @@ void ExecutaNoEndpointDeToken(TRESTRequest& pRequest) {
   pRequest.SetTimeout(kTempoLimiteAposToken);
 }
 
+// Points the holder at `pUrl` for a new request, with nothing of an earlier one left behind.
+TRESTRequest& PreparaPara(THTTPConnectionClient& pHolder, const std::string& pUrl,
+                          THTTPBasicAuthenticator* pAutenticador, const char* pTipoConteudo) {
+  TRESTClient& client = *pHolder.Client();
+  client.SetBaseURL(pUrl);
+  client.SetAuthenticator(pAutenticador);
+  client.SetContentType(pTipoConteudo);
+  client.Params().clear();
+  TRESTRequest& request = *pHolder.Request();
+  request.Params().clear();
+  request.ClearBody();
+  return request;
+}
+
 std::string DescreveToken(const TToken& pToken) {
   return FormatDateTime("ddddd", DateOf(pToken.DT_Consulta())) +
          " Token expires_in: " + std::to_string(pToken.expires_in());
@@ -134,15 +148,8 @@ bool TNFCEApi::PreparaRequest(THTTPConnectionClient& pHolder, const std::string&
   const std::shared_ptr<const TToken> token = TokenAtual();
   if (TokenValido(token)) {
     pHolder.LimpaObjetos();
-    TRESTClient& client = *pHolder.Client();
-    TRESTRequest& request = *pHolder.Request();
-    client.SetBaseURL(urlBase + pPath);
+    TRESTRequest& request = PreparaPara(pHolder, urlBase + pPath, nullptr, "application/json");
     vLog.Debug(this, "Consultando método: " + urlBase + pPath);
-    client.SetAuthenticator(nullptr);
-    client.SetContentType("application/json");
-    request.Params().clear();
-    request.ClearBody();
-    client.Params().clear();
     request.AddParameter("Authorization", "Bearer " + token->access_token(), TRESTRequestParameterKind::HttpHeader);
     return true;
   }
@@ -173,13 +180,7 @@ void TNFCEApi::GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsu
   pToken.clear();
   const std::string url = UrlBase() + "/oauth/token";
   VerificaDestinoDasCredenciais(url);
-  TRESTClient& client = *pHolder.Client();
-  TRESTRequest& request = *pHolder.Request();
-  client.SetBaseURL(url);
-  client.SetAuthenticator(pHolder.Auth());
-  client.SetContentType("application/x-www-form-urlencoded");
-  request.Params().clear();
-  request.ClearBody();
+  TRESTRequest& request = PreparaPara(pHolder, url, pHolder.Auth(), "application/x-www-form-urlencoded");
   request.AddParameter("client", vCredenciais.Cliente);
   request.AddParameter("username", pUsuario);
   request.AddParameter("password", pSenha);
@@ -235,14 +236,7 @@ bool TNFCEApi::PreparaRequestComLogoff(THTTPConnectionClient& pHolder, const std
 void TNFCEApi::EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPath, const TToken& pToken) {
   const std::string url = UrlBase() + pPath;
   VerificaDestinoDasCredenciais(url);
-  TRESTClient& client = *pHolder.Client();
-  TRESTRequest& request = *pHolder.Request();
-  client.SetBaseURL(url);
-  client.SetAuthenticator(pHolder.Auth());
-  client.SetContentType("application/json");
-  request.Params().clear();
-  request.ClearBody();
-  client.Params().clear();
+  TRESTRequest& request = PreparaPara(pHolder, url, pHolder.Auth(), "application/json");
   request.AddBody(pToken.ToJsonString(), "application/json");
   request.SetMethod(TRESTRequestMethod::rmPOST);
   try {
