@@ -90,7 +90,8 @@ TEST_P(IssuerProgramTest, SwappedItStartsAsTheNewVersionAndRolledBackAsTheOld) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stopped, IssuerProgramTest, ::testing::Values(CasoEmissor{"oldStopped", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, IssuerProgramTest,
+                         ::testing::Values(CasoEmissor{"oldStopped", false}, CasoEmissor{"oldRunning", true}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(InstallationTest, BlankPathIsAnErrorLineAndLeavesTheFolderAlone) {
