@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Checks the Windows installer under Wine, in a Wine prefix of its own, silently: installs into a
 # folder with a blank in its name that every user could change, checks the files (Oriel.exe runs
-# from them), that nobody but the administrators may change the folder any longer, Kindler's service
-# (started, it starts the issuer from the folder; it refuses once the folder is opened to everybody
+# from them), that everybody may no longer change the folder, Kindler's service (its account;
+# started, it starts the issuer from the folder; it refuses once the folder is opened to everybody
 # again) and Oriel's logon entry; installs again over settings and logs an operator left, which
-# stay, and over the opened folder, which is closed again; uninstalls and checks that exactly the
+# stay, over the opened folder, which is closed again, and over a Kindler.exe an operator replaced,
+# which is not run; uninstalls, running no program of the folder, and checks that exactly the
 # settings, the logs and the issuer are left.
 #
 # Wine keeps a file's rights only as its Unix permissions: whether everybody may write it, nothing of
-# the owner or of the entries for SYSTEM, Administrators and Users. So "everybody may write" is the
-# others' write bit here.
+# the owner or of the entries for SYSTEM, Administrators, LocalService and the group. So "everybody
+# may write" is the others' write bit here. Wine has no local groups (its net.exe knows no
+# "localgroup"), so the group VeltraNFCe is never made here and the installer goes on for
+# administrators only, as it does wherever the group cannot be made; and its service manager keeps
+# no privilege list, so the service's RequiredPrivileges value is checked only where it shows.
+# What the check does see: the service's account, that neither the installer nor the uninstaller
+# runs a Kindler.exe it finds in the folder, and the issuer started by the service.
 #
 # Builds OrielSetup.exe in build-windows/ first. Exits 77 when this machine cannot run the check
 # (no Qt for Windows built yet, no Wine).
@@ -76,6 +82,14 @@ check_installed() {
   image="$(registry_value "$service_key" ImagePath)" || image=""
   [ "$image" = "\"$folder_windows\\Kindler.exe\"" ] || fail "the service runs '$image', not Kindler.exe of the folder, quoted"
   [ "$(registry_value "$service_key" Start)" = 0x2 ] || fail "the service does not start automatically"
+  local account privileges
+  account="$(registry_value "$service_key" ObjectName)" || account=""
+  [ "$account" = 'NT AUTHORITY\LocalService' ] || fail "the service runs as '$account', not as NT AUTHORITY\\LocalService"
+  if privileges="$(registry_value "$service_key" RequiredPrivileges)"; then
+    [ "$privileges" = SeChangeNotifyPrivilege ] || fail "the service keeps the privileges '$privileges'"
+  else
+    say "Wine keeps no privilege list of a service: that the service keeps only SeChangeNotifyPrivilege is not shown here"
+  fi
 
   local logon
   logon="$(registry_value "$logon_key" Oriel)" || logon=""
@@ -87,7 +101,7 @@ check_installed() {
   wine_output "$folder_windows\\Oriel.exe" --version | grep -q "^Oriel " || fail "the installed Oriel.exe does not run"
 
   local item
-  for item in . log Oriel.exe Kindler.exe Qt6Core.dll platforms platforms/qwindows.dll; do
+  for item in . log Oriel.exe Kindler.exe Implantacao.ini Qt6Core.dll platforms platforms/qwindows.dll; do
     [ -e "$folder/$item" ] || continue
     if [ -n "$(find "$folder/$item" -maxdepth 0 -perm -o+w)" ]; then fail "everybody may change $item"; fi
   done
@@ -105,6 +119,19 @@ until_true() {  # seconds, command...: true once the command is, false when the 
 issuer_starts_noted() { if [ -f "$folder/fiscald-inicios.txt" ]; then wc -l <"$folder/fiscald-inicios.txt"; else echo 0; fi; }
 issuer_starts() { [ "$(issuer_starts_noted)" -gt "$1" ]; }
 kindler_refused() { cat "$folder"/log/LogKindler*.txt 2>/dev/null | grep -q "Erro ao executar API: o emissor não foi iniciado"; }
+
+# Puts the stand-in issuer in Kindler.exe's place, as an operator could, to see whether whatever
+# comes next runs it. The service starts only on demand meanwhile: Wine starts the automatic ones
+# whenever its server starts.
+plant_kindler() {
+  # Wine's sc.exe has no "config"; its service manager reads the registry when its server starts.
+  wine_output reg add "$service_key" /v Start /t REG_DWORD /d 3 /f >/dev/null
+  wineserver --wait
+  rm -f "$folder/fiscald-inicios.txt"
+  touch "$folder/fiscald-fim.txt"
+  cp "$issuer" "$folder/Kindler.exe"
+}
+planted_kindler_ran() { [ -e "$folder/fiscald-inicios.txt" ]; }
 
 # Starts Kindler's service with the stand-in issuer in the folder; "starts" or "refuses" is what
 # Kindler must do. The issuer is ended and its notes removed afterwards.
@@ -131,6 +158,8 @@ mkdir -p "$folder"
 chmod 0777 "$folder"
 install
 check_installed
+grep -qF 'USUARIO_EMISSOR=NT AUTHORITY\LocalService' "$folder/Implantacao.ini" ||
+  fail "the installed Implantacao.ini does not name the service's account as the issuer's"
 check_kindler starts
 chmod 0777 "$folder"
 check_kindler refuses
@@ -143,7 +172,10 @@ echo "linha" >"$folder/log/Oriel20261218.txt"
 echo "emissor" >"$folder/fiscald.exe"
 
 say "installing again over an installation in use"
+plant_kindler
 install
+if planted_kindler_ran; then fail "the installer ran the Kindler.exe it found in the folder"; fi
+rm -f "$folder/fiscald-inicios.txt" "$folder/fiscald-fim.txt"
 check_installed
 mv "$folder/fiscald.exe" "$scratch/fiscald.exe"
 check_kindler starts
@@ -151,9 +183,12 @@ mv "$scratch/fiscald.exe" "$folder/fiscald.exe"
 grep -q "CLIENTE=loja" "$folder/Implantacao.ini" || fail "installing again replaced Implantacao.ini"
 
 say "uninstalling silently"
+plant_kindler
 wine "$folder_windows\\Desinstalar.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller did not start"
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 wineserver --wait
+if planted_kindler_ran; then fail "the uninstaller ran the Kindler.exe it found in the folder"; fi
+rm -f "$folder/fiscald-inicios.txt" "$folder/fiscald-fim.txt"
 
 # Wine starts the automatic services whenever its server starts, so Kindler may have run and
 # written its own daily log: a log, kept like the others.

@@ -14,16 +14,9 @@ demo="$root/demo"
 stop_file="$demo/finalizaemissor.txt"
 api_port=8080
 
-# Processes running an executable from demo/ (a previous demo still going).
-demo_processes() {
-  local exe pid
-  for exe in /proc/[0-9]*/exe; do
-    pid="${exe#/proc/}"; pid="${pid%/exe}"
-    case "$(readlink "$exe" 2>/dev/null || true)" in
-      "$demo"/*) echo "$pid" ;;
-    esac
-  done
-}
+# shellcheck source=scripts/lib/stand-ins.sh
+. "$root/scripts/lib/stand-ins.sh"
+demo_processes() { processes_under "$demo"; }
 
 if [ -n "$(demo_processes)" ]; then
   echo "A demo is still running from $demo (processes: $(demo_processes | tr '\n' ' '))." >&2
@@ -34,14 +27,6 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$api_port") 2>/dev/null; then
   echo "Port $api_port on this machine is already taken; the stand-in issuer needs it for the demo." >&2
   exit 1
 fi
-
-random_text() {  # length, allowed characters
-  local text=""
-  while [ "${#text}" -lt "$1" ]; do
-    text+="$(head -c 256 /dev/urandom | LC_ALL=C tr -dc "$2")"
-  done
-  printf '%s' "${text:0:$1}"
-}
 
 rm -rf "$demo"
 mkdir -p "$demo"
@@ -60,31 +45,21 @@ cat > "$site/versoesd-publicacoes.json" <<JSON
   {"grupo": 10, "complemento": "ATUALIZACAO_API", "versao": "1.0.0.1", "descricao": "fiscald", "nome": "fiscald.exe"}
 ]}
 JSON
-(cd "$site" && exec setsid ./versoesd --port 0 --download-port 0 > "$site/versoesd.out" 2>&1 < /dev/null &)
-site_port() {  # the port announced on the line that starts with $1
-  grep -m1 "^$1" "$site/versoesd.out" 2>/dev/null | sed 's/.*://'
+stop_site() {
+  local pid
+  for pid in $(demo_processes); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$site/versoesd" ] && kill "$pid" 2>/dev/null
+  done
+  return 0
 }
-for _ in $(seq 100); do
-  [ -n "$(site_port 'https listening on')" ] && break
-  sleep 0.1
-done
-soap_port="$(site_port 'listening on')"
-download_port="$(site_port 'https listening on')"
-if [ -z "$soap_port" ] || [ -z "$download_port" ]; then
+trap stop_site EXIT
+if ! start_site "$site"; then
   echo "The stand-in update site did not start; see $site/versoesd.out" >&2
   exit 1
 fi
 
-# The stand-in issuer's state: the demo branches, and any hour good for its update.
-cat > "$demo/fiscald-estado.json" <<JSON
-{"versao": "1.0.0.0", "melhorHorarioAtualizacaoSistema": "00:00:00", "processosEmExecucao": false, "processos": "",
- "filiais": [
-  {"cnpj": "11222333000181", "empresa": "Loja Centro (demonstração)", "statusEmissao": 1, "tipoAmbiente": 2,
-   "vencimentoCertificado": "31/12/2027", "quantidadeNotasContingencia": 0},
-  {"cnpj": "11444777000161", "empresa": "Loja Shopping (demonstração)", "statusEmissao": 2, "tipoAmbiente": 2,
-   "vencimentoCertificado": "30/06/2027", "quantidadeNotasContingencia": 3}
- ]}
-JSON
+# The stand-in issuer's state: two branches, and any hour good for its update.
+write_issuer_state "$demo" 1.0.0.0
 
 umask 077
 cat > "$demo/Implantacao.ini" <<INI
@@ -94,13 +69,7 @@ SEGREDO=$(random_text 32 'A-Za-z0-9')
 USUARIO=op$(random_text 6 'a-z')
 SENHA=$(random_text 16 'A-Za-z0-9')
 
-[ATUALIZACAO]
-WSDL=http://127.0.0.1:$soap_port/tarvosync/services/WebServiceIntegrador?wsdl
-DOWNLOAD=https://localhost:$download_port/documentos/
-NAMESPACE_SERVICO=http://servicos.versoes.oriel.example/
-NAMESPACE_MODELO=http://modelo.versoes.oriel.example/
-CA=$site/versoesd-ca.pem
-CHAVE_PUBLICA=$(cat "$site/versoesd-assinatura.pub")
+$(update_settings "$site" "$site/versoesd-ca.pem")
 
 [MONITOR]
 ARQUIVO_FINALIZA_EMISSOR=$stop_file
@@ -132,17 +101,8 @@ TEXT
 
 cd "$demo"
 # Started before Oriel, so that Oriel's first status check finds it and starts an update cycle.
-(exec setsid ./fiscald.exe > /dev/null 2>&1 < /dev/null &)
-for _ in $(seq 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$api_port") 2>/dev/null && break
-  sleep 0.1
-done
-stop_site() {
-  local pid
-  for pid in $(demo_processes); do
-    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$site/versoesd" ] && kill "$pid" 2>/dev/null
-  done
-  return 0
-}
-trap stop_site EXIT
+if ! start_issuer "$demo"; then
+  echo "The stand-in issuer did not start; see $demo/fiscald.out" >&2
+  exit 1
+fi
 "$demo/Oriel"

@@ -38,15 +38,18 @@ suites=(foundation_tests platform_tests net_tests fiscal_tests issuerapi_tests u
         starter_wine_tests issuerapi_wine_tests)
 
 # One Wine server for the whole run, started before any Wine program and detached from this
-# script's output, and Wine's own services started by wineboot under it: a server or a service
-# started by the first test would inherit ctest's output pipe and keep ctest waiting on it. A
-# server of this prefix left by an earlier run is ended first; starting a second one fails.
+# script's output, and Wine's own services started under it before the first test: a server or a
+# service started by the first test would inherit ctest's output pipe and keep ctest waiting on it.
+# A server of this prefix left by an earlier run is ended first; starting a second one fails.
+# The first program on a new server makes Wine prepare the prefix and start its service manager
+# once, and waits for that; "wineboot --init" in its place would do it a second time, and two
+# service managers each know only the services created through them.
 mkdir -p "$WINEPREFIX"
 wineserver --kill >/dev/null 2>&1 || true
 wineserver --wait >/dev/null 2>&1 || true
 wineserver --persistent </dev/null >/dev/null 2>&1 || setup_failed "the Wine server could not start"
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
-timeout 300 wineboot --init </dev/null >/dev/null 2>&1 || setup_failed "Wine could not prepare its prefix"
+timeout 300 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || setup_failed "Wine could not prepare its prefix"
 
 labels="$(IFS='|'; echo "${suites[*]}")"
 # Bounded, so a Windows program that never ends cannot hold CI.

@@ -115,14 +115,18 @@ std::vector<Target> InterfaceAddresses() {
 
 // The listening sockets of one family's table, as (address, port, owning process); false when
 // the table cannot be read.
+//
+// The table is sized by one call and filled by the next, and listeners come and go in between: on
+// a busy machine (and under Wine, where each call is slow) it often outgrew a buffer of the exact
+// size twice running. Room to spare and a few more tries absorb that.
 template <class Row, class Visit>
 bool ForEachListener(ULONG family, TCP_TABLE_CLASS kind, Visit visit) {
-  DWORD size = 0;
   std::vector<unsigned char> buffer;
   DWORD result = ERROR_INSUFFICIENT_BUFFER;
-  for (int attempt = 0; attempt < 3 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
-    buffer.resize(size);
+  for (int attempt = 0; attempt < 8 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
+    DWORD size = static_cast<DWORD>(buffer.size());
     result = GetExtendedTcpTable(buffer.empty() ? nullptr : buffer.data(), &size, FALSE, family, kind, 0);
+    if (result == ERROR_INSUFFICIENT_BUFFER) buffer.resize(size + size / 2 + sizeof(Row) * 16);
   }
   if (result != NO_ERROR) return false;
   struct Table {
@@ -134,6 +138,14 @@ bool ForEachListener(ULONG family, TCP_TABLE_CLASS kind, Visit visit) {
   return true;
 }
 
+// The account of the process the table names. Two numbers name no process that can be asked, and
+// both stand for the administrator. 4 is the kernel: its listeners (http.sys, file sharing) hand a
+// request only to a program registered for the request's address and path, and registering needs
+// an administrator's reservation (the one path Windows reserves for everybody,
+// /Temporary_Listen_Addresses/, is never the issuer's). 0, the idle process, owns no listener on
+// Windows (it stands only for connections whose owner has gone). Wine 8 gives 0 to every listener,
+// its own programs' and Linux ones' alike, so under Wine this check cannot tell owners apart and
+// lets every listener through; the refusal of another account's listener is tested on Linux.
 UserId OwnerOfListener(DWORD pid) { return win32::ProcessOwner(pid).value_or(kUnknownOwner); }
 
 }  // namespace

@@ -8,7 +8,9 @@ namespace {
 constexpr const char* kPastaServicos = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\";
 
 ServiceInstallError Recusa(const std::string& oQue, DWORD error) {
-  std::string mensagem = oQue + ": " + win32::SystemMessage(error);
+  std::string motivo = win32::SystemMessage(error);
+  if (motivo.ends_with('.')) motivo.pop_back();  // the system's sentence ends where ours goes on
+  std::string mensagem = oQue + ": " + motivo;
   if (error == ERROR_ACCESS_DENIED) mensagem += ". Execute como administrador";
   return ServiceInstallError(mensagem + ".");
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,13 +92,42 @@ void GuardaBackup(const std::filesystem::path& pInstalado, const std::filesystem
   pPasso("backup no lugar");
 }
 
+// The prefix of an executable that stepped aside for its new version while it was running.
+constexpr std::string_view kPrefixoSubstituido = ".substituido-";
+
+// Renames `pNovo` over `pInstalado`. Windows refuses to rename over a program that is running (Oriel
+// replacing itself) but lets the running file be renamed: there it steps aside under a name the next
+// cycle removes, once that program has ended, and the new file takes its place. Raises the refusal
+// of the first rename when the way round fails too, with the installed file back in its place.
+void PoeNoLugar(const std::filesystem::path& pNovo, const std::filesystem::path& pInstalado) {
+  std::error_code recusa;
+  std::filesystem::rename(pNovo, pInstalado, recusa);
+  if (!recusa) return;
+  std::filesystem::path deLado;
+  std::FILE* reserva = platform::CreateUniqueFile(
+      pInstalado.parent_path(), std::string(kPrefixoSubstituido) + pInstalado.filename().string() + "-", deLado);
+  if (!reserva) throw std::filesystem::filesystem_error("cannot rename", pNovo, pInstalado, recusa);
+  // The name is kept closed: Windows renames nothing over a file that is open.
+  std::fclose(reserva);
+  std::error_code erro;
+  std::filesystem::rename(pInstalado, deLado, erro);
+  if (erro) {
+    std::filesystem::remove(deLado, erro);
+    throw std::filesystem::filesystem_error("cannot rename", pNovo, pInstalado, recusa);
+  }
+  std::filesystem::rename(pNovo, pInstalado, erro);
+  if (!erro) return;
+  std::filesystem::rename(deLado, pInstalado, erro);
+  throw std::filesystem::filesystem_error("cannot rename", pNovo, pInstalado, recusa);
+}
+
 // Leftovers of a cycle that was stopped halfway (a crash, a power cut): temporaries of a download,
 // an extraction, a record, a backup or a copy about to be installed, and a record whose file is
 // gone. Cycles run one at a time, so none of these belongs to a live one.
 bool SobraInterrompida(const std::filesystem::path& pEntrada, const std::string& pPrefixoCopia) {
   const std::string nome = pEntrada.filename().string();
   if (nome.starts_with(".baixando-") || nome.starts_with(".extraindo-") || nome.starts_with(".guardando-") ||
-      nome.starts_with(pPrefixoCopia))
+      nome.starts_with(pPrefixoCopia) || nome.starts_with(kPrefixoSubstituido))
     return true;
   if (nome.starts_with(".") && nome.find(".verificado.") != std::string::npos) return true;
   std::error_code erro;
@@ -288,7 +318,7 @@ bool TAtualizacaoAutomaticaService::CopiaNovoExecutavel(const std::string& pNovo
     Passo("data da cópia");
     if (fs::exists(fs::symlink_status(instalado, erro)))
       GuardaBackup(instalado, pBackup, [this](std::string_view pPasso) { Passo(pPasso); });
-    fs::rename(temporario, instalado);
+    PoeNoLugar(temporario, instalado);
     Passo("cópia no lugar do executável");
     return true;
   } catch (const std::exception& falha) {

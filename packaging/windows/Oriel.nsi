@@ -7,9 +7,11 @@
 ; Kindler's service, starts Oriel at every logon, and leaves an uninstaller that removes the service
 ; and the installed files but keeps settings (Oriel.ini, Implantacao.ini) and logs.
 ;
-; Kindler runs as LocalSystem and starts fiscald.exe from this folder, so only Administrators and
-; SYSTEM may change the folder (and the folders the installer makes on the way to it); users read
-; and run. The one exception is "log", where Oriel and the issuer, run by the operator, write.
+; Kindler's service runs as LocalService, with no privilege but the one every process has, and
+; starts fiscald.exe from this folder. The operators who run Oriel are the local group VeltraNFCe:
+; they and LocalService may change what the folder holds (Oriel updates itself and the issuer,
+; saves its settings, writes its logs); nobody else may even read it, since Implantacao.ini
+; carries credentials. Whoever replaces a program there gains only those accounts' rights.
 ;
 ; Defined by the build: VERSAO, SAIDA (the installer's file), ARQUIVOS (the generated list of files),
 ; IMPLANTACAO (the template of Implantacao.ini).
@@ -52,30 +54,77 @@ ShowUninstDetails show
   Pop $0
 !macroend
 
-; Rights in Windows' SDDL text. The folder: owned by Administrators, its own list (nothing inherited
-; from the drive, where every user may create and change), full control for SYSTEM and
-; Administrators, read and run (0x1200a9) for Users, passed on to everything inside.
-!define DIREITOS_PASTA "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
+!define GRUPO "VeltraNFCe"
+!define CONTA_SERVICO "NT AUTHORITY\LocalService"
+
+; Rights in Windows' SDDL text, each with its own list (nothing inherited from the drive, where
+; every user may create and change) and owned by Administrators, who have full control with SYSTEM.
+; A folder made on the way to the installation: users read and run (0x1200a9), to reach it.
+!define DIREITOS_CAMINHO "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
+; The installation folder while the installer writes it and runs Kindler.exe from it: nobody else
+; may change it, so nobody can swap a program between its writing and its run as administrator.
+!define DIREITOS_INSTALANDO "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
+; Then: LocalService (LS) and the group may add to it and change it (0x1201bf) but not delete or
+; rename the folder itself, and change everything inside (0x1301bf).
+!define DIREITOS_PASTA "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1201bf;;;LS)(A;OICIIO;0x1301bf;;;LS)"
+; Implantacao.ini: read (FR) for LocalService and the group, changed by administrators only.
+; The group's entries, added to both when it exists, are those of LS.
+!define DIREITOS_IMPLANTACAO "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;LS)"
 !define INFORMA_DONO_E_LISTA_PROPRIA 0x80000005  ; owner, access list, not inherited
-; The log folder adds to what it inherits: Users may create files in it (0x1200ab, without deleting
-; or renaming the folder itself) and change the files and folders inside (0x1301bf).
-!define DIREITOS_LOG "D:(A;;0x1200ab;;;BU)(A;OICIIO;0x1301bf;;;BU)"
-!define INFORMA_LISTA_HERDADA 0x20000004  ; access list, inheriting the folder's
 !define SE_FILE_OBJECT 1
 
 Var DireitosCaminho
 Var DireitosSddl
-Var DireitosInforma
+Var SidGrupo
+
+; Makes the operators' group, or keeps it, and puts its security identifier in $SidGrupo. Without
+; the group the folder is opened to nobody: the installation goes on for administrators only and
+; says how to mend that.
+Function PreparaGrupo
+  nsExec::ExecToLog '"$SYSDIR\net.exe" localgroup ${GRUPO} /add "/comment:Operadores do Oriel: atualizam o emissor e o Oriel"'
+  Pop $0  ; an existing group is refused here and found below
+  StrCpy $SidGrupo ""
+  System::Alloc 68  ; SECURITY_MAX_SID_SIZE
+  Pop $1
+  System::Call 'advapi32::LookupAccountNameW(p 0, w "${GRUPO}", p r1, *i 68, w .r2, *i ${NSIS_MAX_STRLEN}, *i .r3) i .r0 ?e'
+  Pop $4
+  ; A local group (alias, 4) or a domain's (2); an account of that name is no group.
+  ${If} $0 != 0
+    ${If} $3 == 4
+    ${OrIf} $3 == 2
+      System::Call 'advapi32::ConvertSidToStringSidW(p r1, *p .r5) i .r0'
+      ${If} $0 != 0
+        System::Call 'kernel32::lstrcpynW(w .r6, p r5, i ${NSIS_MAX_STRLEN}) p'
+        System::Call 'kernel32::LocalFree(p r5)'
+        StrCpy $SidGrupo $6
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  System::Free $1
+  ${If} $SidGrupo == ""
+    DetailPrint "Grupo ${GRUPO} não encontrado (erro $4)."
+    MessageBox MB_ICONEXCLAMATION|MB_OK "Não foi possível criar o grupo ${GRUPO} (erro $4): só os administradores poderão usar o Oriel nesta pasta. Crie o grupo com net localgroup ${GRUPO} /add, acrescente os operadores e instale de novo." /SD IDOK
+    Return
+  ${EndIf}
+  ; Whoever installs is most often the shop's own account, an administrator whose Oriel starts
+  ; without elevation at logon: it joins the group (from its next logon). Another administrator
+  ; joining gains nothing administrators lack.
+  ReadEnvStr $0 USERDOMAIN
+  ReadEnvStr $1 USERNAME
+  nsExec::ExecToLog '"$SYSDIR\net.exe" localgroup ${GRUPO} "$0\$1" /add'
+  Pop $0  ; already a member: refused, and nothing to do
+FunctionEnd
 
 ; Gives $DireitosCaminho the owner and access list of $DireitosSddl, or ends the installation: a
-; folder left open to every user would let any of them run a program as SYSTEM.
+; folder left open to every user would let any of them run a program as the service's account, or
+; as the administrator who installs.
 Function DefineDireitos
   System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "$DireitosSddl", i 1, *p .r1, p 0) i .r0 ?e'
   Pop $2
   ${If} $0 != 0
     System::Call 'advapi32::GetSecurityDescriptorOwner(p r1, *p .r3, *i .r5) i'
     System::Call 'advapi32::GetSecurityDescriptorDacl(p r1, *i .r5, *p .r4, *i .r5) i'
-    System::Call 'advapi32::SetNamedSecurityInfoW(w "$DireitosCaminho", i ${SE_FILE_OBJECT}, i $DireitosInforma, p r3, p 0, p r4, p 0) i .r2'
+    System::Call 'advapi32::SetNamedSecurityInfoW(w "$DireitosCaminho", i ${SE_FILE_OBJECT}, i ${INFORMA_DONO_E_LISTA_PROPRIA}, p r3, p 0, p r4, p 0) i .r2'
     System::Call 'kernel32::LocalFree(p r1)'
   ${ElseIf} $2 == 0
     StrCpy $2 87  ; the text itself was refused
@@ -89,7 +138,8 @@ Function DefineDireitos
 FunctionEnd
 
 ; Makes the installation folder with its rights before anything goes in. A folder made on the way
-; gets them too: a user who could rename it could put a folder of his own in the installation's place.
+; gets administrators-only rights too: a user who could rename it could put a folder of his own in
+; the installation's place.
 Function CriaPastaRestrita
   StrCpy $R2 0
   ${GetParent} "$INSTDIR" $R0
@@ -102,24 +152,47 @@ Function CriaPastaRestrita
     ${GetParent} "$R0" $R0
   ${Loop}
   CreateDirectory "$INSTDIR\log"
-  StrCpy $DireitosSddl "${DIREITOS_PASTA}"
-  StrCpy $DireitosInforma ${INFORMA_DONO_E_LISTA_PROPRIA}
+  StrCpy $DireitosSddl "${DIREITOS_CAMINHO}"
   ${While} $R2 > 0
     Pop $DireitosCaminho
     Call DefineDireitos
     IntOp $R2 $R2 - 1
   ${EndWhile}
   StrCpy $DireitosCaminho "$INSTDIR"
+  StrCpy $DireitosSddl "${DIREITOS_INSTALANDO}"
   Call DefineDireitos
-  StrCpy $DireitosCaminho "$INSTDIR\log"
-  StrCpy $DireitosSddl "${DIREITOS_LOG}"
-  StrCpy $DireitosInforma ${INFORMA_LISTA_HERDADA}
+FunctionEnd
+
+; Once installed, the folder is opened to the issuer's account and the operators, and
+; Implantacao.ini, new or kept, gets rights of its own: its credentials are read, never changed,
+; by them.
+Function AbrePastaAosOperadores
+  StrCpy $DireitosCaminho "$INSTDIR"
+  StrCpy $DireitosSddl "${DIREITOS_PASTA}"
+  ${If} $SidGrupo != ""
+    StrCpy $DireitosSddl "$DireitosSddl(A;;0x1201bf;;;$SidGrupo)(A;OICIIO;0x1301bf;;;$SidGrupo)"
+  ${EndIf}
+  Call DefineDireitos
+  StrCpy $DireitosCaminho "$INSTDIR\Implantacao.ini"
+  StrCpy $DireitosSddl "${DIREITOS_IMPLANTACAO}"
+  ${If} $SidGrupo != ""
+    StrCpy $DireitosSddl "$DireitosSddl(A;;FR;;;$SidGrupo)"
+  ${EndIf}
   Call DefineDireitos
 FunctionEnd
 
 !macro Instala Pasta Origem Nome
   SetOutPath "$INSTDIR\${Pasta}"
   File "/oname=${Nome}" "${Origem}"
+!macroend
+
+; Stops and removes Kindler's service with the system's own sc.exe: a program of the installation
+; folder, which the operators may replace, never runs as administrator.
+!macro RemoveServico
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" stop VeltraNFCeStarter'
+  Pop $0
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" delete VeltraNFCeStarter'
+  Pop $0
 !macroend
 
 !macro Remove Pasta Origem Nome
@@ -140,7 +213,9 @@ FunctionEnd
 
 Section "Instalar"
   !insertmacro EncerraOriel
+  Call PreparaGrupo
   Call CriaPastaRestrita
+  ; Kindler.exe, run below as administrator, is written from this installer before it runs.
   !insertmacro ArquivosInstalados Instala
   SetOutPath "$INSTDIR"
   ; The installation's credentials are filled in by whoever installs; a reinstall keeps them.
@@ -150,9 +225,8 @@ Section "Instalar"
   WriteUninstaller "$INSTDIR\${DESINSTALADOR}"
 
   ; A service left by an earlier installation may point at another folder: it is registered anew.
-  nsExec::ExecToLog '"$INSTDIR\Kindler.exe" /UNINSTALL /SILENT'
-  Pop $0
-  nsExec::ExecToLog '"$INSTDIR\Kindler.exe" /INSTALL /SILENT'
+  !insertmacro RemoveServico
+  nsExec::ExecToLog '"$INSTDIR\Kindler.exe" /INSTALL /SILENT "-user=${CONTA_SERVICO}"'
   Pop $0
   ${If} $0 != 0
     DetailPrint "Kindler.exe /INSTALL terminou com o código $0."
@@ -160,6 +234,7 @@ Section "Instalar"
     SetErrorLevel 2
     Abort
   ${EndIf}
+  Call AbrePastaAosOperadores
 
   WriteRegStr HKLM "${CHAVE_LOGON}" "${PRODUTO}" '"$INSTDIR\Oriel.exe"'
 
@@ -176,14 +251,14 @@ SectionEnd
 
 Section "Uninstall"
   !insertmacro EncerraOriel
-  nsExec::ExecToLog '"$INSTDIR\Kindler.exe" /UNINSTALL /SILENT'
-  Pop $0
+  !insertmacro RemoveServico
   ${If} $0 != 0
-    DetailPrint "Kindler.exe /UNINSTALL terminou com o código $0."
+    DetailPrint "sc.exe delete VeltraNFCeStarter terminou com o código $0."
   ${EndIf}
   DeleteRegValue HKLM "${CHAVE_LOGON}" "${PRODUTO}"
 
-  ; Only what the installer put here: Oriel.ini, Implantacao.ini, the logs and the issuer stay.
+  ; Only what the installer put here: Oriel.ini, Implantacao.ini, the logs and the issuer stay, and
+  ; the group VeltraNFCe, named in their rights.
   !insertmacro ArquivosInstalados Remove
   Delete "$INSTDIR\${DESINSTALADOR}"
   RMDir "$INSTDIR\platforms"

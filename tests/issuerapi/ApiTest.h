@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ class ApiTest : public ::testing::Test {
     servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
     servidor.Answer("/nfceapi/oauth/logoff", 200, "");
     api.SetUrlBase(servidor.BaseUrl("/nfceapi"));
+  }
+
+  // A failed expectation about the requests alone does not say why the client sent none; its log does.
+  void TearDown() override {
+    if (HasFailure()) std::cout << "The client's log:\n" << Log() << std::endl;
   }
 
   // Everything logged so far.

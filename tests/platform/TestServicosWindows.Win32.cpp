@@ -6,6 +6,8 @@
 
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "TempDir.h"
 #include "platform/Platform.Paths.h"
@@ -14,11 +16,33 @@
 #include "platform/Platform.Services.h"
 #include "platform/Platform.SharedLibrary.h"
 
+// Removes the service at the end of the test, whatever stopped it, so the prefix keeps no trace.
+class ServicoDoTeste {
+ public:
+  explicit ServicoDoTeste(std::string nome) : nome_(std::move(nome)) {}
+  ~ServicoDoTeste() {
+    if (platform::QueryServiceState(nome_) != platform::ServiceState::NotInstalled) {
+      try {
+        platform::UninstallService(nome_, {});
+      } catch (const platform::ServiceInstallError& erro) {
+        ADD_FAILURE() << "the test's service stays installed: " << erro.what();
+      }
+    }
+  }
+  ServicoDoTeste(const ServicoDoTeste&) = delete;
+  ServicoDoTeste& operator=(const ServicoDoTeste&) = delete;
+
+ private:
+  std::string nome_;
+};
+
 TEST(WindowsServicesTest, InstalledStoppedAndRemovedThroughTheServiceManager) {
-  // Wine gives the same process numbers run after run, and a run cut short leaves its service.
+  // Wine gives the same process numbers run after run, and a run cut short leaves its service: the
+  // service manager refuses a second service of the same display name as well as of the same name.
   const std::string nome = "OrielTeste" + std::to_string(std::random_device{}());
-  const platform::ServiceDefinition servico{nome, "Oriel Teste", platform::ExecutablePath(), "", ""};
+  const platform::ServiceDefinition servico{nome, "Oriel Teste " + nome, platform::ExecutablePath(), "", ""};
   EXPECT_EQ(platform::QueryServiceState(nome), platform::ServiceState::NotInstalled);
+  const ServicoDoTeste removidoNoFim(nome);
   platform::InstallService(servico, {});
   EXPECT_EQ(platform::QueryServiceState(nome), platform::ServiceState::Stopped);
   EXPECT_THROW(platform::InstallService(servico, {}), platform::ServiceInstallError);

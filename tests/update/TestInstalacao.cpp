@@ -235,3 +235,22 @@ TEST_F(InstallationTest, AWaitingCopyOfTheInstalledBytesIsInstalledWhenLaterOrCo
 }
 
 }  // namespace
+
+namespace {
+
+// Where a running executable had to step aside for its new version (Windows), the file it left is
+// removed by the next cycle once that program has ended; the leftovers of others are kept.
+TEST_F(InstallationTest, AnExecutableThatSteppedAsideIsRemovedByTheNextCycle) {
+  const fs::path deLado = pasta / ".substituido-fiscald.exe-Ab12Cd";
+  const fs::path alheio = pasta / "substituido-fiscald.exe";
+  WriteWholeFile(deLado, "versao que rodava");
+  WriteWholeFile(alheio, "arquivo de outro");
+
+  EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
+
+  EXPECT_FALSE(fs::exists(deLado));
+  EXPECT_TRUE(fs::exists(alheio));
+  EXPECT_EQ(Conta("DEBUG", "Sobra de uma atualização interrompida removida: " + deLado.string()), 1);
+}
+
+}  // namespace
