@@ -142,10 +142,10 @@ bool ForEachListener(ULONG family, TCP_TABLE_CLASS kind, Visit visit) {
 // both stand for the administrator. 4 is the kernel: its listeners (http.sys, file sharing) hand a
 // request only to a program registered for the request's address and path, and registering needs
 // an administrator's reservation (the one path Windows reserves for everybody,
-// /Temporary_Listen_Addresses/, is never the issuer's). 0, the idle process, owns no socket on
-// Windows; under Wine it is what every listener outside Wine gets, a Linux program whose account
-// Wine cannot tell: the Wine suites reach the Linux stand-in issuer that way, and the refusal of
-// another account's listener is tested where the system reports accounts, on Linux.
+// /Temporary_Listen_Addresses/, is never the issuer's). 0, the idle process, owns no listener on
+// Windows (it stands only for connections whose owner has gone). Wine 8 gives 0 to every listener,
+// its own programs' and Linux ones' alike, so under Wine this check cannot tell owners apart and
+// lets every listener through; the refusal of another account's listener is tested on Linux.
 UserId OwnerOfListener(DWORD pid) { return win32::ProcessOwner(pid).value_or(kUnknownOwner); }
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST(ImplantacaoEntregueTest, NamesEveryKeyTheProgramsRead) {
       {"MONITOR", "ARQUIVO_FINALIZA_EMISSOR"},
       {"MONITOR", "SITE_INTERNET"},
       {"MONITOR", "USUARIO_EMISSOR"},
+      {"MONITOR", "USUARIO_EMISSOR"},
   };
   for (const Entregue& entregue : kEntregues) {
     SCOPED_TRACE(entregue.nome);

@@ -12,6 +12,7 @@
 #include "View.GradeStatus.h"
 #include "View.Icones.h"
 #include "View.Lampada.h"
+#include "View.Estilo.h"
 #include "View.Principal.Qt.h"
 #include "Runtime.Temporizadores.Qt.h"
 
@@ -326,6 +327,25 @@ TEST_F(PainelViewTest, ASelectedRowKeepsTheColourOfItsCells) {
   normal.palette.setColor(QPalette::HighlightedText, Qt::white);
   delegado.initStyleOption(&normal, modelo.index(0, 1));
   EXPECT_EQ(normal.palette.color(QPalette::HighlightedText), QColor(Qt::white));
+}
+
+// Windows gives item views the desktop's font for icons again whenever its settings change; under
+// the dark style's sheet no control inherits its window's font, so the grid must keep its own.
+TEST_F(PainelViewTest, TheGridKeepsTheWindowsFontWhenTheDesktopGivesItemViewsAnother) {
+  const QString folhaOriginal = app.styleSheet();
+  ASSERT_TRUE(AplicaEstiloVisual(app, QString::fromLatin1(kEstiloCharcoalDarkSlate)));
+  janela.ensurePolished();
+  QApplication::setFont(QFont(QStringLiteral("Courier New"), 12), "QAbstractItemView");
+
+  auto& grade = Controle<QTableView>("dbgStatus");
+  grade.ensurePolished();
+  for (const QWidget* parte :
+       {static_cast<const QWidget*>(&grade), static_cast<const QWidget*>(grade.horizontalHeader()),
+        static_cast<const QWidget*>(grade.verticalHeader())}) {
+    EXPECT_EQ(parte->font().family().toStdString(), "Tahoma") << parte->metaObject()->className();
+    EXPECT_EQ(parte->font().pointSize(), 8) << parte->metaObject()->className();
+  }
+  app.setStyleSheet(folhaOriginal);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "ScriptedHttpServer.h"
@@ -26,6 +29,27 @@ TEST(ListeningSocketOwnersTest, OurOwnListenerIsTrustedAndAFreePortHasNone) {
     EXPECT_EQ(platform::ListeningSocketOwners("not an address", port), std::vector<UserId>{});
   }
   EXPECT_EQ(platform::ListeningSocketOwners("127.0.0.1", port), std::vector<UserId>{});
+}
+
+// The table of listeners changes while it is read when programs open and close ports; each
+// reading must still give an answer, or the client would refuse to send its credentials.
+TEST(ListeningSocketOwnersTest, ReadWhileOtherListenersComeAndGo) {
+  ScriptedHttpServer server;
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    while (!stop) {
+      std::vector<std::unique_ptr<ScriptedHttpServer>> others;
+      for (int i = 0; i < 8; ++i) others.push_back(std::make_unique<ScriptedHttpServer>());
+    }
+  });
+  int answered = 0;
+  for (int reading = 0; reading < 100; ++reading) {
+    const auto owners = platform::ListeningSocketOwners("127.0.0.1", server.Port());
+    if (owners && owners->size() == 1 && platform::TrustedUsers().Includes(owners->front())) ++answered;
+  }
+  stop = true;
+  churn.join();
+  EXPECT_EQ(answered, 100);
 }
 
 TEST(TrustedUsersTest, OurAccountAndTheAdministratorButNoAccountThatDoesNotExist) {

@@ -168,10 +168,10 @@ TEST_P(KindlerInstallationTest, RegistersTheServiceWithItsDefinitionAndRemovesIt
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KindlerInstallationTest,
-    ::testing::Values(CasoInstalacao{"Padrao", "-install", "postgresql-9.4", false, "LocalSystem"},
-                      CasoInstalacao{"OutroBancoSemMensagem", "/INSTALL /SILENT -database=MSSQL$LOJA", "MSSQL$LOJA",
+    ::testing::Values(CasoInstalacao{"Default", "-install", "postgresql-9.4", false, "LocalSystem"},
+                      CasoInstalacao{"OtherDatabaseSilently", "/INSTALL /SILENT -database=MSSQL$LOJA", "MSSQL$LOJA",
                                      true, "LocalSystem"},
-                      CasoInstalacao{"ContaDeServico", "/INSTALL /SILENT \"-user=NT AUTHORITY\\LocalService\"",
+                      CasoInstalacao{"ServiceAccount", "/INSTALL /SILENT \"-user=NT AUTHORITY\\LocalService\"",
                                      "postgresql-9.4", true, "NT AUTHORITY\\LocalService"}),
     [](const ::testing::TestParamInfo<CasoInstalacao>& caso) { return caso.param.nome; });
 

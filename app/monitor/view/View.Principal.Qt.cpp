@@ -146,6 +146,13 @@ void TfrmPainelView::CriaGrade(QWidget* pai) {
   indicador->setSectionResizeMode(QHeaderView::Fixed);
   indicador->setFixedWidth(kLarguraIndicador);
   indicador->setDefaultSectionSize(fontMetrics().height() + 6);
+
+  // Windows hands item views the desktop's font for icons again whenever its settings change
+  // (Wine's desktop does so as it starts), which no application font outlasts: the grid keeps the
+  // window's font by having it set on itself.
+  for (QWidget* parte :
+       {static_cast<QWidget*>(dbgStatus), static_cast<QWidget*>(titulos), static_cast<QWidget*>(indicador)})
+    parte->setFont(font());
 }
 
 void TfrmPainelView::CriaBandeja() {
