@@ -51,7 +51,13 @@ class AutoridadeTeste {
   using Chave = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
   static Chave NovaChave() {
+#ifdef _WIN32
+    // Wine's chain check now and then calls a valid ECDSA signature invalid (error mask 8), as when
+    // one of its numbers is shorter than the curve's; an RSA signature always has its full length.
+    Chave chave(EVP_RSA_gen(2048), EVP_PKEY_free);
+#else
     Chave chave(EVP_EC_gen("P-256"), EVP_PKEY_free);
+#endif
     if (!chave) throw std::runtime_error("chave de teste não gerada");
     return chave;
   }
