@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "EsperaAte.h"
 #include "EstadoFiscald.h"
 #include "PastaOriel.h"
 #include "UsoDoProcesso.h"

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "EsperaAte.h"
 #include "EstadoFiscald.h"
 #include "PastaOriel.h"
 #include "VerificacoesDoLog.h"

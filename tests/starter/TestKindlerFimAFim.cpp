@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "EsperaAte.h"
 #include "LinhasDoLog.h"
 #include "PortaLivre.h"
 #include "ProcessoFilho.h"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "ManualClock.h"
 #include "TempDir.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "update/Service.Recursos.h"
 
@@ -38,6 +42,13 @@ inline std::unique_ptr<ArquivoItem> ItemPublicado(const std::string& versao, con
   item->nome = nome;
   item->versao = versao;
   return item;
+}
+
+// Writes `conteudo` to `arquivo`, making its folders, and dates it `data`.
+inline void GravaComData(const std::filesystem::path& arquivo, const std::string& conteudo, std::time_t data) {
+  std::filesystem::create_directories(arquivo.parent_path());
+  WriteWholeFile(arquivo, conteudo);
+  platform::SetFileModificationTime(arquivo, std::chrono::system_clock::from_time_t(data));
 }
 
 // An update service on a folder, log and clock of the test; its version service is whatever

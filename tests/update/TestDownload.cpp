@@ -1,11 +1,8 @@
 #include <openssl/ssl.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-#include <unistd.h>
 
 #include "AtualizacaoTeste.h"
 #include "ServidorHttpsTeste.h"
+#include "SoqueteLocal.h"
 
 namespace {
 
@@ -55,7 +52,10 @@ TEST_F(DownloadTest, ExistingPackageOfTheSameNameIsReplaced) {
   EXPECT_EQ(ReadWholeFile(Pacote()), "novo");
 }
 
-// Servers the download must refuse during the TLS handshake.
+// Servers the download must refuse during the TLS handshake. Those refused for another reason
+// than their name carry every name the test reaches them by (Windows' TLS checks only "localhost").
+constexpr const char* kNomesDoServidor = "IP:127.0.0.1,DNS:localhost";
+
 struct CasoTls {
   const char* Nome;
   bool AutoridadeEstranha;
@@ -83,13 +83,13 @@ TEST_P(DownloadTlsRefused, OneSslErrorLineAndFalse) {
   EXPECT_NE(ReadWholeFile(Pacote()), "conteudo");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, DownloadTlsRefused,
-                         ::testing::Values(CasoTls{"AutoridadeNaoConfiavel", true, "IP:127.0.0.1", 0, 0},
-                                           CasoTls{"NomeDeOutroServidor", false, "DNS:outro.exemplo", 0, 0},
-                                           CasoTls{"SomenteTls13", false, "IP:127.0.0.1", TLS1_3_VERSION,
-                                                   TLS1_3_VERSION},
-                                           CasoTls{"SomenteTls10", false, "IP:127.0.0.1", TLS1_VERSION, TLS1_VERSION}),
-                         [](const auto& caso) { return std::string(caso.param.Nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, DownloadTlsRefused,
+    ::testing::Values(CasoTls{"AutoridadeNaoConfiavel", true, kNomesDoServidor, 0, 0},
+                      CasoTls{"NomeDeOutroServidor", false, "DNS:outro.exemplo", 0, 0},
+                      CasoTls{"SomenteTls13", false, kNomesDoServidor, TLS1_3_VERSION, TLS1_3_VERSION},
+                      CasoTls{"SomenteTls10", false, kNomesDoServidor, TLS1_VERSION, TLS1_VERSION}),
+    [](const auto& caso) { return std::string(caso.param.Nome); });
 
 // Answers that are not the package: the file never receives them.
 struct CasoResposta {
@@ -135,20 +135,13 @@ TEST_F(DownloadTest, StalledTransferIsAbortedByTheLowSpeedLimit) {
 }
 
 TEST_F(DownloadTest, ServerThatNeverAnswersTheHandshakeIsGivenUpAfterTheConnectTimeLimit) {
-  // A listening socket that never accepts: the connection is queued, the handshake never answered.
-  const int soquete = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in endereco{};
-  endereco.sin_family = AF_INET;
-  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t tamanho = sizeof endereco;
-  ASSERT_EQ(::bind(soquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-  ASSERT_EQ(::listen(soquete, 4), 0);
-  ::getsockname(soquete, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+  // The connection is queued, the handshake never answered.
+  SoqueteLocal mudo;
+  ASSERT_TRUE(mudo.EscutaSemAceitar());
   opcoes.TempoConexao = std::chrono::milliseconds(300);
 
-  EXPECT_FALSE(Servico().RealizaDownload("https://127.0.0.1:" + std::to_string(ntohs(endereco.sin_port)) +
+  EXPECT_FALSE(Servico().RealizaDownload("https://127.0.0.1:" + std::to_string(mudo.Porta()) +
                                          "/documentos/VeltraNFCe/pacote.zip"));
-  ::close(soquete);
   EXPECT_EQ(Conta("ERRO", kErroSsl), 1);
 }
 

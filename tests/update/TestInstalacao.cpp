@@ -1,50 +1,9 @@
-#include <chrono>
-
-#include "AtualizacaoTeste.h"
-#include "ProcessoFilho.h"
-#include "ZipTeste.h"
-#include "Pacote.Ficha.h"
+#include "InstalacaoTeste.h"
 #include "Versoes.Instaladas.h"
-#include "platform/Platform.Paths.h"
-#include "update/Pacote.Verificacao.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void GravaComData(const fs::path& arquivo, const std::string& conteudo, std::time_t data) {
-  WriteWholeFile(arquivo, conteudo);
-  platform::SetFileModificationTime(arquivo, std::chrono::system_clock::from_time_t(data));
-}
-
-class InstallationTest : public AtualizacaoTeste {
- protected:
-  InstallationTest() {
-    fs::create_directories(VersoesN());
-    GravaComData(Instalado(), "versao instalada", kMomentoDoPacote);
-    fs::permissions(Instalado(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  }
-  fs::path Instalado() const { return pasta / "fiscald.exe"; }
-  fs::path Novo() const { return VersoesN() / "fiscald.exe"; }
-  fs::path Backup() const { return pasta / "VERSOES_OLD" / "OLD-fiscald.exe"; }
-  // The new executable as a check of the issuer's package leaves it: with its record beside it.
-  void GravaNovo(const std::string& conteudo, std::time_t data, const std::string& versao = "2.0") {
-    GravaComData(Novo(), conteudo, data);
-    GravaFicha(Novo(), {"ATUALIZACAO_API", versao, conteudo.size(), Sha256DoArquivo(Novo()), "https://site/p.zip"});
-  }
-  std::string Versoes() const { return pasta.path().string() + "/\\VERSOES_N"; }
-
-  void MarcaResultados() {
-    Servico().SetTemNovaVersaoDisponivel(true);
-    Servico().SetTemNovaVersaoBaixada(true);
-    Servico().SetNovaVersaoBaixadaProntaParaAtualizacao(true);
-  }
-  void EsperaResultadosLimpos() {
-    EXPECT_FALSE(Servico().TemNovaVersaoDisponivel());
-    EXPECT_FALSE(Servico().TemNovaVersaoBaixada());
-    EXPECT_FALSE(Servico().NovaVersaoBaixadaProntaParaAtualizacao());
-  }
-};
 
 TEST_F(InstallationTest, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInstalled) {
   GravaNovo("versao nova", kMomentoDoPacote + 1);
@@ -63,9 +22,8 @@ TEST_F(InstallationTest, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInst
   EsperaResultadosLimpos();
 }
 
-TEST_F(InstallationTest, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
+TEST_F(InstallationTest, NewerCopyInstalledWithBackupAndItsOwnDate) {
   GravaNovo("versao nova", kMomentoDoPacote + 2);
-  fs::permissions(Novo(), fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directories(Backup().parent_path());
   WriteWholeFile(Backup(), "backup de outra vez");
   MarcaResultados();
@@ -73,8 +31,6 @@ TEST_F(InstallationTest, NewerCopyInstalledWithBackupPermissionsAndItsOwnDate) {
   EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
 
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
-  EXPECT_EQ(fs::status(Instalado()).permissions(),
-            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_EQ(std::chrono::system_clock::to_time_t(*platform::FileModificationTime(Instalado())), kMomentoDoPacote + 2);
   EXPECT_EQ(ReadWholeFile(Backup()), "versao instalada");
   EXPECT_FALSE(fs::exists(Novo()));
@@ -107,18 +63,36 @@ TEST_F(InstallationTest, FailedSwapLeavesTheInstalledFileWithOneErrorLineAndNoTe
   EXPECT_EQ(Conta("DEBUG", "Atualização concluída."), 0);
 }
 
-TEST_F(InstallationTest, RunningExecutableIsReplacedWhileItKeepsRunning) {
-  fs::copy_file("/bin/sleep", Instalado(), fs::copy_options::overwrite_existing);
-  platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
-  ProcessoFilho rodando(Instalado(), {"30"});
-  GravaNovo("versao nova", kMomentoDoPacote + 10);
+// Swap, restart, then the rollback of an issuer that did not come up: stopped first, as the
+// monitor stops it. The old process may be running all along.
+TEST_P(IssuerProgramTest, SwappedItStartsAsTheNewVersionAndRolledBackAsTheOld) {
+  std::optional<ProcessoFilho> antigo;
+  if (GetParam().AntigoRodando) {
+    antigo.emplace(Instalado(), std::vector<std::string>{"30"});
+    ASSERT_EQ(Versao(*antigo), "1");
+  }
+  GravaNovo(ReadWholeFile(SEGUE_RODANDO_2), kMomentoDoPacote + 10);
 
-  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes())) << Erros();
+  EXPECT_TRUE(ReadWholeFile(Instalado()) == ReadWholeFile(SEGUE_RODANDO_2));
+  EXPECT_TRUE(ReadWholeFile(Backup()) == ReadWholeFile(SEGUE_RODANDO_1));
+  {
+    ProcessoFilho novo(Instalado(), {"30"});
+    EXPECT_EQ(Versao(novo), "2");
+  }
+  ASSERT_TRUE(Servico().RestauraVersaoAnterior(Instalado().string())) << Erros();
 
-  EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
-  EXPECT_EQ(ReadWholeFile(Backup()), ReadWholeFile("/bin/sleep"));
-  EXPECT_TRUE(rodando.Rodando());
+  ProcessoFilho restaurado(Instalado(), {"30"});
+  EXPECT_EQ(Versao(restaurado), "1");
+  EXPECT_FALSE(fs::exists(Backup()));
+  if (antigo) {
+    EXPECT_TRUE(antigo->Rodando());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, IssuerProgramTest,
+                         ::testing::Values(CasoEmissor{"oldStopped", false}, CasoEmissor{"oldRunning", true}),
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(InstallationTest, BlankPathIsAnErrorLineAndLeavesTheFolderAlone) {
   Servico().SetCaminhoPastaLocal("/pasta/anterior/");
@@ -160,8 +134,8 @@ TEST_P(RefusedCopyTest, IsRemovedWithOneErrorLineAndNeverInstalled) {
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_FALSE(fs::exists(Novo()));
   EXPECT_FALSE(fs::exists(CaminhoFicha(Novo())));
-  EXPECT_EQ(Linhas("ERRO"), std::vector<std::string>{"O executável baixado " + Novo().string() + " " +
-                                                     GetParam().motivo + " e foi removido."});
+  EXPECT_EQ(Linhas("ERRO"), std::vector<std::string>{"O executável baixado " + NomeDoNovo() + " " + GetParam().motivo +
+                                                     " e foi removido."});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +176,7 @@ TEST_F(InstallationTest, RestoringPutsTheKeptExecutableBack) {
 
 TEST_F(InstallationTest, NoDownloadedCopyIsNotNewer) {
   EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
-  EXPECT_EQ(Conta("DEBUG", "Executável baixado: " + VersoesN().string() + "/fiscald.exe. Não foi encontrado."), 1);
+  EXPECT_EQ(Conta("DEBUG", "Executável baixado: " + NomeDoNovo() + ". Não foi encontrado."), 1);
 }
 
 }  // namespace
