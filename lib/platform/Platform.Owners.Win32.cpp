@@ -9,6 +9,7 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <wtsapi32.h>
 
 #include <algorithm>
 #include <cstring>
@@ -164,9 +165,29 @@ UserId UserIdOf(PSID sid) {
   return static_cast<UserId>(known.size());
 }
 
-// The system's idle and kernel processes run as the system itself and cannot be opened.
+namespace {
+
+// The session manager names every process's account without opening the process: an operator may
+// not open the issuer that Kindler's service started as LocalService, yet must know it as that
+// account's.
+std::optional<UserId> OwnerInProcessList(DWORD pid) {
+  WTS_PROCESS_INFOW* processes = nullptr;
+  DWORD count = 0;
+  if (!WTSEnumerateProcessesW(WTS_CURRENT_SERVER_HANDLE, 0, 1, &processes, &count)) return std::nullopt;
+  std::optional<UserId> owner;
+  for (DWORD i = 0; i < count && !owner; ++i)
+    if (processes[i].ProcessId == pid && processes[i].pUserSid) owner = UserIdOf(processes[i].pUserSid);
+  WTSFreeMemory(processes);
+  return owner;
+}
+
+}  // namespace
+
+// The system's idle and kernel processes run as the system itself and cannot be opened. The
+// process's own token is asked only when the session manager's list does not name its account.
 std::optional<UserId> ProcessOwner(DWORD pid) {
   if (pid == 0 || pid == 4) return kAdministrator;
+  if (const auto listed = OwnerInProcessList(pid)) return listed;
   const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   HANDLE token = nullptr;
   if (!process || !OpenProcessToken(process.Get(), TOKEN_QUERY, &token)) return std::nullopt;
