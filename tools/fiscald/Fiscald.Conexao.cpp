@@ -12,8 +12,13 @@ using Relogio = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::size_t kBlocoRecebimento = 16 * 1024;
-// Enough for a client on this machine to finish sending what it had started.
-constexpr milliseconds kDescarteMaximo{500};
+// After a refusal the rest of the request is read and dropped, so that closing with unread bytes
+// does not reset the connection before the client has read the answer. A client that stops
+// sending for kDescarteOcioso is done; one that keeps sending is cut off after kDescarteMaximo.
+// The pause, not a fixed total, decides: on a busy machine a client sending megabytes may need
+// more than a second, and a fixed half second made it see a reset instead of the answer.
+constexpr milliseconds kDescarteOcioso{500};
+constexpr milliseconds kDescarteMaximo{5000};
 // The line that ends the head: a line break followed by an empty line.
 constexpr std::string_view kFimDoCabecalho = "\n\r\n";
 
@@ -89,7 +94,8 @@ void TConexaoCliente::Encerra(std::string_view ultimaResposta) {
     platform::EndSending(vSocket);
     std::array<char, kBlocoRecebimento> descarte;
     const auto limite = Relogio::now() + kDescarteMaximo;
-    while (platform::WaitUntilReadable(vSocket, Ate(limite)) == platform::WaitOutcome::Ready &&
+    while (platform::WaitUntilReadable(vSocket, std::min(kDescarteOcioso, Ate(limite))) ==
+               platform::WaitOutcome::Ready &&
            platform::Receive(vSocket, descarte.data(), descarte.size()) > 0) {}
   }
   platform::CloseConnection(vSocket);
