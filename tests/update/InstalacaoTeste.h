@@ -51,6 +51,8 @@ struct CasoEmissor {
   bool AntigoRodando;  // the installed version keeps running through the update
 };
 
+inline void PrintTo(const CasoEmissor& caso, std::ostream* saida) { *saida << caso.Nome; }
+
 // The issuer at the installed path is a program that says its version and keeps running; its
 // new version is the same program saying another.
 class IssuerProgramTest : public InstallationTest, public ::testing::WithParamInterface<CasoEmissor> {

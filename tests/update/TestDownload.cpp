@@ -64,6 +64,8 @@ struct CasoTls {
   int VersaoMaxima;
 };
 
+void PrintTo(const CasoTls& caso, std::ostream* saida) { *saida << caso.Nome; }
+
 class DownloadTlsRefused : public DownloadTest, public ::testing::WithParamInterface<CasoTls> {};
 
 TEST_P(DownloadTlsRefused, OneSslErrorLineAndFalse) {
@@ -83,13 +85,13 @@ TEST_P(DownloadTlsRefused, OneSslErrorLineAndFalse) {
   EXPECT_NE(ReadWholeFile(Pacote()), "conteudo");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, DownloadTlsRefused,
-    ::testing::Values(CasoTls{"AutoridadeNaoConfiavel", true, kNomesDoServidor, 0, 0},
-                      CasoTls{"NomeDeOutroServidor", false, "DNS:outro.exemplo", 0, 0},
-                      CasoTls{"SomenteTls13", false, kNomesDoServidor, TLS1_3_VERSION, TLS1_3_VERSION},
-                      CasoTls{"SomenteTls10", false, kNomesDoServidor, TLS1_VERSION, TLS1_VERSION}),
-    [](const auto& caso) { return std::string(caso.param.Nome); });
+INSTANTIATE_TEST_SUITE_P(Servers, DownloadTlsRefused,
+                         ::testing::Values(CasoTls{"untrustedAuthority", true, kNomesDoServidor, 0, 0},
+                                           CasoTls{"anotherServersName", false, "DNS:outro.exemplo", 0, 0},
+                                           CasoTls{"onlyTls13", false, kNomesDoServidor, TLS1_3_VERSION,
+                                                   TLS1_3_VERSION},
+                                           CasoTls{"onlyTls10", false, kNomesDoServidor, TLS1_VERSION, TLS1_VERSION}),
+                         [](const auto& caso) { return std::string(caso.param.Nome); });
 
 // Answers that are not the package: the file never receives them.
 struct CasoResposta {
@@ -97,6 +99,8 @@ struct CasoResposta {
   int Status;
   const char* Trecho;  // part of the error line
 };
+
+void PrintTo(const CasoResposta& caso, std::ostream* saida) { *saida << caso.Nome; }
 
 class DownloadAnswerRefused : public DownloadTest, public ::testing::WithParamInterface<CasoResposta> {};
 
@@ -118,9 +122,9 @@ TEST_P(DownloadAnswerRefused, StatusGivesOneSslLineAndNoBodyInTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DownloadAnswerRefused,
-                         ::testing::Values(CasoResposta{"NaoEncontrado", 404, "404"},
-                                           CasoResposta{"ErroDoServidor", 500, "500"},
-                                           CasoResposta{"RedirecionamentoNaoSeguido", 302, "302"}),
+                         ::testing::Values(CasoResposta{"notFound", 404, "404"},
+                                           CasoResposta{"serverError", 500, "500"},
+                                           CasoResposta{"redirectNotFollowed", 302, "302"}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(DownloadTest, StalledTransferIsAbortedByTheLowSpeedLimit) {

@@ -58,6 +58,8 @@ struct CasoMalicioso {
   EntradaZip Entrada;
 };
 
+void PrintTo(const CasoMalicioso& caso, std::ostream* saida) { *saida << caso.Nome; }
+
 class ExtractionRefused : public ExtractionTest, public ::testing::WithParamInterface<CasoMalicioso> {};
 
 TEST_P(ExtractionRefused, WholeArchiveRefusedWithOneLineAndNothingWritten) {
@@ -78,12 +80,12 @@ TEST_P(ExtractionRefused, WholeArchiveRefusedWithOneLineAndNothingWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ExtractionRefused,
-                         ::testing::Values(CasoMalicioso{"PastaAcima", {"../x", "fora"}},
-                                           CasoMalicioso{"CaminhoAbsoluto", {"/abs-oriel-teste", "fora"}},
-                                           CasoMalicioso{"VoltaNoMeio", {"a/../../x", "fora"}},
-                                           CasoMalicioso{"BarraInvertida", {"..\\x", "fora"}},
-                                           CasoMalicioso{"Unidade", {"C:/x", "fora"}},
-                                           CasoMalicioso{"LinkSimbolico", {"atalho", "/etc", 0, true}}),
+                         ::testing::Values(CasoMalicioso{"parentFolder", {"../x", "fora"}},
+                                           CasoMalicioso{"absolutePath", {"/abs-oriel-teste", "fora"}},
+                                           CasoMalicioso{"backUpInTheMiddle", {"a/../../x", "fora"}},
+                                           CasoMalicioso{"backslash", {"..\\x", "fora"}},
+                                           CasoMalicioso{"driveLetter", {"C:/x", "fora"}},
+                                           CasoMalicioso{"symbolicLink", {"atalho", "/etc", 0, true}}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(ExtractionTest, TruncatedArchiveAndNonZipAreExtractionFailures) {

@@ -120,6 +120,8 @@ struct CasoVerificacao {
   const char* motivo;
 };
 
+void PrintTo(const CasoVerificacao& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class RefusedCopyTest : public InstallationTest, public ::testing::WithParamInterface<CasoVerificacao> {};
 
 // Before, any file in VERSOES_N dated later than the installed one was installed: a partial

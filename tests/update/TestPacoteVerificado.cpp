@@ -41,6 +41,8 @@ struct CasoDownload {
   std::function<void(ServidorHttpsTeste&, TOpcoesDownload&)> prepara;
 };
 
+void PrintTo(const CasoDownload& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class FailedDownloadTest : public PackageTest, public ::testing::WithParamInterface<CasoDownload> {};
 
 // Before, a failed transfer left a partial or empty package under its name, which was installed.
@@ -79,6 +81,8 @@ struct CasoArquivo {
   std::uint64_t maximoEntradas;
   const char* trecho;  // part of the error line
 };
+
+void PrintTo(const CasoArquivo& caso, std::ostream* saida) { *saida << caso.nome; }
 
 class RefusedFileTest : public PackageTest, public ::testing::WithParamInterface<CasoArquivo> {};
 
@@ -175,6 +179,8 @@ struct CasoAssinatura {
   const char* assinaVersao;  // the version the site signed; null: no signature published
   bool aceito;
 };
+
+void PrintTo(const CasoAssinatura& caso, std::ostream* saida) { *saida << caso.nome; }
 
 class SignatureTest : public PackageTest, public ::testing::WithParamInterface<CasoAssinatura> {};
 

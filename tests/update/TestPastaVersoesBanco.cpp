@@ -40,6 +40,8 @@ struct CasoCatalogo {
   std::vector<std::string> comandos;
 };
 
+void PrintTo(const CasoCatalogo& caso, std::ostream* saida) { *saida << caso.nome; }
+
 class CatalogueTest : public CataloguedFolderTest, public ::testing::WithParamInterface<CasoCatalogo> {};
 
 TEST_P(CatalogueTest, WithoutAValidFolderNothingIsInstalled) {

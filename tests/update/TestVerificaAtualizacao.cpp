@@ -29,6 +29,8 @@ struct CasoVersao {
   bool MaisNova;
 };
 
+void PrintTo(const CasoVersao& caso, std::ostream* saida) { *saida << caso.Nome; }
+
 class VersionComparison : public VerificaTest, public ::testing::WithParamInterface<CasoVersao> {};
 
 TEST_P(VersionComparison, OnlyAStrictlyGreaterNumberIsNewer) {
@@ -57,12 +59,12 @@ TEST_P(VersionComparison, OnlyAStrictlyGreaterNumberIsNewer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionComparison,
-                         ::testing::Values(CasoVersao{"MesmaVersaoComEtiqueta", "v.29.07ea0 (XE)", "v.29.07ea0", false},
-                                           CasoVersao{"UmaLetraAdiante", "v.29.07ea0 (XE)", "v.29.07ea1", true},
-                                           CasoVersao{"PontosIgnorados", "1.10.0", "1.2.30", true},
-                                           CasoVersao{"PublicadaVazia", "1.0", "", false},
-                                           CasoVersao{"LocalVazia", "", "0.0.1", true},
-                                           CasoVersao{"LocalMaisNova", "v.29.08aa0", "v.29.07ea1", false}),
+                         ::testing::Values(CasoVersao{"sameVersionWithLabel", "v.29.07ea0 (XE)", "v.29.07ea0", false},
+                                           CasoVersao{"oneLetterAhead", "v.29.07ea0 (XE)", "v.29.07ea1", true},
+                                           CasoVersao{"dotsIgnored", "1.10.0", "1.2.30", true},
+                                           CasoVersao{"publishedEmpty", "1.0", "", false},
+                                           CasoVersao{"localEmpty", "", "0.0.1", true},
+                                           CasoVersao{"localNewer", "v.29.08aa0", "v.29.07ea1", false}),
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(VerificaTest, NewerPackageDownloadedUnpackedAndDeletedWithAllFlagsSet) {
@@ -145,10 +147,17 @@ TEST_F(VerificaTest, NoProxyOrNoItemEndsTheCheckSilently) {
   EXPECT_FALSE(Servico().TemNovaVersaoDisponivel());
 }
 
-class RefusedPackageName : public VerificaTest, public ::testing::WithParamInterface<const char*> {};
+struct CasoNomePacote {
+  const char* nome;
+  const char* pacote;  // the package name the version service publishes
+};
+
+void PrintTo(const CasoNomePacote& caso, std::ostream* saida) { *saida << caso.nome; }
+
+class RefusedPackageName : public VerificaTest, public ::testing::WithParamInterface<CasoNomePacote> {};
 
 TEST_P(RefusedPackageName, RefusedBeforeAnyDownload) {
-  Publica(ItemPublicado("2.0", GetParam()));
+  Publica(ItemPublicado("2.0", GetParam().pacote));
 
   Servico().VerificaAtualizacao(10, "1.0", "ATUALIZACAO_API", true);
 
@@ -163,7 +172,11 @@ TEST_P(RefusedPackageName, RefusedBeforeAnyDownload) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedPackageName,
-                         ::testing::Values("../fiscald.zip", "..", "sub/fiscald.zip", "..\\fiscald.zip",
-                                           "c:fiscald.zip"));
+                         ::testing::Values(CasoNomePacote{"parentFolder", "../fiscald.zip"},
+                                           CasoNomePacote{"parentItself", ".."},
+                                           CasoNomePacote{"subfolder", "sub/fiscald.zip"},
+                                           CasoNomePacote{"parentWithBackslash", "..\\fiscald.zip"},
+                                           CasoNomePacote{"driveLetter", "c:fiscald.zip"}),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 }  // namespace
