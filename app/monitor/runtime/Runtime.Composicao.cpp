@@ -45,6 +45,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.Emissor.IniciaPrograma = [](const std::string& pPrograma) {
     return platform::StartProgramDetached(pPrograma);
   };
+  ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
   // Update addresses that others could have written are not used: no update cycle this run.

@@ -5,6 +5,7 @@
 #include "Controller.Painel.h"
 #include "Oriel.Inicializacao.h"
 #include "Util.ApiEmissor.h"
+#include "Util.OuvintesOriel.h"
 #include "helpers/Util.Funcoes.h"
 #include "foundation/Util.Implantacao.h"
 #include "issuerapi/Service.NFCEApi.h"
@@ -26,6 +27,9 @@ class TServicosOriel {
   const TImplantacao& Implantacao() const { return vImplantacao; }
   // The panel's surroundings on the running machine.
   TAmbientePainel AmbientePainel();
+  // Those who watch the panel's checks and starts and the update cycle's outcomes attach here,
+  // before the panel is built.
+  TOuvintesOriel& Ouvintes() { return vOuvintes; }
 
  private:
   TLogArquivo& vLog;
@@ -36,6 +40,7 @@ class TServicosOriel {
   TApiEmissorNFCe vApiEmissor;
   TRecursosService vRecursos;
   TAtualizacaoAutomaticaService vAtualizacao;
+  TOuvintesOriel vOuvintes;
 };
 
 // The start-up's surroundings on the running machine: Oriel's executable and the process count.
