@@ -1,6 +1,5 @@
-// The process-wide wiring of the update service, apart so that programs and tests that build their
-// own service do not need the version service's client.
-#include "data/Util.Conexao.h"
+// The update service's settings from the deployment settings, and the version service's client
+// they name, apart so that programs and tests that build their own service do not need them.
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.Implantacao.h"
 #include "platform/Platform.Paths.h"
@@ -29,26 +28,4 @@ std::unique_ptr<WebServiceIntegrador> CriaProxyWebServiceIntegrador(bool pUsaWSD
   return CriaProxyWebServiceIntegrador(
       pUsaWSDL, pEndereco,
       {atualizacao.NamespaceServico, atualizacao.NamespaceModelo, atualizacao.Limites.TamanhoMaximoResposta});
-}
-
-namespace {
-
-// The versions folder of the company database comes from the process-wide connection.
-TAtualizacaoAutomaticaService& ComBanco(TAtualizacaoAutomaticaService& pServico) {
-  pServico.SetConexao(TConexao::get());
-  return pServico;
-}
-
-}  // namespace
-
-TAtualizacaoAutomaticaService& TAtualizacaoAutomaticaService::get() {
-  static TAtualizacaoAutomaticaService instancia = [] {
-    const TImplantacao::Atualizacao& atualizacao = TImplantacao::get().ATUALIZACAO;
-    return TAtualizacaoAutomaticaService(
-        {atualizacao.Wsdl, atualizacao.Download}, OpcoesDownloadDaImplantacao(atualizacao),
-        [](bool pUsaWSDL, const std::string& pEndereco) { return CriaProxyWebServiceIntegrador(pUsaWSDL, pEndereco); },
-        TRecursosService::get(), platform::ExecutableFolder(), LogSistema());
-  }();
-  static TAtualizacaoAutomaticaService& comBanco = ComBanco(instancia);
-  return comBanco;
 }

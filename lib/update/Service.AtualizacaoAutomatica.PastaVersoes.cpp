@@ -1,12 +1,9 @@
 // Installation from a versions folder (VERSOES_N, or the network folder the company database
-// names) and the version record in an INI file. No flow of the monitor calls these.
+// names). No flow of the monitor calls these.
 #include <filesystem>
 
-#include "data/Util.CaminhoVersoes.h"
-#include "data/Util.Conexao.h"
 #include "foundation/Util.Funcoes.Arquivos.h"
 #include "foundation/Util.LogArquivo.h"
-#include "platform/Platform.Ini.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "platform/Platform.Paths.h"
 
@@ -21,16 +18,12 @@ std::string NomeDoArquivo(const std::string& pCaminho) {
   return platform::Utf8FromPath(platform::PathFromUtf8(pCaminho).filename());
 }
 
-constexpr const char* kSecaoVersao = "SISTEMA";
-constexpr const char* kChaveVersao = "VERSAO";
-
 }  // namespace
 
 std::string TAtualizacaoAutomaticaService::CaminhoVersoesDoBancoDeDados() {
-  if (!vConexao) return "";
+  if (!vPastaVersoesDoBanco) return "";
   try {
-    const auto banco = vConexao->CreateConnection();
-    return banco ? CaminhoVersoesDoBanco(*banco) : "";
+    return vPastaVersoesDoBanco();
   } catch (const std::exception& erro) {
     vLog.Erro(this, std::string("Erro ao buscar caminho de novas versões:") + erro.what());
     return "";
@@ -78,24 +71,4 @@ bool TAtualizacaoAutomaticaService::AtualizaVersaoLocal(const std::string& pCami
   }
   LimpaResultados();
   return instalado;
-}
-
-void TAtualizacaoAutomaticaService::AtualizaVersaoSistemaINI(const std::string& pINI) {
-  if (pINI.empty()) return;
-  try {
-    platform::IniFile(platform::PathFromUtf8(pINI)).WriteString(kSecaoVersao, kChaveVersao, VersaoSistema);
-  } catch (const std::exception& erro) {
-    vLog.Alerta(this, "Não foi possível gravar a versão do sistema em " + pINI + ": " + erro.what());
-  }
-}
-
-bool TAtualizacaoAutomaticaService::ValidaVersaoSistemaINI(const std::string& pINI) {
-  if (pINI.empty()) return false;
-  std::string registrada = platform::IniFile(platform::PathFromUtf8(pINI)).ReadString(kSecaoVersao, kChaveVersao, "");
-  if (registrada.empty()) {
-    AtualizaVersaoSistemaINI(pINI);
-    registrada = VersaoSistema;
-  }
-  const TFuncoesArquivos funcoes;
-  return funcoes.VersaoEmNumero(VersaoSistema) >= funcoes.VersaoEmNumero(registrada);
 }

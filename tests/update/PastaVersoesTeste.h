@@ -9,6 +9,7 @@
 #include "PastaRegistro.h"
 #endif
 #include "data/Util.Conexao.h"
+#include "updatedb/Util.PastaVersoesBanco.h"
 
 constexpr std::time_t kInstalado = 1'760'000'000;
 
@@ -17,7 +18,7 @@ constexpr std::time_t kInstalado = 1'760'000'000;
 class VersionsFolderTest : public AtualizacaoTeste {
  protected:
   VersionsFolderTest() : conexao(log, pasta.path().string(), TImplantacao::Banco{"SYSDBA", "x"}, relogio) {
-    Servico().SetConexao(conexao);
+    Servico().SetPastaVersoesDoBanco(PastaVersoesDoBanco(conexao));
     GravaComData(Instalado(), "versao instalada", kInstalado);
   }
 

@@ -83,9 +83,11 @@ void TfrmPainel::TarefaStatus() {
     if (vAbrindoMonitor && vStatusAPI == TStatusAPI::Disponivel) AtualizaVersaoSistema();
     // While the update cycle holds the issuer for a swap, it alone starts it, so that it knows
     // which process it started.
-    if (vStatusAPI == TStatusAPI::Indisponivel && !vCiclo.Atualizando() &&
+    if (vStatusAPI == TStatusAPI::Disponivel) vPausaReinicio.Respondeu();
+    if (vStatusAPI == TStatusAPI::Indisponivel && !vCiclo.Atualizando() && vPausaReinicio.PodeIniciar() &&
         vGuarda.PodeIniciarAutomaticamente(vAbrindoMonitor, vCiclo.Atualizando())) {
       vLog.Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
+      vPausaReinicio.Iniciando();
       ExecutarAPI();
       vRelogio.Sleep(std::chrono::milliseconds(2000));
       vOuvinte.EmissorIniciadoPeloOriel();

@@ -27,6 +27,7 @@ TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplic
               .ExecutarAPI = [this] { ExecutarAPI(); },
               .EncerraOriel = [this] { vExibicao.NaTela([this] { vAplicacao.Terminate(); }); }},
              vGuarda, vApi, vRelogio, vLog, this, vTarefas, vOuvinte),
+      vPausaReinicio(vRelogio, vLog, this),
       vTarefas(vLog, vAmbiente.IniciaThread) {}
 
 TfrmPainel::~TfrmPainel() {

@@ -20,6 +20,7 @@
 #include "foundation/Util.Clock.h"
 #include "Util.Configuracoes.h"
 #include "foundation/Util.Enum.h"
+#include "Util.PausaReinicio.h"
 #include "Util.Tarefas.h"
 #include "Util.Teclas.h"
 #include "Util.UiDispatcher.h"
@@ -142,6 +143,7 @@ class TfrmPainel {
   TExibicaoPainel vExibicao;
   TGuardaEmissor vGuarda;
   TCicloAtualizacao vCiclo;
+  TPausaReinicio vPausaReinicio;
 
   std::atomic<bool> vEmConsulta{false};
   mutable std::mutex vConfiguracoesMutex;

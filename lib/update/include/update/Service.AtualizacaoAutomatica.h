@@ -18,7 +18,6 @@
 #include "update/Interface.RestauracaoVersao.h"
 #include "update/WebServiceIntegrador1.h"
 
-class TConexao;
 class TLogArquivo;
 class TRecursosService;
 
@@ -52,6 +51,10 @@ struct TEnderecosAtualizacao {
   std::string WSDL;      // the version service's WSDL
   std::string Download;  // folder of documents on the download site ("https://host/documentos/")
 };
+
+// The network folder of new versions that the company database names; empty when none; raises
+// when the database cannot be read.
+using TPastaVersoesDoBanco = std::function<std::string()>;
 
 // Told of each step that changes the files of a staging or an installation, just after it (its
 // name, for a reader); a test stops the process there to see what a crash at that moment leaves.
@@ -136,8 +139,8 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
 
   void SetPassoArquivos(TPassoArquivos pPasso) { vPassoArquivos = std::move(pPasso); }
 
-  // The company database that names the versions folder; without one, no folder is named.
-  void SetConexao(TConexao& pConexao) { vConexao = &pConexao; }
+  // Where the company database's versions folder is looked up; without it, no folder is named.
+  void SetPastaVersoesDoBanco(TPastaVersoesDoBanco pPasta) { vPastaVersoesDoBanco = std::move(pPasta); }
 
   std::string CaminhoPastaLocal() const;
   void SetCaminhoPastaLocal(std::string pCaminho);
@@ -185,7 +188,7 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   TFabricaProxyVersao vFabricaProxy;
   TRecursosService& vRecursos;
   TLogArquivo& vLog;
-  TConexao* vConexao = nullptr;
+  TPastaVersoesDoBanco vPastaVersoesDoBanco;
   TPassoArquivos vPassoArquivos;
   mutable std::mutex vAvisoMutex;
   TAvisoEtapa vAvisoEtapa;
