@@ -42,6 +42,7 @@ void TfrmPainel::ExecutarAPI() {
   if (vGuarda.ProcessosRodando() < 2) {
     vAPIRodando = false;
     vLog.Debug(this, "Executando API: " + vGuarda.Executavel());
+    vExibicao.NaTela([this] { vExibicao.EmissorIniciado(vRelogio.Now()); });
     vTarefas.Inicia([this] {
       vGuarda.Inicia();
       vExibicao.ExibeStatus("Iniciando sistema. Aguarde...");
@@ -87,7 +88,9 @@ bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
   return false;
 }
 
-void TfrmPainel::btnFinalizarAPIClick() { FinalizaEmissorEAguarda(true); }
+void TfrmPainel::btnFinalizarAPIClick() {
+  if (FinalizaEmissorEAguarda(true)) vExibicao.ParadoPeloOperador();
+}
 
 void TfrmPainel::tmrFinalizaEmissorTimer() {
   if (!vGuarda.IniciaFinalizacaoPorArquivo()) return;

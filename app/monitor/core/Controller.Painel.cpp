@@ -137,7 +137,10 @@ void TfrmPainel::AbreConfiguracoes() {
   VerificaStatusAPI();
 }
 
-void TfrmPainel::AtualizaStatusTela() { vExibicao.ExibeOnLineOuIndisponivel(vAPIRodando); }
+void TfrmPainel::AtualizaStatusTela() {
+  vExibicao.VerificacaoConcluida(vAPIRodando, vRelogio.Now(), vApi.Diagnostico(), vCiclo.Atualizando());
+  vExibicao.ExibeOnLineOuIndisponivel(vAPIRodando);
+}
 
 void TfrmPainel::ExibeIniciandoSistema() { vExibicao.ExibeIniciandoSistema(); }
 
