@@ -1,8 +1,5 @@
 #include "Controller.Eventos.h"
 
-#include <cmath>
-
-#include "foundation/Util.DateTimeParse.h"
 
 namespace {
 
@@ -35,7 +32,7 @@ std::string NotasAguardando(int pQuantidade) {
 // The warning level of a certificate that expires in `pDias` days: the next threshold it is within.
 int NivelCertificado(int pDias) {
   if (pDias < 0) return kCertificadoVencido;
-  for (const int limite : {1, 7, 30})
+  for (const int limite : {1, 7, kDiasAvisoCertificado})
     if (pDias <= limite) return limite;
   return 0;
 }
@@ -125,9 +122,9 @@ void TDetectorEventos::ComparaFilial(const TDadosStatusFilial& pFilial, TDateTim
                                   NotasAguardando(pFilial.QuantidadeNotasContingencia) + ".",
                               "Nada a fazer: o emissor envia as notas pendentes."));
 
-  const std::optional<TDateTime> vencimento = TryStrToDate(pFilial.VencimentoCertificado);
-  if (!vencimento) return;
-  const int dias = static_cast<int>(std::floor(DateOf(*vencimento) - DateOf(pHoje) + 0.5));
+  const std::optional<int> diasParaVencimento = DiasParaVencimento(pFilial.VencimentoCertificado, pHoje);
+  if (!diasParaVencimento) return;
+  const int dias = *diasParaVencimento;
   const int nivel = NivelCertificado(dias);
   if (MaisUrgente(nivel, filial.NivelCertificado)) pEventos.push_back(EventoCertificado(pFilial, dias));
   // A renewed certificate starts the warnings afresh.
