@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "Controller.Painel.h"
+#include "Interface.ApiEmissor.h"
+#include "issuerapi/Model.NFCEApi.h"
 #include "foundation/Util.LogArquivo.h"
 #include "uMessageUtil.h"
 
@@ -88,8 +90,19 @@ bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
   return false;
 }
 
+void TfrmPainel::FinalizarComConfirmacao() {
+  const std::unique_ptr<TProcessosEmExecucaoResponse> processos = vApi.ProcessosEmExecucao();
+  if (processos && processos->processosEmExecucao() &&
+      !TMessageUtil::Pergunta("O Veltra NFC-e está com trabalho em andamento (" + processos->processos() +
+                              "). Finalizar mesmo assim?"))
+    return;
+  btnFinalizarAPIClick();
+}
+
 void TfrmPainel::btnFinalizarAPIClick() {
-  if (FinalizaEmissorEAguarda(true)) vExibicao.ParadoPeloOperador();
+  if (!FinalizaEmissorEAguarda(true)) return;
+  vExibicao.ParadoPeloOperador();
+  vOuvinte.EmissorFinalizadoPeloOperador();
 }
 
 void TfrmPainel::tmrFinalizaEmissorTimer() {

@@ -13,6 +13,7 @@
 #include "Controller.CicloAtualizacao.h"
 #include "Controller.GuardaEmissor.h"
 #include "Controller.Painel.Exibicao.h"
+#include "Interface.Ouvinte.h"
 #include "Interface.Painel.h"
 #include "platform/Platform.Shell.h"
 #include "Util.Aplicacao.h"
@@ -39,6 +40,8 @@ struct TAmbientePainel {
   TAmbienteAtualizacao Ciclo;
   // Starts the panel's worker threads; empty: std::thread.
   TTarefas::IniciaThread IniciaThread;
+  // Told of every status check and of every start of the issuer by Oriel; empty: nobody watches.
+  IOuvinteOriel* Ouvinte = nullptr;
 };
 
 // Controller of Oriel's main window: takes the window's events, timer ticks and button presses,
@@ -76,6 +79,8 @@ class TfrmPainel {
   void btnAbrirPainelClick();
   void btnExecutarClick();
   void btnFinalizarAPIClick();
+  // The tray menu's stop: asks the operator first when the issuer reports work in progress.
+  void FinalizarComConfirmacao();
 
   // Settings.
   void CarregaConfiguracoes(bool pAbreSeNaoExistir);
@@ -133,6 +138,7 @@ class TfrmPainel {
   TLogArquivo& vLog;
   IApiEmissor& vApi;
   Clock& vRelogio;
+  IOuvinteOriel& vOuvinte;
   TExibicaoPainel vExibicao;
   TGuardaEmissor vGuarda;
   TCicloAtualizacao vCiclo;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/Util.DateTimeParse.h"
+#include "issuerapi/Model.NFCEApi.h"
 #include "platform/Platform.Ascii.h"
 #include "foundation/Util.Utf8.h"
 
@@ -45,6 +46,14 @@ std::string TextoTipoAmbiente(int pCodigo) {
     default:
       return "Não definido";
   }
+}
+
+std::vector<TDadosStatusFilial> DadosDasFiliais(const TStatusEmissaoEmpresasResponse& pResposta) {
+  std::vector<TDadosStatusFilial> filiais;
+  for (const auto& item : pResposta.retornoStatusEmissao())
+    filiais.push_back({item->cnpj(), item->empresa(), item->statusEmissao(), item->tipoAmbiente(),
+                       item->vencimentoCertificado(), item->quantidadeNotasContingencia()});
+  return filiais;
 }
 
 TLinhaStatusFilial MontaLinhaStatusFilial(const TDadosStatusFilial& pDados) {

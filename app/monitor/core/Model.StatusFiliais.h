@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class TStatusEmissaoEmpresasResponse;
 
 #include "foundation/Util.DateTime.h"
 
@@ -30,6 +33,9 @@ struct TDadosStatusFilial {
   std::string VencimentoCertificado;
   int QuantidadeNotasContingencia = 0;
 };
+
+// The branches of the issuer's emission status answer, in its order.
+std::vector<TDadosStatusFilial> DadosDasFiliais(const TStatusEmissaoEmpresasResponse& pResposta);
 
 // Code tables: 1 and 2 have their texts, any other code is "Não definido".
 std::string TextoStatusEmissao(int pCodigo);
