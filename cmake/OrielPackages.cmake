@@ -27,7 +27,8 @@ else()
   pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
   find_package(SQLite3 REQUIRED)
   find_package(X11 REQUIRED)
-  find_package(Qt6 REQUIRED COMPONENTS Core Widgets)
+  # D-Bus carries the desktop's notifications (the freedesktop service).
+  find_package(Qt6 REQUIRED COMPONENTS Core Widgets DBus)
   # The Firebird client library ships neither a CMake package nor a pkg-config file.
   find_library(FBCLIENT_LIBRARY NAMES fbclient REQUIRED)
   find_path(FBCLIENT_INCLUDE_DIR ibase.h REQUIRED)

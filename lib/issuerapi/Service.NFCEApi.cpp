@@ -204,8 +204,7 @@ void TNFCEApi::GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsu
 
   const TRESTResponse& resposta = *pHolder.Response();
   if (resposta.StatusCode() != 200) {
-    if (resposta.StatusCode() == 400 || resposta.StatusCode() == 401)
-      SetFalhaCredenciais(TFalhaCredenciais::Recusadas);
+    if (resposta.StatusCode() == 400 || resposta.StatusCode() == 401) SetFalhaCredenciais(TFalhaCredenciais::Recusadas);
     LogaFalhaToken(resposta);
     return;
   }

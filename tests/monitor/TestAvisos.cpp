@@ -50,7 +50,7 @@ class NotificationsTest : public ::testing::Test {
   TempDir pasta;
   NotificadorGravado notificador;
   THistoricoEventos historico{pasta.path(), relogio};
-  TAvisosOriel avisos{notificador, historico, relogio};
+  TAvisosOriel avisos{&notificador, historico, relogio};
 
   std::vector<std::string> TextosDoHistorico() {
     std::vector<std::string> textos;
@@ -108,8 +108,7 @@ TEST_F(NotificationsTest, AnUpdateTellsItsVersionsAndOutcome) {
   } casos[] = {{TDesfechoAtualizacao::Instalada, "Atualização instalada"},
                {TDesfechoAtualizacao::Recusada, "Atualização recusada"},
                {TDesfechoAtualizacao::Revertida, "Atualização desfeita"}};
-  for (const auto& caso : casos)
-    avisos.AtualizacaoConcluida({"ATUALIZACAO_API", "1.0.0.0", "1.0.0.1", caso.desfecho});
+  for (const auto& caso : casos) avisos.AtualizacaoConcluida({"ATUALIZACAO_API", "1.0.0.0", "1.0.0.1", caso.desfecho});
   avisos.AtualizacaoConcluida({"ATUALIZACAO_MNT", "v.29.07ea0", "v.29.07ea1", TDesfechoAtualizacao::Falhou});
 
   ASSERT_EQ(notificador.Eventos.size(), 3u);
@@ -118,8 +117,8 @@ TEST_F(NotificationsTest, AnUpdateTellsItsVersionsAndOutcome) {
     EXPECT_NE(notificador.Eventos[i].Fato.find("1.0.0.0"), std::string::npos) << notificador.Eventos[i].Fato;
     EXPECT_NE(notificador.Eventos[i].Fato.find("1.0.0.1"), std::string::npos) << notificador.Eventos[i].Fato;
   }
-  EXPECT_EQ(notificador.Eventos[0].Fato,
-            "Veltra NFC-e (fiscald.exe) atualizado da versão 1.0.0.0 para a 1.0.0.1.");
+  EXPECT_EQ(notificador.Eventos[0].Fato, "Veltra NFC-e (fiscald.exe) atualizado da versão 1.0.0.0 para a 1.0.0.1.");
+  EXPECT_EQ(avisos.UltimaAtualizacao(), TextosDoHistorico().back());
   EXPECT_EQ(TextosDoHistorico().back(), "Atualização de Oriel da versão v.29.07ea0 para a v.29.07ea1 não concluída.");
 }
 
@@ -140,18 +139,17 @@ TEST_P(CertificateWarningsTest, WarnsAtThirtySevenAndOneDaysAndWhenExpired) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CertificateWarningsTest,
-    ::testing::Values(
-        CasoCertificado{"CountdownDayByDay",
-                        {45, 31, 30, 29, 8, 7, 6, 2, 1, 0, -1, -2},
-                        {"Certificado digital vence em 30 dias", "Certificado digital vence em 7 dias",
-                         "Certificado digital vence amanhã", "Certificado digital vencido"}},
-        CasoCertificado{"FirstSeenTwoDaysBefore",
-                        {2, 2, 2, 1},
-                        {"Certificado digital vence em 2 dias", "Certificado digital vence amanhã"}},
-        CasoCertificado{"FirstSeenExpiredStaysOne", {-3, -3, -3}, {"Certificado digital vencido"}},
-        CasoCertificado{"RenewedStartsAfresh",
-                        {-1, 400, 30},
-                        {"Certificado digital vencido", "Certificado digital vence em 30 dias"}}),
+    ::testing::Values(CasoCertificado{"CountdownDayByDay",
+                                      {45, 31, 30, 29, 8, 7, 6, 2, 1, 0, -1, -2},
+                                      {"Certificado digital vence em 30 dias", "Certificado digital vence em 7 dias",
+                                       "Certificado digital vence amanhã", "Certificado digital vencido"}},
+                      CasoCertificado{"FirstSeenTwoDaysBefore",
+                                      {2, 2, 2, 1},
+                                      {"Certificado digital vence em 2 dias", "Certificado digital vence amanhã"}},
+                      CasoCertificado{"FirstSeenExpiredStaysOne", {-3, -3, -3}, {"Certificado digital vencido"}},
+                      CasoCertificado{"RenewedStartsAfresh",
+                                      {-1, 400, 30},
+                                      {"Certificado digital vencido", "Certificado digital vence em 30 dias"}}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(NotificationsTest, EachBranchIsWarnedOfItsOwnCertificate) {
@@ -178,21 +176,21 @@ TEST_F(NotificationsTest, TheHistoryHoldsTheDayWhateverTheNotifications) {
   avisos.EmissorFinalizadoPeloOperador();
   avisos.OrielEncerrado();
 
-  EXPECT_EQ(TextosDoHistorico(),
-            (std::vector<std::string>{
-                "Oriel iniciado, versão v.29.07ea0 (ox).",
-                "Emissor no ar.",
-                "O emissor de NFC-e parou de responder.",
-                "O emissor de NFC-e não respondia e o Oriel o iniciou de novo.",
-                "O emissor de NFC-e voltou a responder.",
-                "Loja 1 (CNPJ 1) passou a emitir em contingência off-line; 4 notas aguardam envio.",
-                "Loja 1 (CNPJ 1) saiu da contingência; nenhuma nota aguarda envio.",
-                "O certificado digital de Loja 1 (CNPJ 1) vence em 6 dias (" +
-                    FormatDateTime("dd/mm/yyyy", kHoje + 6) + ").",
-                "Veltra NFC-e (fiscald.exe) atualizado da versão 1.0.0.0 para a 1.0.0.1.",
-                "Emissor finalizado pelo operador.",
-                "Oriel encerrado.",
-            }));
+  EXPECT_EQ(
+      TextosDoHistorico(),
+      (std::vector<std::string>{
+          "Oriel iniciado, versão v.29.07ea0 (ox).",
+          "Emissor no ar.",
+          "O emissor de NFC-e parou de responder.",
+          "O emissor de NFC-e não respondia e o Oriel o iniciou de novo.",
+          "O emissor de NFC-e voltou a responder.",
+          "Loja 1 (CNPJ 1) passou a emitir em contingência off-line; 4 notas aguardam envio.",
+          "Loja 1 (CNPJ 1) saiu da contingência; nenhuma nota aguarda envio.",
+          "O certificado digital de Loja 1 (CNPJ 1) vence em 6 dias (" + FormatDateTime("dd/mm/yyyy", kHoje + 6) + ").",
+          "Veltra NFC-e (fiscald.exe) atualizado da versão 1.0.0.0 para a 1.0.0.1.",
+          "Emissor finalizado pelo operador.",
+          "Oriel encerrado.",
+      }));
   std::ifstream arquivo(pasta.path() / "LogHistoricoOriel20261218.txt");
   std::string primeira;
   std::getline(arquivo, primeira);

@@ -26,7 +26,8 @@ TEST_P(CodesTest, TextAndColourOfTheCode) {
   EXPECT_EQ(linha.TipoAmbiente, caso.ambiente);
   EXPECT_EQ(linha.CodTipoAmbiente, caso.codigo);
   EXPECT_EQ(CorTextoCelula(linha, "Status"), caso.cor);
-  EXPECT_EQ(CorTextoCelula(linha, "TipoAmbiente"), caso.cor == TCorTextoCelula::Amarelo ? TCorTextoCelula::Azul : caso.cor)
+  EXPECT_EQ(CorTextoCelula(linha, "TipoAmbiente"),
+            caso.cor == TCorTextoCelula::Amarelo ? TCorTextoCelula::Azul : caso.cor)
       << "homologation has a colour of its own, not contingency's";
 }
 

@@ -1,6 +1,6 @@
 #include "Controller.Avisos.h"
 
-TAvisosOriel::TAvisosOriel(INotificador& pNotificador, THistoricoEventos& pHistorico, const Clock& pRelogio)
+TAvisosOriel::TAvisosOriel(INotificador* pNotificador, THistoricoEventos& pHistorico, const Clock& pRelogio)
     : vNotificador(pNotificador), vHistorico(pHistorico), vRelogio(pRelogio) {}
 
 template <class Detecta>
@@ -8,7 +8,7 @@ void TAvisosOriel::Publica(Detecta pDetecta) {
   std::lock_guard lock(vMutex);
   for (const TEventoOriel& evento : pDetecta()) {
     vHistorico.Registra(evento.Fato);
-    if (evento.Notifica) vNotificador.Notifica(evento);
+    if (evento.Notifica && vNotificador) vNotificador->Notifica(evento);
   }
 }
 
@@ -21,7 +21,11 @@ void TAvisosOriel::EmissorIniciadoPeloOriel() {
 }
 
 void TAvisosOriel::AtualizacaoConcluida(const TAtualizacaoConcluida& pAtualizacao) {
-  Publica([&] { return vDetector.AtualizacaoConcluida(pAtualizacao); });
+  Publica([&] {
+    std::vector<TEventoOriel> eventos = vDetector.AtualizacaoConcluida(pAtualizacao);
+    if (!eventos.empty()) vUltimaAtualizacao = eventos.back().Fato;
+    return eventos;
+  });
 }
 
 void TAvisosOriel::EmissorFinalizadoPeloOperador() {
@@ -36,4 +40,9 @@ void TAvisosOriel::OrielIniciado(const std::string& pVersao) {
 void TAvisosOriel::OrielEncerrado() {
   std::lock_guard lock(vMutex);
   vHistorico.Registra("Oriel encerrado.");
+}
+
+std::string TAvisosOriel::UltimaAtualizacao() {
+  std::lock_guard lock(vMutex);
+  return vUltimaAtualizacao;
 }

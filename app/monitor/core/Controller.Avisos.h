@@ -14,7 +14,8 @@
 // desktop's notifications. Called on worker threads and on the UI thread alike.
 class TAvisosOriel : public IOuvinteOriel {
  public:
-  TAvisosOriel(INotificador& pNotificador, THistoricoEventos& pHistorico, const Clock& pRelogio);
+  // Without a notifier (no display) only the history hears of the events.
+  TAvisosOriel(INotificador* pNotificador, THistoricoEventos& pHistorico, const Clock& pRelogio);
 
   void StatusVerificado(const TVerificacaoStatus& pVerificacao) override;
   void EmissorIniciadoPeloOriel() override;
@@ -23,14 +24,17 @@ class TAvisosOriel : public IOuvinteOriel {
   void EmissorFinalizadoPeloOperador() override;
   void OrielIniciado(const std::string& pVersao);
   void OrielEncerrado();
+  // The last update's outcome in this run, as the history has it; empty when none ended.
+  std::string UltimaAtualizacao();
 
  private:
   template <class Detecta>
   void Publica(Detecta pDetecta);
 
-  INotificador& vNotificador;
+  INotificador* vNotificador;
   THistoricoEventos& vHistorico;
   const Clock& vRelogio;
   std::mutex vMutex;  // one change at a time, in the order the checks came
   TDetectorEventos vDetector;
+  std::string vUltimaAtualizacao;
 };

@@ -1,6 +1,5 @@
 #include "Controller.Eventos.h"
 
-
 namespace {
 
 constexpr int kContingencia = 2;
@@ -58,11 +57,10 @@ TEventoOriel EventoCertificado(const TDadosStatusFilial& pFilial, int pDias) {
                   "O certificado digital de " + filial + " venceu em " + pFilial.VencimentoCertificado +
                       ": a filial não consegue emitir NFC-e.",
                   "Instale um certificado válido no Veltra NFC-e (Abrir Painel).", true);
-  return Evento(TTipoEvento::CertificadoVencendo, "Certificado digital " + QuandoVence(pDias),
-                "O certificado digital de " + filial + " " + QuandoVence(pDias) + " (" +
-                    pFilial.VencimentoCertificado + ").",
-                "Providencie a renovação e instale o novo certificado no Veltra NFC-e antes do vencimento.",
-                pDias <= 7);
+  return Evento(
+      TTipoEvento::CertificadoVencendo, "Certificado digital " + QuandoVence(pDias),
+      "O certificado digital de " + filial + " " + QuandoVence(pDias) + " (" + pFilial.VencimentoCertificado + ").",
+      "Providencie a renovação e instale o novo certificado no Veltra NFC-e antes do vencimento.", pDias <= 7);
 }
 
 }  // namespace
@@ -117,10 +115,10 @@ void TDetectorEventos::ComparaFilial(const TDadosStatusFilial& pFilial, TDateTim
                               "voltar a responder.",
                               true));
   else if (estavaEmContingencia && !estaEmContingencia)
-    pEventos.push_back(Evento(TTipoEvento::ContingenciaEncerrada, "Filial de volta à emissão normal",
-                              NomeDaFilial(pFilial) + " saiu da contingência; " +
-                                  NotasAguardando(pFilial.QuantidadeNotasContingencia) + ".",
-                              "Nada a fazer: o emissor envia as notas pendentes."));
+    pEventos.push_back(Evento(
+        TTipoEvento::ContingenciaEncerrada, "Filial de volta à emissão normal",
+        NomeDaFilial(pFilial) + " saiu da contingência; " + NotasAguardando(pFilial.QuantidadeNotasContingencia) + ".",
+        "Nada a fazer: o emissor envia as notas pendentes."));
 
   const std::optional<int> diasParaVencimento = DiasParaVencimento(pFilial.VencimentoCertificado, pHoje);
   if (!diasParaVencimento) return;
@@ -142,8 +140,8 @@ std::vector<TEventoOriel> TDetectorEventos::AtualizacaoConcluida(const TAtualiza
   const std::string dePara = " da versão " + pAtualizacao.VersaoAnterior + " para a " + pAtualizacao.VersaoNova;
   switch (pAtualizacao.Desfecho) {
     case TDesfechoAtualizacao::Instalada:
-      return {Evento(TTipoEvento::AtualizacaoInstalada, "Atualização instalada",
-                     produto + " atualizado" + dePara + ".", "")};
+      return {Evento(TTipoEvento::AtualizacaoInstalada, "Atualização instalada", produto + " atualizado" + dePara + ".",
+                     "")};
     case TDesfechoAtualizacao::Recusada:
       return {Evento(TTipoEvento::AtualizacaoRecusada, "Atualização recusada",
                      "A versão " + pAtualizacao.VersaoNova + " de " + produto +
@@ -151,8 +149,8 @@ std::vector<TEventoOriel> TDetectorEventos::AtualizacaoConcluida(const TAtualiza
                      "Se isso se repetir, avise o suporte.")};
     case TDesfechoAtualizacao::Revertida:
       return {Evento(TTipoEvento::AtualizacaoRevertida, "Atualização desfeita",
-                     "A versão " + pAtualizacao.VersaoNova + " de " + produto +
-                         " não respondeu e a versão " + pAtualizacao.VersaoAnterior + " foi restaurada.",
+                     "A versão " + pAtualizacao.VersaoNova + " de " + produto + " não respondeu e a versão " +
+                         pAtualizacao.VersaoAnterior + " foi restaurada.",
                      "Avise o suporte; essa versão não será instalada de novo.", true)};
     case TDesfechoAtualizacao::Falhou:
       break;

@@ -62,6 +62,8 @@ void TExibicaoPainel::ExibeStatus(const std::string& pTexto) {
 void TExibicaoPainel::ExibeEstado(TEstadoTela pEstado) {
   vEstado = std::move(pEstado);
   vView.ExibeEstado(vEstado);
+  // The situation comes after the display: its tray picture tells more than the display's three.
+  vView.ExibeSituacao(vFatos);
 }
 
 void TExibicaoPainel::ExibeOnLineOuIndisponivel(bool pAPIRodando) {
@@ -70,8 +72,8 @@ void TExibicaoPainel::ExibeOnLineOuIndisponivel(bool pAPIRodando) {
   ExibeEstado(std::move(estado));
 }
 
-void TExibicaoPainel::VerificacaoConcluida(bool pRespondeu, TDateTime pMomento,
-                                           const TDiagnosticoEmissor& pDiagnostico, bool pAtualizando) {
+void TExibicaoPainel::VerificacaoConcluida(bool pRespondeu, TDateTime pMomento, const TDiagnosticoEmissor& pDiagnostico,
+                                           bool pAtualizando) {
   if (pRespondeu) vInicioEmissor = 0;
   vFatos.Verificado = true;
   vFatos.Respondeu = pRespondeu;
@@ -85,7 +87,6 @@ void TExibicaoPainel::VerificacaoConcluida(bool pRespondeu, TDateTime pMomento,
   if (pRespondeu) vFatos.UltimaResposta = pMomento;
   vFatos.FiliaisEmContingencia = static_cast<int>(
       std::count_if(vLinhas.begin(), vLinhas.end(), [](const TLinhaStatusFilial& l) { return l.CodStatus == 2; }));
-  ExibeFatos();
 }
 
 void TExibicaoPainel::EmissorIniciado(TDateTime pMomento) {
@@ -95,15 +96,12 @@ void TExibicaoPainel::EmissorIniciado(TDateTime pMomento) {
   TEstadoTela estado = vEstado;
   estado.ExecutarHabilitado = false;
   ExibeEstado(std::move(estado));
-  ExibeFatos();
 }
 
 void TExibicaoPainel::ParadoPeloOperador() {
   vFatos.ParadoPeloOperador = true;
-  ExibeFatos();
+  vView.ExibeSituacao(vFatos);
 }
-
-void TExibicaoPainel::ExibeFatos() { vView.ExibeSituacao(vFatos); }
 
 void TExibicaoPainel::ExibeIniciandoSistema() {
   ExibeEstado(EstadoIniciando(vEstado));

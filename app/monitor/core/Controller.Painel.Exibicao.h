@@ -31,7 +31,7 @@ class TExibicaoPainel {
   // Start stays disabled while a start of the issuer is under way or an update is at work.
   void ExibeOnLineOuIndisponivel(bool pAPIRodando);
   // A check ended at `pMomento`: its answer, the client's reason for a failure and the update
-  // cycle's state at that time.
+  // cycle's state at that time; drawn with the next display.
   void VerificacaoConcluida(bool pRespondeu, TDateTime pMomento, const TDiagnosticoEmissor& pDiagnostico,
                             bool pAtualizando);
   // The issuer was started at `pMomento`; until it answers (or kLimiteInicioEmissor passes) start
@@ -54,8 +54,6 @@ class TExibicaoPainel {
   std::vector<TLinhaStatusFilial> vLinhas;  // the rows of `cdsStatusFiliais`
   TFatosSituacao vFatos;
   TDateTime vInicioEmissor = 0;  // the last start of the issuer; 0 once it answered
-
-  void ExibeFatos();
 };
 
 // How long a started issuer has to answer before start is offered again.

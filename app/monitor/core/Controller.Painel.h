@@ -104,6 +104,9 @@ class TfrmPainel {
   // Update cycle: one at a time, on a worker; a trigger while one runs is skipped.
   void AtualizaVersaoSistema() { vCiclo.AtualizaVersaoSistema(); }
 
+  // The issuer's version as it reports it; empty when it does not answer.
+  std::string VersaoEmissor();
+
   // Oriel's folder with its trailing separator.
   std::string CaminhoAplicacao() const;
 

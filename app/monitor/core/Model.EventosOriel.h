@@ -34,9 +34,9 @@ struct TDiagnosticoEmissor {
 
 struct TEventoOriel {
   TTipoEvento Tipo = TTipoEvento::OrielIniciado;
-  std::string Titulo;  // a few words: the notification's summary
-  std::string Fato;    // what happened: the history's line
-  std::string Acao;    // what the operator should do; empty when nothing
+  std::string Titulo;    // a few words: the notification's summary
+  std::string Fato;      // what happened: the history's line
+  std::string Acao;      // what the operator should do; empty when nothing
   bool Notifica = true;  // false: only the history keeps it
   bool Grave = false;    // invoicing stops or is at risk
 

@@ -10,7 +10,10 @@
 #include "Runtime.Temporizadores.Qt.h"
 #include "Runtime.UiDispatcher.Qt.h"
 #include "View.DialogoConfiguracoes.Qt.h"
+#include "Runtime.Avisos.h"
 #include "View.Estilo.h"
+#include "View.Historico.Qt.h"
+#include "View.Notificador.Qt.h"
 #include "View.Ligacoes.Qt.h"
 #include "View.Principal.Qt.h"
 #include "uMessageUtil.Qt.h"
@@ -42,9 +45,13 @@ void ExecutaComTela(QApplication& pAplicacao, TServicosOriel& pServicos) {
   TDialogoConfiguracoesQt dialogo(ambiente.Emissor.PastaAplicacao, pServicos.Implantacao().API, SystemClock(),
                                   pServicos.Log());
   TfrmPainelView janela(temporizadores);
+  TNotificadorQt notificador([&janela] { return janela.Bandeja(); });
+  TAvisosDaExecucao avisos(pServicos, &notificador);
+  TfrmHistorico historico(&janela);
   {
     TfrmPainel painel(janela, ui, aplicacao, dialogo, std::move(ambiente));
     LigaPainel(janela, painel);
+    LigaInformacoes(janela, painel, avisos, historico, pServicos.Log());
     // The main window comes up active, as the operator's desktop would make it.
     ExecutaPainel(painel, temporizadores, ui, [&janela] {
       janela.show();
