@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "AplicacaoOffscreen.h"
+#include "ControleDaJanela.h"
 #include "View.GradeStatus.h"
 #include "View.Icones.h"
 #include "View.Lampada.h"
@@ -24,9 +25,7 @@ class PainelViewTest : public ::testing::Test {
 
   template <class T>
   T& Controle(const char* nome) {
-    T* controle = janela.findChild<T*>(QString::fromLatin1(nome));
-    if (!controle) throw std::runtime_error(std::string("controle ausente: ") + nome);
-    return *controle;
+    return ControleDaJanela<T>(janela, nome);
   }
 
   QImage ImagemBandeja() { return Controle<QSystemTrayIcon>("TrayIcon1").icon().pixmap(16).toImage(); }

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "AplicacaoOffscreen.h"
+#include "ControleDaJanela.h"
 #include "Runtime.Temporizadores.Qt.h"
 #include "View.Estilo.h"
 #include "View.Icones.h"
@@ -36,9 +37,7 @@ class SituationViewTest : public ::testing::Test {
 
   template <class T>
   T& Controle(const char* nome) {
-    T* controle = janela.findChild<T*>(QString::fromLatin1(nome));
-    if (!controle) throw std::runtime_error(std::string("controle ausente: ") + nome);
-    return *controle;
+    return ControleDaJanela<T>(janela, nome);
   }
   const QAbstractItemModel& Modelo() { return *Controle<QTableView>("dbgStatus").model(); }
 

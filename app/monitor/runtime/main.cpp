@@ -14,6 +14,7 @@
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Paths.h"
 #include "Runtime.Execucao.Qt.h"
+#include "Runtime.InstanciaUnica.Qt.h"
 #include "Runtime.Plataforma.Qt.h"
 #include "View.Execucao.Qt.h"
 
@@ -22,7 +23,12 @@ namespace {
 void Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
   TLogArquivo& log = LogSistema();
-  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
+  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) {
+    // The operator asked for Oriel again: the one that runs shows its window.
+    QCoreApplication aplicacao(argc, argv);
+    PedeJanelaDaPrimeiraCopia(platform::ExecutableFolder());
+    return;
+  }
   const std::filesystem::path pasta = platform::ExecutableFolder();
   TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log));
 

@@ -6,6 +6,7 @@
 #include "Runtime.Aplicacao.Qt.h"
 #include "Runtime.Composicao.h"
 #include "Runtime.Execucao.Qt.h"
+#include "Runtime.InstanciaUnica.Qt.h"
 #include "Runtime.Plataforma.Qt.h"
 #include "Runtime.Temporizadores.Qt.h"
 #include "Runtime.UiDispatcher.Qt.h"
@@ -48,6 +49,7 @@ void ExecutaComTela(QApplication& pAplicacao, TServicosOriel& pServicos) {
   TNotificadorQt notificador([&janela] { return janela.Bandeja(); });
   TAvisosDaExecucao avisos(pServicos, &notificador);
   TfrmHistorico historico(&janela);
+  TServidorInstancia instancia(ambiente.Emissor.PastaAplicacao, [&janela] { janela.Mostra(); });
   {
     TfrmPainel painel(janela, ui, aplicacao, dialogo, std::move(ambiente));
     LigaPainel(janela, painel);
