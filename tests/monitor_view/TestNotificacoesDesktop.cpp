@@ -62,9 +62,8 @@ class DesktopNotificationsTest : public ::testing::Test {
     const auto tela = xvfb->EsperaLinha("", kLimite);
     ASSERT_TRUE(tela) << "Xvfb did not start";
     barramento = std::make_unique<ProcessoFilho>(
-        "/usr/bin/dbus-daemon",
-        std::vector<std::string>{"--session", "--nofork", "--print-address=1",
-                                 "--address=unix:path=" + (pasta.path() / "bus").string()});
+        "/usr/bin/dbus-daemon", std::vector<std::string>{"--session", "--nofork", "--print-address=1",
+                                                         "--address=unix:path=" + (pasta.path() / "bus").string()});
     const auto endereco = barramento->EsperaLinha("unix:", kLimite);
     ASSERT_TRUE(endereco) << "dbus-daemon did not start";
     qputenv("DISPLAY", QByteArray::fromStdString(":" + *tela));
@@ -72,11 +71,12 @@ class DesktopNotificationsTest : public ::testing::Test {
 
     monitor = std::make_unique<ProcessoFilho>(
         "/usr/bin/dbus-monitor",
-        std::vector<std::string>{"--session", "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"},
-        OpcoesProcessoFilho{.PastaTrabalho = {}, .ArquivoSaida = pasta.path() / "monitor.txt", .ArquivoErros = {},
-                            .SemTela = false});
-    ASSERT_TRUE(EsperaAte([&] { return LeArquivo(pasta.path() / "monitor.txt").find("NameAcquired") != std::string::npos; },
-                          kLimite))
+        std::vector<std::string>{"--session",
+                                 "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"},
+        OpcoesProcessoFilho{
+            .PastaTrabalho = {}, .ArquivoSaida = pasta.path() / "monitor.txt", .ArquivoErros = {}, .SemTela = false});
+    ASSERT_TRUE(EsperaAte(
+        [&] { return LeArquivo(pasta.path() / "monitor.txt").find("NameAcquired") != std::string::npos; }, kLimite))
         << "dbus-monitor did not come up";
     std::ofstream(pasta.path() / "dunstrc") << "";
     dunst = std::make_unique<ProcessoFilho>("/usr/bin/dunst",
