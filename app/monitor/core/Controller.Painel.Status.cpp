@@ -46,7 +46,8 @@ bool TfrmPainel::ValidaAPIOnLine() {
 }
 
 void TfrmPainel::TarefaStatus() {
-  const TDateTime inicio = vRelogio.Now();
+  // On the monotonic reading: a clock set meanwhile does not change how long the check took.
+  const Clock::MonotonicTime inicio = vRelogio.Monotonic();
   TVerificacaoStatus verificacao;
   vStatusAPI = TStatusAPI::Indisponivel;
   std::unique_ptr<TStatusEmissaoEmpresasResponse> resposta;
@@ -71,7 +72,7 @@ void TfrmPainel::TarefaStatus() {
     falha = e.what();
   }
   verificacao.EmissorRespondeu = vStatusAPI == TStatusAPI::Disponivel;
-  verificacao.Duracao = std::chrono::milliseconds(MilliSecondsBetween(vRelogio.Now(), inicio));
+  verificacao.Duracao = vRelogio.ElapsedSince(inicio);
 
   try {
     vEmConsulta = false;
