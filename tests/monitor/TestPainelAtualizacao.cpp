@@ -4,6 +4,7 @@
 #include "PanelTest.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ class PanelUpdateTest : public PanelTest {
     painel->AguardaTarefas();
   }
 
-  std::string Emissor() const { return (pasta / kExecutavelEmissor).string(); }
+  std::string Emissor() const { return platform::Utf8FromPath(pasta / kExecutavelEmissor); }
   bool EmissorSubstituido() { return atualizacao.Conta("Atualiza " + Emissor()) == 1; }
 
   AtualizacaoRoteirizada atualizacao;
@@ -205,7 +206,7 @@ TEST_F(PanelUpdateTest, ChecksOrielThenTheIssuerWithTheVersionItReports) {
   EXPECT_EQ(atualizacao.Chamadas(),
             (std::vector<std::string>{"Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa",
                                       "Verifica 10 3.1.0 ATUALIZACAO_API baixa", "TemNova " + Emissor(),
-                                      "Atualiza " + (pasta / "Oriel").string()}));
+                                      "Atualiza " + platform::Utf8FromPath(pasta / "Oriel")}));
   EXPECT_EQ(aplicacao.terminacoes, 0);
   EXPECT_TRUE(reinicios.empty());
 }
@@ -230,7 +231,7 @@ TEST_F(PanelUpdateTest, NewOrielIsInstalledAndRestartedWithUpdateAtAnyHourWhileT
   CicloEAguarda();
 
   EXPECT_FALSE(EmissorSubstituido());
-  EXPECT_EQ(reinicios, std::vector<std::string>{(pasta / "Oriel").string() + " Update"});
+  EXPECT_EQ(reinicios, std::vector<std::string>{platform::Utf8FromPath(pasta / "Oriel") + " Update"});
   EXPECT_EQ(aplicacao.terminacoes, 1);
   EXPECT_EQ(log.Conta("Versão do monitor atualizada. Reiniciando sistema."), 1);
 }
@@ -384,7 +385,7 @@ TEST_P(NewMonitorCopy, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfBack)
 
   CicloEAguarda();
 
-  const std::string monitor = (pasta / "Oriel").string();
+  const std::string monitor = platform::Utf8FromPath(pasta / "Oriel");
   EXPECT_EQ(reinicios, std::vector<std::string>{monitor + " Update"});
   const bool termina = std::string(caso.Motivo).empty();
   EXPECT_EQ(aplicacao.terminacoes, termina ? 1 : 0);

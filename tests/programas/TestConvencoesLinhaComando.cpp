@@ -7,6 +7,7 @@
 
 #include "ProcessoFilho.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ TEST_P(CommandLineConventionsTest, HelpAndVersionPrintAndStartNothingAndAnUnknow
   const Programa& programa = GetParam();
   TempDir pasta;
   TempDir saidas;
-  const std::filesystem::path executavel = pasta / std::filesystem::path(programa.Executavel).filename().string();
+  const std::filesystem::path executavel =
+      pasta / platform::Utf8FromPath(platform::PathFromUtf8(programa.Executavel).filename());
   std::filesystem::copy_file(programa.Executavel, executavel);
 
   for (const Caso& caso : kCasos) {
@@ -93,7 +95,7 @@ TEST_P(CommandLineConventionsTest, HelpAndVersionPrintAndStartNothingAndAnUnknow
     }
     std::vector<std::string> criados;
     for (const auto& entrada : std::filesystem::directory_iterator(pasta.path()))
-      if (entrada.path() != executavel) criados.push_back(entrada.path().filename().string());
+      if (entrada.path() != executavel) criados.push_back(platform::Utf8FromPath(entrada.path().filename()));
     EXPECT_TRUE(criados.empty()) << "started something: " << ::testing::PrintToString(criados);
   }
 }

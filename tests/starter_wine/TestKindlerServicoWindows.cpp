@@ -13,6 +13,7 @@
 #include "platform/Platform.Commands.h"
 #include "platform/Platform.Processes.h"
 #include "platform/Platform.Services.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ Resultado Executa(const std::string& comando) {
   return resultado;
 }
 
-std::string Aspas(const std::filesystem::path& caminho) { return "\"" + caminho.string() + "\""; }
+std::string Aspas(const std::filesystem::path& caminho) { return "\"" + platform::Utf8FromPath(caminho) + "\""; }
 
 // The values of a registry key as `reg query` shows them: name -> "TYPE value".
 std::map<std::string, std::string> ValoresDaChave(const std::string& saidaReg) {
@@ -90,7 +91,7 @@ class KindlerServiceTest : public ::testing::Test {
     std::vector<LinhaDoLog> linhas;
     std::error_code erro;
     for (const auto& arquivo : std::filesystem::directory_iterator(pasta_ / "log", erro)) {
-      if (!arquivo.path().filename().string().starts_with("LogKindler")) continue;
+      if (!platform::Utf8FromPath(arquivo.path().filename()).starts_with("LogKindler")) continue;
       for (LinhaDoLog& linha : LinhasDoLog(ReadWholeFile(arquivo.path())))
         if (linha.Remetente == "TVeltraNFCeStarter") linhas.push_back(std::move(linha));
     }
@@ -149,7 +150,8 @@ TEST_P(KindlerInstallationTest, RegistersTheServiceWithItsDefinitionAndRemovesIt
   } else if (privilegios != valores.end()) {
     EXPECT_EQ(privilegios->second, "REG_MULTI_SZ    SeChangeNotifyPrivilege");
   }
-  EXPECT_NE(valores.at("ImagePath").find(kindler_.string()), std::string::npos) << valores.at("ImagePath");
+  EXPECT_NE(valores.at("ImagePath").find(platform::Utf8FromPath(kindler_)), std::string::npos)
+      << valores.at("ImagePath");
   EXPECT_NE(Executa(std::string("sc query ") + kServico).saida.find("STOPPED"), std::string::npos);
 
   const Resultado deNovo = Kindler("-install");
@@ -186,7 +188,7 @@ TEST_F(KindlerServiceTest, StartsTheIssuerHiddenFromItsFolderAndStopsByItself) {
     EXPECT_EQ(linha.Nivel, "INFO");
     EXPECT_EQ(linha.Versao, "");
   }
-  EXPECT_EQ(linhas[0].Texto, "Executando API: " + (pasta_ / "fiscald.exe").string());
+  EXPECT_EQ(linhas[0].Texto, "Executando API: " + platform::Utf8FromPath(pasta_ / "fiscald.exe"));
   const std::string kRetorno = "Enviado comando ShellExecute para o Windows. Retorno: ";
   ASSERT_TRUE(linhas[1].Texto.starts_with(kRetorno)) << linhas[1].Texto;
   EXPECT_GT(std::stoi(linhas[1].Texto.substr(kRetorno.size())), 32);
@@ -208,7 +210,7 @@ TEST_F(KindlerServiceTest, WithoutTheIssuerLogsTheShellsCodeAndStopsTheSameWay) 
   IniciaEEsperaParar(2);
   const std::vector<LinhaDoLog> linhas = LinhasDoKindler();
   ASSERT_EQ(linhas.size(), 2u);
-  EXPECT_EQ(linhas[0].Texto, "Executando API: " + (pasta_ / "fiscald.exe").string());
+  EXPECT_EQ(linhas[0].Texto, "Executando API: " + platform::Utf8FromPath(pasta_ / "fiscald.exe"));
   EXPECT_EQ(linhas[1].Nivel, "INFO");
   EXPECT_EQ(linhas[1].Texto, "Enviado comando ShellExecute para o Windows. Retorno: 2");
   EXPECT_EQ(platform::CountProcessesNamed("fiscald.exe"), 0);

@@ -19,7 +19,8 @@ namespace {
 TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log) {
   const std::filesystem::path arquivo = pasta / kNomeArquivoImplantacao;
   if (!std::filesystem::exists(arquivo)) {
-    log.Erro("Arquivo de implantação não encontrado: " + arquivo.string() + ". Todo pedido de token será recusado.");
+    log.Erro("Arquivo de implantação não encontrado: " + platform::Utf8FromPath(arquivo) +
+             ". Todo pedido de token será recusado.");
     return {};
   }
   TImplantacao implantacao = TImplantacao::Carrega(arquivo, LogSistema);
@@ -31,7 +32,8 @@ TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log)
     if (valor->empty()) faltando += (faltando.empty() ? "" : ", ") + std::string(chave);
   }
   if (!faltando.empty()) {
-    log.Erro(arquivo.string() + ": seção [API] sem " + faltando + ". Todo pedido de token será recusado.");
+    log.Erro(platform::Utf8FromPath(arquivo) + ": seção [API] sem " + faltando +
+             ". Todo pedido de token será recusado.");
   }
   return implantacao;
 }
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     return RecusaLinhaComando(ProgramaFiscald(), erro.what(), std::cerr);
   }
 
-  const std::filesystem::path pastaPadrao = platform::ExecutableFolder();
+  const std::filesystem::path pastaPadrao = platform::PathFromUtf8(platform::ExecutableFolder());
   TLogFiscald log(PastaDosArquivos(argumentos, pastaPadrao), SystemClock());
   TOpcoesFiscald opcoes;
   try {
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
     std::cerr << "fiscald: " << erro.what() << '\n';
     return kSaidaOpcaoInvalida;
   }
-  log.Info("Iniciando fiscald " + VersaoSistema + " na pasta " + opcoes.Pasta.string() + ".");
+  log.Info("Iniciando fiscald " + VersaoSistema + " na pasta " + platform::Utf8FromPath(opcoes.Pasta) + ".");
 
   try {
     return Serve(opcoes, log);

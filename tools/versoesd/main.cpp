@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> linha(argv + 1, argv + argc);
   if (const auto saida = AtendePedidoPadrao(linha, ProgramaVersoesd(), std::cout)) return *saida;
-  const std::filesystem::path pastaPadrao = platform::ExecutableFolder();
+  const std::filesystem::path pastaPadrao = platform::PathFromUtf8(platform::ExecutableFolder());
   TOpcoesVersoesd opcoes;
   try {
     opcoes = LeOpcoesVersoesd(linha, pastaPadrao);
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
 
   TLogArquivo log("versoesd", opcoes.Pasta / "log", SystemClock());
   AplicaNamespacesDaImplantacao(opcoes, log);
-  log.Info("versoesd", "Iniciando versoesd " + VersaoSistema + " na pasta " + opcoes.Pasta.string() + ".");
+  log.Info("versoesd",
+           "Iniciando versoesd " + VersaoSistema + " na pasta " + platform::Utf8FromPath(opcoes.Pasta) + ".");
   try {
     return Serve(opcoes, log);
   } catch (const std::exception& erro) {

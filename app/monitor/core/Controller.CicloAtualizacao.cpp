@@ -10,6 +10,7 @@
 #include "issuerapi/Model.NFCEApi.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void TCicloAtualizacao::Ciclo() {
 }
 
 std::string TCicloAtualizacao::CaminhoVersoes() const {
-  return (std::filesystem::path(Emissor()).parent_path() / kPastaVersoes).string();
+  return platform::Utf8FromPath(platform::PathFromUtf8(Emissor()).parent_path() / kPastaVersoes);
 }
 
 void TCicloAtualizacao::VerificaAtualizacoes() {
@@ -164,7 +165,7 @@ void TCicloAtualizacao::RestauraEmissor() {
 }
 
 void TCicloAtualizacao::AtualizaVersaoMonitor() {
-  const std::string monitor = vAmbiente.ExecutavelMonitor.string();
+  const std::string monitor = platform::Utf8FromPath(vAmbiente.ExecutavelMonitor);
   if (!vAmbiente.Atualizacao->AtualizaVersaoLocalBaixada(monitor, CaminhoVersoes())) return;
   vLog.Debug(vRemetente, "Versão do monitor atualizada. Reiniciando sistema.");
   std::error_code erro;
@@ -199,7 +200,8 @@ bool TCicloAtualizacao::NovaCopiaRespondeu() {
 }
 
 void TCicloAtualizacao::RestauraMonitor(const std::string& pMotivo) {
-  const bool restaurado = vAmbiente.Restauracao->RestauraVersaoAnterior(vAmbiente.ExecutavelMonitor.string());
+  const bool restaurado =
+      vAmbiente.Restauracao->RestauraVersaoAnterior(platform::Utf8FromPath(vAmbiente.ExecutavelMonitor));
   vAmbiente.Restauracao->RecusaVersaoInstalada(kComplementoMonitor);
   vLog.Erro(vRemetente, "A nova versão do monitor " + pMotivo + "; " +
                             (restaurado ? "a versão anterior foi restaurada de VERSOES_OLD"

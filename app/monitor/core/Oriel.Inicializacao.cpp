@@ -6,6 +6,7 @@
 #include "foundation/Util.GlobalVAR.h"
 #include "platform/Platform.Files.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ bool IniciadaPelaAtualizacao(const std::vector<std::string>& pArgumentos) {
 // A copy started by the self-update runs beside the ending one, so it skips the count.
 bool OutraCopiaEmExecucao(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
   if (IniciadaPelaAtualizacao(pArgumentos)) return false;
-  return pAmbiente.ContaProcessos(pAmbiente.ExecutavelOriel.filename().string()) > 1;
+  return pAmbiente.ContaProcessos(platform::Utf8FromPath(pAmbiente.ExecutavelOriel.filename())) > 1;
 }
 
 void RemoveMarcadorReinicio(const std::filesystem::path& pPastaOriel, TLogArquivo& pLog) {

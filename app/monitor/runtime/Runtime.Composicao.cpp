@@ -28,7 +28,7 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
       vRecursos(pPasta),
       vAtualizacao({vImplantacao.ATUALIZACAO.Wsdl, vImplantacao.ATUALIZACAO.Download},
                    OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
-                   vRecursos, pPasta.string(), pLog) {
+                   vRecursos, platform::Utf8FromPath(pPasta), pLog) {
   vAtualizacao.AvisaSeSemAssinatura();
 }
 
@@ -46,7 +46,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
     return platform::StartProgramDetached(pPrograma);
   };
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
-  ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
+  ambiente.Emissor.ArquivoFinalizaEmissor = platform::PathFromUtf8(vImplantacao.MONITOR.ArquivoFinalizaEmissor);
   // Update addresses that others could have written are not used: no update cycle this run.
   ambiente.Ciclo.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
   ambiente.Ciclo.Restauracao = &vAtualizacao;

@@ -23,7 +23,7 @@ void Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
   TLogArquivo& log = LogSistema();
   if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
-  TServicosOriel servicos(log, platform::ExecutableFolder());
+  TServicosOriel servicos(log, platform::PathFromUtf8(platform::ExecutableFolder()));
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);

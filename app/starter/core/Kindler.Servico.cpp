@@ -8,6 +8,7 @@
 #include "UVeltraNFCeStarter.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.ServiceInstall.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -28,9 +29,10 @@ int InstalaServicoKindler(const TLinhaComandoKindler& pLinha, const std::filesys
       TVeltraNFCeStarter::kNomeServico, TVeltraNFCeStarter::kNomeExibicao, pExecutavel,
       pLinha.ServicoBanco.empty() ? ServicoBancoPadrao() : pLinha.ServicoBanco, UsuarioDoServico(pLinha, pExecutavel)};
   try {
-    const std::filesystem::path definicao = platform::InstallService(servico, pLinha.PastaUnidades);
+    const std::filesystem::path definicao =
+        platform::InstallService(servico, platform::PathFromUtf8(pLinha.PastaUnidades));
     if (!pLinha.Silencioso)
-      pSaida << "Serviço " << TVeltraNFCeStarter::kNomeServico << " instalado: " << definicao.string()
+      pSaida << "Serviço " << TVeltraNFCeStarter::kNomeServico << " instalado: " << platform::Utf8FromPath(definicao)
              << (servico.account.empty() ? "" : " (usuário " + servico.account + ")") << "\n";
     return 0;
   } catch (const std::invalid_argument& e) {
@@ -45,9 +47,10 @@ int InstalaServicoKindler(const TLinhaComandoKindler& pLinha, const std::filesys
 int DesinstalaServicoKindler(const TLinhaComandoKindler& pLinha, std::ostream& pSaida, std::ostream& pErros) {
   try {
     const std::filesystem::path definicao =
-        platform::UninstallService(TVeltraNFCeStarter::kNomeServico, pLinha.PastaUnidades);
+        platform::UninstallService(TVeltraNFCeStarter::kNomeServico, platform::PathFromUtf8(pLinha.PastaUnidades));
     if (!pLinha.Silencioso)
-      pSaida << "Serviço " << TVeltraNFCeStarter::kNomeServico << " removido: " << definicao.string() << "\n";
+      pSaida << "Serviço " << TVeltraNFCeStarter::kNomeServico << " removido: " << platform::Utf8FromPath(definicao)
+             << "\n";
     return 0;
   } catch (const std::exception& e) {
     pErros << "Kindler: " << e.what() << "\n";
