@@ -11,6 +11,7 @@
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.PrivateFiles.h"
+#include "update/Model.Produtos.h"
 #include "update/Pacote.Verificacao.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "Pacote.Ficha.h"
@@ -203,7 +204,8 @@ bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::str
                                                                   const std::filesystem::path& pInstalado) {
   const std::optional<TFichaPacote> ficha = LeFicha(platform::PathFromUtf8(pNovo));
   std::error_code erro;
-  if (!ficha || !std::filesystem::is_regular_file(std::filesystem::symlink_status(pInstalado, erro)) ||
+  if (!ficha || ficha->Produto != ProdutoDoExecutavel(pInstalado) ||
+      !std::filesystem::is_regular_file(std::filesystem::symlink_status(pInstalado, erro)) ||
       DataFat(pInstalado) != DataFat(platform::PathFromUtf8(pNovo)) ||
       !ConfereComFicha(platform::PathFromUtf8(pNovo), *ficha) || Sha256DoArquivo(pInstalado) != ficha->Sha256)
     return false;
@@ -219,8 +221,9 @@ bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::str
   return true;
 }
 
-// A waiting executable is installed only as it was staged, and only above the version installed
-// last and any refused one; otherwise it is removed with its record and one ERRO line.
+// A waiting executable is installed only as it was staged, only over the executable of the product
+// it was published for, and only above that product's version installed last and any refused one;
+// otherwise it is removed with its record and one ERRO line.
 bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& pNovo) {
   const std::optional<TFichaPacote> ficha = LeFicha(platform::PathFromUtf8(pNovo));
   std::string motivo;
@@ -228,6 +231,9 @@ bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& 
     motivo = "não tem registro de verificação";
   } else if (!ConfereComFicha(platform::PathFromUtf8(pNovo), *ficha)) {
     motivo = "não confere com o pacote verificado";
+  } else if (ficha->Produto != ProdutoDoExecutavel(pNovo)) {
+    motivo = "foi publicado para " + ficha->Produto + ", não para " +
+             platform::Utf8FromPath(platform::PathFromUtf8(pNovo).filename());
   } else {
     const TVersoesProduto versoes = LeVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), ficha->Produto);
     const TFuncoesArquivos funcoes;
