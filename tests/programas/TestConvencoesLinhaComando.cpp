@@ -100,6 +100,31 @@ TEST_P(CommandLineConventionsTest, HelpAndVersionPrintAndStartNothingAndAnUnknow
   }
 }
 
+// Kindler and Oriel also take their switches after "/", as Windows programs do, and say so.
+TEST(CommandLineConventionsTest, KindlerAndOrielAnswerTheWindowsFormsOfHelpAndVersion) {
+  TempDir saidas;
+  for (const Programa& programa : {kProgramas[0], kProgramas[1]}) {
+    for (const std::string& pedido : {"/?", "/help", "/HELP", "/Version"}) {
+      SCOPED_TRACE(std::string(programa.Nome) + " " + pedido);
+      ProcessoFilho processo(programa.Executavel, {pedido},
+                             {.PastaTrabalho = saidas.path(),
+                              .ArquivoSaida = saidas / "stdout.txt",
+                              .ArquivoErros = saidas / "stderr.txt",
+                              .SemTela = true});
+      ASSERT_TRUE(processo.Iniciou());
+      EXPECT_EQ(processo.EsperaTermino(kLimite), 0);
+      const std::string saida = ReadWholeFile(saidas / "stdout.txt");
+      if (pedido == "/Version") {
+        EXPECT_TRUE(saida.starts_with(std::string(programa.Nome) + " " + VERSAO_PROJETO)) << saida;
+      } else {
+        EXPECT_NE(saida.find("Uso:"), std::string::npos) << saida;
+        EXPECT_NE(saida.find("/?"), std::string::npos) << saida;
+      }
+      EXPECT_EQ(ReadWholeFile(saidas / "stderr.txt"), "");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLineConventionsTest, ::testing::ValuesIn(kProgramas),
                          [](const ::testing::TestParamInfo<Programa>& programa) {
                            std::string nome = programa.param.Nome;

@@ -11,6 +11,7 @@
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Signals.h"
 #include "foundation/Util.GlobalVAR.h"
+#include "platform/Platform.Console.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
   // bodies at once left the server 35 MB larger for good, and with this 2 MB.
   platform::ReturnBlocksFromSizeToSystem(128 * 1024);
 
-  const std::vector<std::string> linha(argv + 1, argv + argc);
+  platform::UseUtf8Console();
+  const std::vector<std::string> linha = platform::CommandLineArguments(argc, argv);
   if (const auto saida = AtendePedidoPadrao(linha, ProgramaFiscald(), std::cout)) return *saida;
   TArgumentosFiscald argumentos;
   try {

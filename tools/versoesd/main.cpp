@@ -9,6 +9,7 @@
 #include "foundation/Util.GlobalVAR.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Signals.h"
+#include "platform/Platform.Console.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   VersaoSistema = VERSOESD_VERSAO;
   platform::IgnoreBrokenPipes();  // a client that hangs up must not end the server
 
-  const std::vector<std::string> linha(argv + 1, argv + argc);
+  platform::UseUtf8Console();
+  const std::vector<std::string> linha = platform::CommandLineArguments(argc, argv);
   if (const auto saida = AtendePedidoPadrao(linha, ProgramaVersoesd(), std::cout)) return *saida;
   const std::filesystem::path pastaPadrao = platform::PathFromUtf8(platform::ExecutableFolder());
   TOpcoesVersoesd opcoes;
