@@ -8,6 +8,7 @@
 #include "UVeltraNFCeStarter.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.ServiceInstall.h"
+#include "platform/Platform.Services.h"
 #include "platform/Platform.Paths.h"
 
 namespace {
@@ -21,13 +22,24 @@ std::string UsuarioDoServico(const TLinhaComandoKindler& pLinha, const std::file
   return dono && !dono->ownerIsAdministrator ? dono->owner : std::string();
 }
 
+// A service that requires a service not installed never starts (Windows refuses it with error
+// 1075): without the database's service on this machine, Kindler's goes in without it, and says so.
+std::string ServicoBancoInstalado(const TLinhaComandoKindler& pLinha, std::ostream& pErros) {
+  const std::string banco = pLinha.ServicoBanco.empty() ? ServicoBancoPadrao() : pLinha.ServicoBanco;
+  if (!pLinha.PastaUnidades.empty() || platform::QueryServiceState(banco) != platform::ServiceState::NotInstalled)
+    return banco;
+  pErros << "Kindler: o serviço do banco de dados " << banco << " não está instalado; o serviço "
+         << TVeltraNFCeStarter::kNomeServico << " é instalado sem depender dele.\n";
+  return {};
+}
+
 }  // namespace
 
 int InstalaServicoKindler(const TLinhaComandoKindler& pLinha, const std::filesystem::path& pExecutavel,
                           std::ostream& pSaida, std::ostream& pErros) {
-  const platform::ServiceDefinition servico{
-      TVeltraNFCeStarter::kNomeServico, TVeltraNFCeStarter::kNomeExibicao, pExecutavel,
-      pLinha.ServicoBanco.empty() ? ServicoBancoPadrao() : pLinha.ServicoBanco, UsuarioDoServico(pLinha, pExecutavel)};
+  const platform::ServiceDefinition servico{TVeltraNFCeStarter::kNomeServico, TVeltraNFCeStarter::kNomeExibicao,
+                                            pExecutavel, ServicoBancoInstalado(pLinha, pErros),
+                                            UsuarioDoServico(pLinha, pExecutavel)};
   try {
     const std::filesystem::path definicao =
         platform::InstallService(servico, platform::PathFromUtf8(pLinha.PastaUnidades));
