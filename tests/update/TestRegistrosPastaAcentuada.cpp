@@ -8,6 +8,7 @@
 #include "PastaAcentuada.h"
 #include "Versoes.Instaladas.h"
 #include "update/Pacote.Verificacao.h"
+#include "platform/Platform.Paths.h"
 
 TEST(AccentedFolderRecordsTest, StagedFileRecordIsWrittenBesideItAndMatches) {
   PastaAcentuada pasta;
