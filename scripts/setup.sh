@@ -14,6 +14,7 @@ packages=(
   libsystemd-dev libx11-dev
   xvfb xauth curl procps unzip
   debhelper adduser
+  systemd systemd-container dbus polkitd postgresql
   "$@"
 )
 

@@ -21,7 +21,7 @@ TFabricaProxyVersao FabricaProxy(const TImplantacao::Atualizacao& pAtualizacao) 
 TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta)
     : vLog(pLog),
       vPasta(pPasta),
-      vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao, pLog)),
+      vImplantacao(TImplantacao::Carrega(ArquivoImplantacao(pPasta), pLog)),
       vFuncoes(vImplantacao.MONITOR.SiteInternet),
       vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
       vApiEmissor(vApi),
