@@ -1,8 +1,11 @@
 #include "Runtime.Composicao.h"
 
+#include "Oriel.ModoServico.Decisao.h"
+
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Processes.h"
+#include "platform/Platform.Services.h"
 #include "platform/Platform.Shell.h"
 #include "update/WebServiceIntegrador1.h"
 
@@ -18,9 +21,10 @@ TFabricaProxyVersao FabricaProxy(const TImplantacao::Atualizacao& pAtualizacao) 
 
 }  // namespace
 
-TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta)
+TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta, TModoServico pModo)
     : vLog(pLog),
       vPasta(pPasta),
+      vModo(pModo),
       vImplantacao(TImplantacao::Carrega(ArquivoImplantacao(pPasta), pLog)),
       vFuncoes(vImplantacao.MONITOR.SiteInternet),
       vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
@@ -42,9 +46,11 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.Emissor.ContaProcessos = [this, donos = ambiente.Emissor.DonosConfiaveis](std::string_view pNome) {
     return vFuncoes.QuantidaProcessoRodando(pNome, donos);
   };
-  ambiente.Emissor.IniciaPrograma = [](const std::string& pPrograma) {
-    return platform::StartProgramDetached(pPrograma);
-  };
+  ambiente.Emissor.IniciaPrograma = IniciadorDoEmissor(
+      vModo,
+      [](const std::string& pServico, std::string& pMotivo) { return platform::StartService(pServico, &pMotivo); },
+      [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); });
+  ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
   // Update addresses that others could have written are not used: no update cycle this run.
@@ -58,6 +64,12 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
     return platform::StartProgramDetached(pPrograma, pArgumentos);
   };
   return ambiente;
+}
+
+TModoServico ModoServicoDaMaquina(const std::filesystem::path& pPasta, TLogArquivo& pLog) {
+  return DecideModoServico({[](const std::string& pServico) { return platform::QueryServiceState(pServico); },
+                            platform::CurrentUser(), platform::FileOwner(pPasta)},
+                           pLog);
 }
 
 TAmbienteInicializacao AmbienteInicializacao(TLogArquivo& pLog) {

@@ -23,7 +23,8 @@ void Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
   TLogArquivo& log = LogSistema();
   if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
-  TServicosOriel servicos(log, platform::ExecutableFolder());
+  const std::filesystem::path pasta = platform::ExecutableFolder();
+  TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log));
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);
