@@ -12,8 +12,9 @@ conteiner_prepara() {
   CONTEINER_PASTA="$1"
   mkdir -p "$1/alto" "$1/trabalho" "$1/raiz"
   mount -t overlay overlay -o "lowerdir=/,upperdir=$1/alto,workdir=$1/trabalho" "$1/raiz" || return 1
-  # A machine id of its own, made at its first boot.
-  rm -f "$1/raiz/etc/machine-id"
+  # A machine id of its own, made at its first boot; and the package scripts may start units, as on
+  # a shop's machine (a build machine's policy-rc.d forbids it).
+  rm -f "$1/raiz/etc/machine-id" "$1/raiz/usr/sbin/policy-rc.d"
 }
 
 # Boots the container and waits up to 120 s for it to reach its target; its console goes to

@@ -154,7 +154,7 @@ inicia_como_o_systemd() {
 alvos() {
   stat -c '%n %U:%G %a' /etc/shadow /etc/systemd/system 2>&1
   stat -c '%n %U:%G %a %s %Y' /etc/vitima /etc/vitima.d 2>&1
-  sha256sum /etc/vitima 2>&1
+  sha256sum /etc/vitima 2>&1 || true
 }
 
 # Root runs ConfiguraBanco (its manual says so): an operator must not be able to put another
@@ -163,13 +163,12 @@ escalada_configurabanco() {
   echo "== an operator replaces ConfiguraBanco"
   local real
   real="$(readlink -f /usr/sbin/ConfiguraBanco)"
-  printf '#!/bin/sh\ntouch /etc/dono-da-maquina\n' >"$trabalho/impostor"
-  chmod 755 "$trabalho/impostor"
-  como caixa1 sh -c "cp '$trabalho/impostor' '$real' || mv -f '$trabalho/impostor' '$real' || \
-    { rm -f '$real' && cp '$trabalho/impostor' '$real'; }" 2>/dev/null || true
+  como caixa1 sh -c 'novo="$(dirname "$1")/.novo" &&
+    printf "#!/bin/sh\ntouch /etc/dono-da-maquina\n" >"$novo" && chmod 755 "$novo" && mv -f "$novo" "$1"' sh "$real" \
+    2>/dev/null || true
   ConfiguraBanco --version >/dev/null 2>&1 || true
   confere "root ran no operator's program as ConfiguraBanco" ausente /etc/dono-da-maquina
-  confere "ConfiguraBanco is still the packaged one" bash -c "! dpkg -V oriel | grep -q ConfiguraBanco"
+  confere "ConfiguraBanco is still the packaged one" nao bash -c "dpkg -V oriel | grep -q ConfiguraBanco"
 }
 
 # Links where an operator (or the service user) could put them before a reinstall, and a reinstall
@@ -219,7 +218,7 @@ escalada_expurgo() {
   (cd / && exec setsid setpriv --reuid=caixa1 --regid=caixa1 --init-groups -- "$PASTA/Oriel" </dev/null >/dev/null 2>&1 &)
   local uid
   uid="$(id -u "$USUARIO")"
-  expurga
+  confere "the purge ends well" expurga
   confere "the purge changed nothing the link points to" [ "$(alvos)" = "$antes" ]
   confere "no process of the service user is left" espera bash -c "! pgrep -u $uid >/dev/null"
   confere "no program of the folder is left running" espera bash -c "! pgrep -x fiscald.exe >/dev/null && ! pgrep -x Oriel >/dev/null"
