@@ -81,13 +81,16 @@ void TfrmPainel::TarefaStatus() {
     });
     resposta.reset();
     if (vAbrindoMonitor && vStatusAPI == TStatusAPI::Disponivel) AtualizaVersaoSistema();
-    if (vStatusAPI == TStatusAPI::Indisponivel &&
+    // While the update cycle holds the issuer for a swap, it alone starts it, so that it knows
+    // which process it started.
+    if (vStatusAPI == TStatusAPI::Indisponivel && !vCiclo.Atualizando() &&
         vGuarda.PodeIniciarAutomaticamente(vAbrindoMonitor, vCiclo.Atualizando())) {
       vLog.Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
       ExecutarAPI();
       vRelogio.Sleep(std::chrono::milliseconds(2000));
       vOuvinte.EmissorIniciadoPeloOriel();
     }
+    if (vAbrindoMonitor) vCiclo.PrimeiraVerificacaoConcluida();
     vAbrindoMonitor = false;
   } catch (const std::exception& e) {
     vAbrindoMonitor = false;

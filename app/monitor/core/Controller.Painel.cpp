@@ -26,7 +26,7 @@ TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplic
              {.EnderecoAPI = [this] { return Configuracoes().EnderecoAPI; },
               .ExecutarAPI = [this] { ExecutarAPI(); },
               .EncerraOriel = [this] { vExibicao.NaTela([this] { vAplicacao.Terminate(); }); }},
-             vGuarda, vApi, vRelogio, vLog, this, vTarefas),
+             vGuarda, vApi, vRelogio, vLog, this, vTarefas, vOuvinte),
       vTarefas(vLog, vAmbiente.IniciaThread) {}
 
 TfrmPainel::~TfrmPainel() {
@@ -51,6 +51,7 @@ void TfrmPainel::FormCreate() {
   vAbrindoMonitor = true;
   vGuarda.TerminaFinalizacaoPorArquivo();
   vCiclo.Reinicia();
+  vCiclo.Retoma();
   vExibicao.ExibeEstado(TEstadoTela{});  // tray icon 0, gray lamp, start/stop/refresh disabled
   vView.ExibeStatus(kStatusAguardandoInicializacao);
   vView.HabilitaTmrFinalizaEmissor(true);

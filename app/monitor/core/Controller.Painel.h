@@ -113,6 +113,8 @@ class TfrmPainel {
   bool FinalizandoAPI() const { return vGuarda.FinalizandoAPI(); }
   bool AbrindoMonitor() const { return vAbrindoMonitor.load(); }
   bool Atualizando() const { return vCiclo.Atualizando(); }
+  // Where the update cycle stands, for the window ("updating" while the issuer is held for a swap).
+  TEstadoCiclo EstadoAtualizacao() const { return vCiclo.Estado(); }
   void SetAtualizando(bool pAtualizando) { vCiclo.SetAtualizando(pAtualizando); }
   bool PrimeiraTentativaAtualizacao() const { return vCiclo.PrimeiraTentativaAtualizacao(); }
   TDateTime MelhorHorarioAtualizacao() const { return vCiclo.MelhorHorarioAtualizacao(); }
