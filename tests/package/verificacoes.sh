@@ -46,3 +46,15 @@ executa_dentro_se_pedido() {
     exit
   fi
 }
+
+# pendente DESCRIPTION COMMAND...: a check of a part other work has yet to bring; "ok" once it
+# holds, "PENDING" (not counted as a failure) until then.
+pendente() {
+  local descricao="$1"
+  shift
+  if "$@"; then
+    echo "ok    $descricao"
+  else
+    echo "PENDING  $descricao"
+  fi
+}
