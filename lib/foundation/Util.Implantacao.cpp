@@ -144,6 +144,9 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, const T
   if (t.MONITOR.SiteInternet.empty()) t.MONITOR.SiteInternet = SiteInternetPadrao();
   t.MONITOR.UsuarioEmissor = ini.ReadString("MONITOR", "USUARIO_EMISSOR", "");
   VerificaUsuarioEmissor(arquivo, t.MONITOR.UsuarioEmissor, log);
+  t.MONITORAMENTO = {ini.ReadString("MONITORAMENTO", "PASTA_METRICAS", ""),
+                     ini.ReadString("MONITORAMENTO", "ENDERECO_METRICAS", ""),
+                     ini.ReadString("MONITORAMENTO", "LOJA", "")};
   VerificaQuemAcessa(arquivo, t, log);
   return t;
 }

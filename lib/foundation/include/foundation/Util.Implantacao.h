@@ -50,6 +50,12 @@ struct TImplantacao {
     // our own. Empty: only our account and root.
     std::string UsuarioEmissor;
   } MONITOR;
+  // What a chain's monitoring reads of this shop; nothing here is secret.
+  struct Monitoramento {
+    std::string PastaMetricas;     // "PASTA_METRICAS": the textfile collector's folder; empty: no metrics file
+    std::string EnderecoMetricas;  // "ENDERECO_METRICAS": loopback host:port serving them; empty: not served
+    std::string Loja;              // "LOJA": the shop's name on every series; empty: the host name
+  } MONITORAMENTO;
 
   // False when others may write the file: its [ATUALIZACAO] values were then ignored (left empty),
   // since they decide what gets installed, and nothing is to be updated this run.
