@@ -7,6 +7,7 @@
 
 #include "platform/Platform.Files.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.PrivateFiles.h"
 #include "platform/Platform.SystemLog.h"
 #include "platform/Platform.Threads.h"
 #include "foundation/Util.GlobalVAR.h"
@@ -92,6 +93,16 @@ std::string TLogArquivo::NomeArquivoDoDia(TDateTime dia) {
 }
 
 std::string TLogArquivo::NomeLog() { return NomeArquivoDoDia(vRelogio.Today()); }
+
+void TLogArquivo::UsaPastaDaConta(const std::string& pConta) {
+  std::lock_guard lock(vNomeMutex);
+  vPasta /= pConta;
+  vNomeArquivoLog.clear();  // named again in the new folder
+  if (const std::string motivo = platform::CreateOwnFolder(vPasta); !motivo.empty()) {
+    vPastaRecusada = true;
+    AvisaForaDoLog("Log recusado: " + motivo + ".");
+  }
+}
 
 void TLogArquivo::EscreveLog(LogSender pObj, TTipoLog pTipo, std::string_view pTexto) {
   Enfileira(std::move(pObj), pTipo, pTexto, false);
@@ -213,14 +224,18 @@ void TLogArquivo::Escritor() {
   }
 }
 
-// The log cannot tell of its own file: a link planted in its place is told once on standard error
-// and in the system log, where an administrator sees it.
-void TLogArquivo::AvisaArquivoRecusado(const std::string& pArquivo) {
+// The log cannot tell of its own file: a refused file or folder is told on standard error and in
+// the system log, where an administrator sees it.
+void TLogArquivo::AvisaForaDoLog(const std::string& pMotivo) {
+  std::fprintf(stderr, "%s: %s\n", PrefixoPadrao().c_str(), pMotivo.c_str());
+  platform::WriteToSystemLog(PrefixoPadrao(), pMotivo);
+}
+
+// Once per file, not once per line.
+void TLogArquivo::AvisaArquivoRecusado(const std::string& pArquivo, const std::string& pMotivo) {
   if (pArquivo == vArquivoRecusado) return;
   vArquivoRecusado = pArquivo;
-  const std::string motivo = platform::LinkRefusedMessage(pArquivo);
-  std::fprintf(stderr, "%s: %s\n", PrefixoPadrao().c_str(), motivo.c_str());
-  platform::WriteToSystemLog(PrefixoPadrao(), motivo);
+  AvisaForaDoLog(pMotivo);
 }
 
 // Consecutive lines of the same day share one open of their file. A file held elsewhere is tried
@@ -233,12 +248,16 @@ void TLogArquivo::GravaLote(const FilaDeLinhas& lote) {
   const auto grava = [&] {
     if (texto.empty()) return;
     const std::string arquivo = NomeArquivoDoDia(dia);
-    const bool abrivel = Utf8Length(arquivo) <= kMaiorCaminho;
+    const bool abrivel = !vPastaRecusada && Utf8Length(arquivo) <= kMaiorCaminho;
     for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
       const platform::AppendOutcome resultado = platform::AppendToFile(arquivo, texto);
       if (resultado == platform::AppendOutcome::Appended) break;
       if (resultado == platform::AppendOutcome::LinkRefused) {
-        AvisaArquivoRecusado(arquivo);
+        AvisaArquivoRecusado(arquivo, platform::LinkRefusedMessage(arquivo));
+        break;
+      }
+      if (resultado == platform::AppendOutcome::ForeignOwner) {
+        AvisaArquivoRecusado(arquivo, platform::ForeignOwnerMessage(arquivo));
         break;
       }
       if (tentativa < kTentativasAbertura) std::this_thread::sleep_for(std::chrono::milliseconds(1 + aleatorio() % 16));

@@ -2,6 +2,7 @@
 
 #include "Oriel.ModoServico.Decisao.h"
 
+#include "platform/Platform.Machine.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Processes.h"
@@ -63,6 +64,12 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
     return platform::StartProgramDetached(pPrograma, pArgumentos);
   };
   return ambiente;
+}
+
+void SeparaLogDaConta(TLogArquivo& pLog, const std::filesystem::path& pPasta) {
+  if (platform::FileOwner(pPasta) == platform::CurrentUser()) return;
+  const std::string conta = platform::EffectiveUserName();
+  pLog.UsaPastaDaConta(conta.empty() ? std::to_string(platform::CurrentUser()) : conta);
 }
 
 TModoServico ModoServicoDaMaquina(const std::filesystem::path& pPasta, TLogArquivo& pLog) {

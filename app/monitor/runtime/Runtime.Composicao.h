@@ -42,6 +42,10 @@ class TServicosOriel {
   TAtualizacaoAutomaticaService vAtualizacao;
 };
 
+// An Oriel run by another account than the owner of its folder `pPasta` (an operator, in the
+// service install) writes its log in a folder of its own inside the shared log folder.
+void SeparaLogDaConta(TLogArquivo& pLog, const std::filesystem::path& pPasta);
+
 // Whether the service account does the work on this machine, decided from the starter's service
 // and the owner of Oriel's folder `pPasta`, with one line in the log.
 TModoServico ModoServicoDaMaquina(const std::filesystem::path& pPasta, TLogArquivo& pLog);

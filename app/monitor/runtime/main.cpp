@@ -21,9 +21,10 @@ namespace {
 
 void Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
-  TLogArquivo& log = LogSistema();
-  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
   const std::filesystem::path pasta = platform::ExecutableFolder();
+  TLogArquivo& log = LogSistema();
+  SeparaLogDaConta(log, pasta);
+  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
   TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log));
 
   if (!DeveTentarTela()) {
