@@ -7,6 +7,7 @@
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.SystemLog.h"
+#include "Util.OuvintesOriel.h"
 #include "uMessageUtil.h"
 
 TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
@@ -18,6 +19,7 @@ TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplic
       vLog(*vAmbiente.Emissor.Log),
       vApi(*vAmbiente.Emissor.Api),
       vRelogio(*vAmbiente.Emissor.Relogio),
+      vOuvinte(vAmbiente.Ouvinte ? *vAmbiente.Ouvinte : NenhumOuvinte()),
       vExibicao(pView, pUi, vLog, this),
       vGuarda(vAmbiente.Emissor, this),
       vCiclo(vAmbiente.Ciclo,

@@ -51,6 +51,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
       vModo,
       [](const std::string& pServico, std::string& pMotivo) { return platform::StartService(pServico, &pMotivo); },
       [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); });
+  ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
   // Update addresses that others could have written are not used: no update cycle this run.

@@ -6,6 +6,7 @@
 #include "Oriel.Inicializacao.h"
 #include "Oriel.ModoServico.h"
 #include "Util.ApiEmissor.h"
+#include "Util.OuvintesOriel.h"
 #include "helpers/Util.Funcoes.h"
 #include "foundation/Util.Implantacao.h"
 #include "issuerapi/Service.NFCEApi.h"
@@ -29,6 +30,9 @@ class TServicosOriel {
   const TModoServico& ModoServico() const { return vModo; }
   // The panel's surroundings on the running machine.
   TAmbientePainel AmbientePainel();
+  // Those who watch the panel's checks and starts and the update cycle's outcomes attach here,
+  // before the panel is built.
+  TOuvintesOriel& Ouvintes() { return vOuvintes; }
 
  private:
   TLogArquivo& vLog;
@@ -40,6 +44,7 @@ class TServicosOriel {
   TApiEmissorNFCe vApiEmissor;
   TRecursosService vRecursos;
   TAtualizacaoAutomaticaService vAtualizacao;
+  TOuvintesOriel vOuvintes;
 };
 
 // An Oriel run by another account than the owner of its folder `pPasta` (an operator, in the
