@@ -1,6 +1,7 @@
 #include "platform/Platform.Owners.Posix.h"
 
 #include "Platform.Owners.Addresses.h"
+#include "Platform.Owners.Stat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,6 +102,10 @@ std::optional<OthersAccess> FileAccessOfOthers(const std::filesystem::path& file
 std::optional<FileControl> ControlOf(const std::filesystem::path& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return ControlOfStatus(status);
+}
+
+FileControl ControlOfStatus(const struct stat& status) {
   FileControl control;
   std::vector<char> buffer(16384);
   passwd entry{};

@@ -27,3 +27,7 @@ struct TAmbienteInicializacao {
 // module number. `pArgumentos` are the command-line arguments after the program's name. False
 // when this copy must end at once (the program then exits with code 0 all the same).
 bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente);
+
+// One ALERTA line when others than the owner may change Oriel's folder `pPasta` or an executable
+// in it: whoever may would run their own program as every account that starts one from there.
+void AvisaSePastaAlteravel(const std::filesystem::path& pPasta, TLogArquivo& pLog);

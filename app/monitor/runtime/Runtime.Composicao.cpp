@@ -50,7 +50,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.Emissor.IniciaPrograma = IniciadorDoEmissor(
       vModo,
       [](const std::string& pServico, std::string& pMotivo) { return platform::StartService(pServico, &pMotivo); },
-      [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); });
+      IniciaEmissorDaPasta);
   ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;

@@ -25,6 +25,7 @@ void Executa(int& argc, char** argv) {
   TLogArquivo& log = LogSistema();
   SeparaLogDaConta(log, pasta);
   if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
+  AvisaSePastaAlteravel(pasta, log);
   TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log));
 
   if (!DeveTentarTela()) {
