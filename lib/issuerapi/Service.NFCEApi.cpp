@@ -124,6 +124,16 @@ std::string TNFCEApi::MsgErro() const {
   return vMsgErro;
 }
 
+TNFCEApi::TUltimaFalhaCredenciais TNFCEApi::FalhaCredenciais() const {
+  std::lock_guard lock(vEstadoMutex);
+  return vFalhaCredenciais;
+}
+
+void TNFCEApi::SetFalhaCredenciais(TFalhaCredenciais pFalha, std::string pMotivo) const {
+  std::lock_guard lock(vEstadoMutex);
+  vFalhaCredenciais = {pFalha, std::move(pMotivo)};
+}
+
 void TNFCEApi::CancelaTransferencias() { vConexoes->Cancela(); }
 
 std::shared_ptr<const TToken> TNFCEApi::TokenAtual() const {
@@ -170,7 +180,10 @@ bool TNFCEApi::TokenValido(const std::shared_ptr<const TToken>& pToken) {
   const auto holder = NovoHolder();
   EnviaToken(*holder, "/oauth/validToken", *pToken);
   const TRESTResponse& resposta = *holder->Response();
-  if (resposta.StatusCode() == 200) return TextoParaBooleano(TextoDaValidade(resposta));
+  if (resposta.StatusCode() == 200) {
+    SetFalhaCredenciais(TFalhaCredenciais::Nenhuma);
+    return TextoParaBooleano(TextoDaValidade(resposta));
+  }
   LogaFalhaToken(resposta);
   return false;
 }
@@ -178,6 +191,7 @@ bool TNFCEApi::TokenValido(const std::shared_ptr<const TToken>& pToken) {
 void TNFCEApi::GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsuario, const std::string& pSenha,
                          std::string& pToken) {
   pToken.clear();
+  SetFalhaCredenciais(TFalhaCredenciais::Nenhuma);  // a silent issuer leaves no old reason behind
   const std::string url = UrlBase() + "/oauth/token";
   VerificaDestinoDasCredenciais(url);
   TRESTRequest& request = PreparaPara(pHolder, url, pHolder.Auth(), "application/x-www-form-urlencoded");
@@ -190,9 +204,11 @@ void TNFCEApi::GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsu
 
   const TRESTResponse& resposta = *pHolder.Response();
   if (resposta.StatusCode() != 200) {
+    if (resposta.StatusCode() == 400 || resposta.StatusCode() == 401) SetFalhaCredenciais(TFalhaCredenciais::Recusadas);
     LogaFalhaToken(resposta);
     return;
   }
+  SetFalhaCredenciais(TFalhaCredenciais::Nenhuma);
   std::unique_ptr<TToken> novo = TToken::FromJsonString(resposta.JSONText());
   novo->SetDT_Consulta(vRelogio.Now());
   pToken = novo->access_token();
@@ -247,7 +263,10 @@ void TNFCEApi::EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPa
 }
 
 void TNFCEApi::VerificaDestinoDasCredenciais(const std::string& pUrl) const {
-  if (const auto recusa = RecusaDasCredenciais(pUrl, vDonosConfiaveis)) throw Exception(*recusa);
+  if (const auto recusa = RecusaDasCredenciais(pUrl, vDonosConfiaveis)) {
+    SetFalhaCredenciais(TFalhaCredenciais::DestinoNaoConfiavel, *recusa);
+    throw Exception(*recusa);
+  }
 }
 
 void TNFCEApi::LogaFalhaToken(const TRESTResponse& pResposta) {

@@ -71,7 +71,14 @@ void TfrmPainel::TarefaStatus() {
     falha = e.what();
   }
   verificacao.EmissorRespondeu = vStatusAPI == TStatusAPI::Disponivel;
+  if (!verificacao.EmissorRespondeu) verificacao.Diagnostico = vApi.Diagnostico();
   verificacao.Duracao = std::chrono::milliseconds(MilliSecondsBetween(vRelogio.Now(), inicio));
+  // Told before the automatic start that follows, so that observers see the events in their order.
+  try {
+    vOuvinte.StatusVerificado(verificacao);
+  } catch (const std::exception& e) {
+    vLog.Erro(this, e.what());
+  }
 
   try {
     vEmConsulta = false;
@@ -81,24 +88,22 @@ void TfrmPainel::TarefaStatus() {
     });
     resposta.reset();
     if (vAbrindoMonitor && vStatusAPI == TStatusAPI::Disponivel) AtualizaVersaoSistema();
-    if (vStatusAPI == TStatusAPI::Indisponivel &&
+    // While the update cycle holds the issuer for a swap, it alone starts it, so that it knows
+    // which process it started.
+    if (vStatusAPI == TStatusAPI::Indisponivel && !vCiclo.Atualizando() &&
         vGuarda.PodeIniciarAutomaticamente(vAbrindoMonitor, vCiclo.Atualizando())) {
       vLog.Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
       ExecutarAPI();
       vRelogio.Sleep(std::chrono::milliseconds(2000));
       vOuvinte.EmissorIniciadoPeloOriel();
     }
+    if (vAbrindoMonitor) vCiclo.PrimeiraVerificacaoConcluida();
     vAbrindoMonitor = false;
   } catch (const std::exception& e) {
     vAbrindoMonitor = false;
     vLog.Erro(this, e.what());
   }
   if (!falha.empty()) vLog.Erro(this, falha);
-  try {
-    vOuvinte.StatusVerificado(verificacao);
-  } catch (const std::exception& e) {
-    vLog.Erro(this, e.what());
-  }
 }
 
 void TfrmPainel::MontaGridStatusEmpresas(const TStatusEmissaoEmpresasResponse& pResposta) {

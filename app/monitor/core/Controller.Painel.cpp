@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Interface.ApiEmissor.h"
+#include "issuerapi/Model.NFCEApi.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.SystemLog.h"
@@ -26,7 +27,7 @@ TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplic
              {.EnderecoAPI = [this] { return Configuracoes().EnderecoAPI; },
               .ExecutarAPI = [this] { ExecutarAPI(); },
               .EncerraOriel = [this] { vExibicao.NaTela([this] { vAplicacao.Terminate(); }); }},
-             vGuarda, vApi, vRelogio, vLog, this, vTarefas),
+             vGuarda, vApi, vRelogio, vLog, this, vTarefas, vOuvinte),
       vTarefas(vLog, vAmbiente.IniciaThread) {}
 
 TfrmPainel::~TfrmPainel() {
@@ -51,6 +52,7 @@ void TfrmPainel::FormCreate() {
   vAbrindoMonitor = true;
   vGuarda.TerminaFinalizacaoPorArquivo();
   vCiclo.Reinicia();
+  vCiclo.Retoma();
   vExibicao.ExibeEstado(TEstadoTela{});  // tray icon 0, gray lamp, start/stop/refresh disabled
   vView.ExibeStatus(kStatusAguardandoInicializacao);
   vView.HabilitaTmrFinalizaEmissor(true);
@@ -139,7 +141,10 @@ void TfrmPainel::AbreConfiguracoes() {
   VerificaStatusAPI();
 }
 
-void TfrmPainel::AtualizaStatusTela() { vExibicao.ExibeOnLineOuIndisponivel(vAPIRodando); }
+void TfrmPainel::AtualizaStatusTela() {
+  vExibicao.VerificacaoConcluida(vAPIRodando, vRelogio.Now(), vApi.Diagnostico(), vCiclo.Atualizando());
+  vExibicao.ExibeOnLineOuIndisponivel(vAPIRodando);
+}
 
 void TfrmPainel::ExibeIniciandoSistema() { vExibicao.ExibeIniciandoSistema(); }
 
@@ -155,6 +160,11 @@ void TfrmPainel::AbreLogAPI() {
   }
   const platform::StartResult aberto = vAmbiente.AbreDocumento(log.string());
   if (!aberto.started) vLog.Erro(this, "Não foi possível abrir " + log.string() + ": " + aberto.error);
+}
+
+std::string TfrmPainel::VersaoEmissor() {
+  const std::unique_ptr<TInformacoesSistemaResponse> informacoes = vApi.InformacoesSistema();
+  return informacoes ? informacoes->versao() : std::string();
 }
 
 std::string TfrmPainel::CaminhoAplicacao() const { return (vAmbiente.Emissor.PastaAplicacao / "").string(); }

@@ -79,6 +79,8 @@ class TfrmPainel {
   void btnAbrirPainelClick();
   void btnExecutarClick();
   void btnFinalizarAPIClick();
+  // The tray menu's stop: asks the operator first when the issuer reports work in progress.
+  void FinalizarComConfirmacao();
 
   // Settings.
   void CarregaConfiguracoes(bool pAbreSeNaoExistir);
@@ -102,6 +104,9 @@ class TfrmPainel {
   // Update cycle: one at a time, on a worker; a trigger while one runs is skipped.
   void AtualizaVersaoSistema() { vCiclo.AtualizaVersaoSistema(); }
 
+  // The issuer's version as it reports it; empty when it does not answer.
+  std::string VersaoEmissor();
+
   // Oriel's folder with its trailing separator.
   std::string CaminhoAplicacao() const;
 
@@ -113,6 +118,8 @@ class TfrmPainel {
   bool FinalizandoAPI() const { return vGuarda.FinalizandoAPI(); }
   bool AbrindoMonitor() const { return vAbrindoMonitor.load(); }
   bool Atualizando() const { return vCiclo.Atualizando(); }
+  // Where the update cycle stands, for the window ("updating" while the issuer is held for a swap).
+  TEstadoCiclo EstadoAtualizacao() const { return vCiclo.Estado(); }
   void SetAtualizando(bool pAtualizando) { vCiclo.SetAtualizando(pAtualizando); }
   bool PrimeiraTentativaAtualizacao() const { return vCiclo.PrimeiraTentativaAtualizacao(); }
   TDateTime MelhorHorarioAtualizacao() const { return vCiclo.MelhorHorarioAtualizacao(); }

@@ -5,6 +5,7 @@
 #include "platform/Platform.Machine.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.ProcessControl.h"
 #include "platform/Platform.Processes.h"
 #include "platform/Platform.Services.h"
 #include "platform/Platform.Shell.h"
@@ -22,10 +23,12 @@ TFabricaProxyVersao FabricaProxy(const TImplantacao::Atualizacao& pAtualizacao) 
 
 }  // namespace
 
-TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta, TModoServico pModo)
+TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta, TModoServico pModo,
+                               bool pIniciadaPelaAtualizacao)
     : vLog(pLog),
       vPasta(pPasta),
       vModo(pModo),
+      vIniciadaPelaAtualizacao(pIniciadaPelaAtualizacao),
       vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao, pLog)),
       vFuncoes(vImplantacao.MONITOR.SiteInternet),
       vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
@@ -64,6 +67,16 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
                                                   const std::vector<std::string>& pArgumentos) {
     return platform::StartProgramDetached(pPrograma, pArgumentos);
   };
+  ambiente.Ciclo.EncerraProcesso = [](std::int64_t pPid, const std::string& pExecutavel) {
+    // The id may have gone to another program since it was recorded: only a process still running
+    // that file (or its replaced copy, which the system names after it) is ended.
+    return platform::ProcessExecutablePath(pPid).starts_with(pExecutavel) && platform::KillProcessTree(pPid);
+  };
+  ambiente.Ciclo.Modo = vModo;
+  ambiente.Ciclo.IniciaServico = [](const std::string& pServico, std::string& pMotivo) {
+    return platform::StartService(pServico, &pMotivo);
+  };
+  ambiente.Ciclo.IniciadaPelaAtualizacao = vIniciadaPelaAtualizacao;
   return ambiente;
 }
 

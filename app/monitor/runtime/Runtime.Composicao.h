@@ -21,7 +21,9 @@ class TServicosOriel {
  public:
   // `pPasta` is Oriel's folder, where the deployment settings, the issuer and the versions lie;
   // `pModo` says whether the service account starts the issuer and applies the updates.
-  TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta, TModoServico pModo);
+  // `pIniciadaPelaAtualizacao`: this copy was started by an update of Oriel ("Update").
+  TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta, TModoServico pModo,
+                 bool pIniciadaPelaAtualizacao = false);
   TServicosOriel(const TServicosOriel&) = delete;
   TServicosOriel& operator=(const TServicosOriel&) = delete;
 
@@ -38,6 +40,7 @@ class TServicosOriel {
   TLogArquivo& vLog;
   std::filesystem::path vPasta;
   TModoServico vModo;
+  bool vIniciadaPelaAtualizacao;
   TImplantacao vImplantacao;
   TFuncoes vFuncoes;
   TNFCEApi vApi;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Oriel.CicloUnico.h"
 #include "Oriel.Inicializacao.h"
 #include "Runtime.Composicao.h"
 #include "Oriel.LinhaComando.h"
@@ -14,24 +15,32 @@
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Paths.h"
 #include "Runtime.Execucao.Qt.h"
+#include "Runtime.InstanciaUnica.Qt.h"
 #include "Runtime.Plataforma.Qt.h"
 #include "View.Execucao.Qt.h"
 
 namespace {
 
-void Executa(int& argc, char** argv) {
+// The exit code: 0, but for an update run that could not run its cycle.
+int Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
   const std::filesystem::path pasta = platform::ExecutableFolder();
   TLogArquivo& log = LogSistema();
   SeparaLogDaConta(log, pasta);
-  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
+  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) {
+    // The operator asked for Oriel again: the one that runs shows its window.
+    QCoreApplication aplicacao(argc, argv);
+    PedeJanelaDaPrimeiraCopia(pasta);
+    return 0;
+  }
   AvisaSePastaAlteravel(pasta, log);
-  TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log));
+  TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log), IniciadaPelaAtualizacao(argumentos));
+  if (PedeCicloUnico(argumentos)) return RodaCicloUnico(servicos.AmbientePainel());
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);
     ExecutaSemTela(servicos);
-    return;
+    return 0;
   }
   std::unique_ptr<QApplication> aplicacao;
   {
@@ -42,6 +51,7 @@ void Executa(int& argc, char** argv) {
     ExecutaSemTela(servicos);
   else
     ExecutaComTela(*aplicacao, servicos);
+  return 0;
 }
 
 }  // namespace
@@ -51,10 +61,10 @@ int main(int argc, char** argv) {
   if (const auto saida = AtendeLinhaComandoOriel(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
     return *saida;
   try {
-    Executa(argc, argv);
+    return Executa(argc, argv);
   } catch (const std::exception& e) {
     LogSistema().ErroExcecao(nullptr, e);
   }
-  // Every way out of a started Oriel ends with code 0, also the refusal of a second copy.
+  // Every other way out of a started Oriel ends with code 0, also the refusal of a second copy.
   return 0;
 }
