@@ -10,11 +10,13 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libzip-dev libsqlite3-dev
   firebird-dev libfbclient2 firebird3.0-server-core
   libcpp-httplib-dev
+  prometheus-cpp-dev prometheus prometheus-node-exporter
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev
   libsystemd-dev libx11-dev
   xvfb xauth curl procps unzip
   dbus-daemon dbus-bin dunst
   debhelper adduser
+  systemd systemd-container dbus polkitd postgresql
   "$@"
 )
 

@@ -18,6 +18,25 @@ std::string ArquivoFinalizaEmissorPadrao() {
 
 std::string SiteInternetPadrao() { return "http://example.com/"; }
 
+std::filesystem::path ArquivoImplantacaoDoSistema() {
+#ifdef _WIN32
+  return {};
+#else
+  return "/etc/veltra/nfce/Implantacao.ini";
+#endif
+}
+
+std::filesystem::path ArquivoImplantacao(const std::filesystem::path& pasta, const std::filesystem::path& doSistema) {
+  const std::filesystem::path aoLado = pasta / kNomeArquivoImplantacao;
+  std::error_code erro;
+  if (std::filesystem::exists(aoLado, erro) || doSistema.empty()) return aoLado;
+  return std::filesystem::exists(doSistema, erro) ? doSistema : aoLado;
+}
+
+std::filesystem::path ArquivoImplantacao(const std::filesystem::path& pasta) {
+  return ArquivoImplantacao(pasta, ArquivoImplantacaoDoSistema());
+}
+
 namespace {
 
 // The file holds the issuer's credentials, and its [ATUALIZACAO] values decide what gets installed:
@@ -125,6 +144,9 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, const T
   if (t.MONITOR.SiteInternet.empty()) t.MONITOR.SiteInternet = SiteInternetPadrao();
   t.MONITOR.UsuarioEmissor = ini.ReadString("MONITOR", "USUARIO_EMISSOR", "");
   VerificaUsuarioEmissor(arquivo, t.MONITOR.UsuarioEmissor, log);
+  t.MONITORAMENTO = {ini.ReadString("MONITORAMENTO", "PASTA_METRICAS", ""),
+                     ini.ReadString("MONITORAMENTO", "ENDERECO_METRICAS", ""),
+                     ini.ReadString("MONITORAMENTO", "LOJA", "")};
   VerificaQuemAcessa(arquivo, t, log);
   return t;
 }

@@ -18,7 +18,9 @@ TEST(ImplantacaoTest, ReadsEverySection) {
                  "[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\nDOWNLOAD=https://h/d/\nNAMESPACE_SERVICO=ns1\n"
                  "NAMESPACE_MODELO=ns2\nCA=/etc/ca.pem\n"
                  "[BANCO]\nUSUARIO_PADRAO=SYSDBA\nSENHA_PADRAO=chave\n"
-                 "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/para.txt\nUSUARIO_EMISSOR=veltra\n");
+                 "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/para.txt\nUSUARIO_EMISSOR=veltra\n"
+                 "[monitoramento]\nPASTA_METRICAS=/var/lib/prometheus/node-exporter\n"
+                 "ENDERECO_METRICAS=127.0.0.1:9464\nLOJA= Loja Centro \n");
   const auto t = TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo());
   EXPECT_EQ(t.API.Cliente, "c1");
   EXPECT_EQ(t.API.Segredo, "s1");
@@ -33,6 +35,9 @@ TEST(ImplantacaoTest, ReadsEverySection) {
   EXPECT_EQ(t.BANCO.SenhaPadrao, "chave");
   EXPECT_EQ(t.MONITOR.ArquivoFinalizaEmissor, "/tmp/para.txt");
   EXPECT_EQ(t.MONITOR.UsuarioEmissor, "veltra");
+  EXPECT_EQ(t.MONITORAMENTO.PastaMetricas, "/var/lib/prometheus/node-exporter");
+  EXPECT_EQ(t.MONITORAMENTO.EnderecoMetricas, "127.0.0.1:9464");
+  EXPECT_EQ(t.MONITORAMENTO.Loja, "Loja Centro");
 }
 
 TEST(ImplantacaoTest, WithoutTheStopKeyTheFixedPathHolds) {

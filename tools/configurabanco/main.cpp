@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
   // Beside the programs, so it reads the same parameter files they do.
   TLogArquivo& log = LogSistema();
   const std::string pasta = platform::ExecutableFolder();
-  TConexao conexao(log, pasta,
-                   TImplantacao::Carrega(platform::PathFromUtf8(pasta) / kNomeArquivoImplantacao, log).BANCO);
+  TConexao conexao(log, pasta, TImplantacao::Carrega(ArquivoImplantacao(platform::PathFromUtf8(pasta)), log).BANCO);
   return ExecutaConfiguraBanco(argumentos, std::cin, std::cout, std::cerr, conexao);
 }

@@ -14,10 +14,10 @@
 
 namespace {
 
-// The deployment settings of the folder. A credential left empty (or the whole file missing)
+// The deployment settings of the folder, or the system's. A credential left empty (or the whole file missing)
 // makes every token request fail, which the log says once, naming the keys but never a value.
 TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log) {
-  const std::filesystem::path arquivo = pasta / kNomeArquivoImplantacao;
+  const std::filesystem::path arquivo = ArquivoImplantacao(pasta);
   if (!std::filesystem::exists(arquivo)) {
     log.Erro("Arquivo de implantação não encontrado: " + arquivo.string() + ". Todo pedido de token será recusado.");
     return {};

@@ -2,6 +2,8 @@
 
 #include "Oriel.ModoServico.Decisao.h"
 
+#include "foundation/Util.GlobalVAR.h"
+#include "issuerapi/Model.NFCEApi.h"
 #include "platform/Platform.Machine.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
@@ -29,7 +31,7 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
       vPasta(pPasta),
       vModo(pModo),
       vIniciadaPelaAtualizacao(pIniciadaPelaAtualizacao),
-      vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao, pLog)),
+      vImplantacao(TImplantacao::Carrega(ArquivoImplantacao(pPasta), pLog)),
       vFuncoes(vImplantacao.MONITOR.SiteInternet),
       vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
       vApiEmissor(vApi),
@@ -38,6 +40,15 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
                    OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
                    vRecursos, pPasta.string(), pLog) {
   vAtualizacao.AvisaSeSemAssinatura();
+  TIdentidadeMetricas identidade;
+  identidade.VersaoOriel = VersaoSistema;
+  identidade.VersaoEmissor = [this] {
+    const auto informacoes = vApiEmissor.InformacoesSistema();
+    return informacoes ? informacoes->versao() : std::string();
+  };
+  vMetricas = PublicacaoMetricasDaImplantacao(vImplantacao.MONITORAMENTO, kArquivoMetricas, std::move(identidade),
+                                              SystemClock(), pLog);
+  if (vMetricas) vOuvintes.Adiciona(*vMetricas);
 }
 
 TAmbientePainel TServicosOriel::AmbientePainel() {
