@@ -177,7 +177,7 @@ int main() {
   const std::string publicKey = keys.PublicaBase64();
   const fs::path package = folder / "site/Bench/grande.bin";
   const auto message = [](const fs::path& file) {
-    return MensagemAssinada(Sha256DoArquivo(file), "grande.bin", "2.0");
+    return MensagemAssinada(Sha256DoArquivo(file), "grande.bin", "2.0", "ATUALIZACAO_API");
   };
   const std::string signature = keys.Assina(message(package));
   const auto verify = [&](const fs::path& file) { return AssinaturaConfere(publicKey, message(file), signature); };

@@ -21,6 +21,8 @@ class LocalClock final : public Clock {
     return cachedValue + static_cast<double>(ms) / MSecsPerDay;
   }
 
+  MonotonicTime Monotonic() const override { return std::chrono::steady_clock::now(); }
+
   void Sleep(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Platform.Services.Posix.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <systemd/sd-bus.h>
 
@@ -46,13 +47,21 @@ std::string UnitProperty(sd_bus* bus, const std::string& path, const char* prope
   return text;
 }
 
-bool SendUnitJob(const char* method, const std::string& name) {
-  if (name.empty()) return false;
-  const Bus bus = OpenSystemBus();
-  if (!bus) return false;
+bool SendUnitJob(const char* method, const std::string& name, std::string* refusal) {
+  const auto refuse = [refusal](const std::string& why) {
+    if (refusal) *refusal = why;
+    return false;
+  };
+  if (name.empty()) return refuse("no service named");
+  sd_bus* opened = nullptr;
+  const int opening = sd_bus_open_system(&opened);
+  if (opening < 0) return refuse("system bus: " + std::string(strerror(-opening)));
+  const Bus bus(opened);
   Call call;
-  return sd_bus_call_method(bus.get(), kDestination, kManagerPath, kManager, method, &call.error, &call.reply, "ss",
-                            UnitName(name).c_str(), "replace") >= 0;
+  const int sent = sd_bus_call_method(bus.get(), kDestination, kManagerPath, kManager, method, &call.error, &call.reply,
+                                      "ss", UnitName(name).c_str(), "replace");
+  if (sent >= 0) return true;
+  return refuse(call.error.message ? call.error.message : strerror(-sent));
 }
 
 }  // namespace
@@ -95,8 +104,8 @@ ServiceState QueryServiceState(const std::string& name) {
   return ServiceStateOfUnit(load, active);
 }
 
-bool StartService(const std::string& name) { return SendUnitJob("StartUnit", name); }
+bool StartService(const std::string& name, std::string* refusal) { return SendUnitJob("StartUnit", name, refusal); }
 
-bool StopService(const std::string& name) { return SendUnitJob("StopUnit", name); }
+bool StopService(const std::string& name) { return SendUnitJob("StopUnit", name, nullptr); }
 
 }  // namespace platform

@@ -42,11 +42,13 @@ ServiceState QueryServiceState(const std::string& name) {
   }
 }
 
-bool StartService(const std::string& name) {
+bool StartService(const std::string& name, std::string* refusal) {
   const win32::ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
-  if (!manager) return false;
-  const win32::ServiceHandle service = OpenNamedService(manager, name, SERVICE_START);
-  return service && StartServiceW(service.Get(), 0, nullptr);
+  const win32::ServiceHandle service =
+      manager ? OpenNamedService(manager, name, SERVICE_START) : win32::ServiceHandle(nullptr);
+  if (service && StartServiceW(service.Get(), 0, nullptr)) return true;
+  if (refusal) *refusal = win32::SystemMessage(GetLastError());
+  return false;
 }
 
 bool StopService(const std::string& name) {

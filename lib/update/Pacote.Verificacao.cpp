@@ -86,8 +86,9 @@ std::string Sha256DoTexto(const std::string& pTexto) {
   return resumo.Hex();
 }
 
-std::string MensagemAssinada(const std::string& pSha256, const std::string& pNome, const std::string& pVersao) {
-  return pSha256 + "\n" + pNome + "\n" + pVersao + "\n";
+std::string MensagemAssinada(const std::string& pSha256, const std::string& pNome, const std::string& pVersao,
+                             const std::string& pComplemento) {
+  return pSha256 + "\n" + pNome + "\n" + pVersao + "\n" + pComplemento + "\n";
 }
 
 bool AssinaturaConfere(const std::string& pChavePublica, const std::string& pMensagem, const std::string& pAssinatura) {

@@ -11,6 +11,7 @@
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.PrivateFiles.h"
+#include "update/Model.Produtos.h"
 #include "update/Pacote.Verificacao.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "Pacote.Ficha.h"
@@ -198,7 +199,8 @@ bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::str
                                                                   const std::filesystem::path& pInstalado) {
   const std::optional<TFichaPacote> ficha = LeFicha(pNovo);
   std::error_code erro;
-  if (!ficha || !std::filesystem::is_regular_file(std::filesystem::symlink_status(pInstalado, erro)) ||
+  if (!ficha || ficha->Produto != ProdutoDoExecutavel(pInstalado) ||
+      !std::filesystem::is_regular_file(std::filesystem::symlink_status(pInstalado, erro)) ||
       DataFat(pInstalado) != DataFat(pNovo) || !ConfereComFicha(pNovo, *ficha) ||
       Sha256DoArquivo(pInstalado) != ficha->Sha256)
     return false;
@@ -214,8 +216,9 @@ bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::str
   return true;
 }
 
-// A waiting executable is installed only as it was staged, and only above the version installed
-// last and any refused one; otherwise it is removed with its record and one ERRO line.
+// A waiting executable is installed only as it was staged, only over the executable of the product
+// it was published for, and only above that product's version installed last and any refused one;
+// otherwise it is removed with its record and one ERRO line.
 bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& pNovo) {
   const std::optional<TFichaPacote> ficha = LeFicha(pNovo);
   std::string motivo;
@@ -223,6 +226,8 @@ bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& 
     motivo = "não tem registro de verificação";
   } else if (!ConfereComFicha(pNovo, *ficha)) {
     motivo = "não confere com o pacote verificado";
+  } else if (ficha->Produto != ProdutoDoExecutavel(pNovo)) {
+    motivo = "foi publicado para " + ficha->Produto + ", não para " + std::filesystem::path(pNovo).filename().string();
   } else {
     const TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
     const TFuncoesArquivos funcoes;

@@ -124,7 +124,8 @@ bool TAtualizacaoAutomaticaService::RealizaDownload(const std::string& pEndereco
 bool TAtualizacaoAutomaticaService::PreparaPacote(const ArquivoItem& pItem, const std::string& pComplemento,
                                                   const std::string& pEndereco, const fs::path& pBaixado) {
   TArquivoTemporario temporario(pBaixado);
-  if (!vOpcoesDownload.ChavePublica.empty() && !ConfereAssinatura(pEndereco, pBaixado, pItem)) return false;
+  if (!vOpcoesDownload.ChavePublica.empty() && !ConfereAssinatura(pEndereco, pBaixado, pItem, pComplemento))
+    return false;
   const fs::path pasta = platform::PathFromUtf8(PastaVersoesNovas());
   const std::string extensao = platform::AsciiUpper(platform::PathFromUtf8(pItem.nome).extension().string());
   std::vector<std::string> colocados;
@@ -153,12 +154,13 @@ bool TAtualizacaoAutomaticaService::PreparaPacote(const ArquivoItem& pItem, cons
 }
 
 bool TAtualizacaoAutomaticaService::ConfereAssinatura(const std::string& pEndereco, const fs::path& pArquivo,
-                                                      const ArquivoItem& pItem) {
+                                                      const ArquivoItem& pItem, const std::string& pComplemento) {
   std::string motivo;
   try {
     const std::string assinatura = BaixaHttpsEmMemoria(pEndereco + ".sig", vOpcoesDownload, kTamanhoMaximoAssinatura);
     if (AssinaturaConfere(vOpcoesDownload.ChavePublica,
-                          MensagemAssinada(Sha256DoArquivo(pArquivo), pItem.nome, pItem.versao), assinatura)) {
+                          MensagemAssinada(Sha256DoArquivo(pArquivo), pItem.nome, pItem.versao, pComplemento),
+                          assinatura)) {
       vLog.Debug(this, "Assinatura do pacote " + pItem.nome + " conferida.");
       return true;
     }

@@ -8,6 +8,7 @@
 #include "foundation/Util.MarcaEnquanto.h"
 #include "platform/Platform.PrivateFiles.h"
 #include "update/Service.Recursos.h"
+#include "Pacote.Ficha.h"
 #include "Versoes.Instaladas.h"
 
 namespace {
@@ -115,6 +116,7 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
   LimpaResultados();
   MarcaEnquanto verificando(vVerificandoAtualizacao);
   try {
+    Etapa(TEtapaAtualizacao::Consulta);
     std::unique_ptr<WebServiceIntegrador> proxy = vFabricaProxy(true, vEnderecos.WSDL);
     if (!proxy) return;
     const std::unique_ptr<ArquivoItem> item = proxy->retornaVersao(pCodCategoria, pComplemento);
@@ -129,6 +131,7 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
       vLog.Debug(this, "A Versão Local é igual ou mais nova que a Versão Web. Complemento: " + item->complemento + ".");
       return;
     }
+    Etapa(TEtapaAtualizacao::Preverificacao);
     if (!VersaoAceita(*item, pComplemento)) return;
     vTemNovaVersaoDisponivel = true;
     if (!pRealizarDownload) return;
@@ -138,9 +141,11 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
     vLog.Debug(this, "A Versão Web é mais nova que a Versão Local. Complemento: " + item->complemento +
                          ". Realizando download: " + endereco);
     if (!PastasSeguras(false)) return;
+    Etapa(TEtapaAtualizacao::Busca);
     const std::optional<std::filesystem::path> baixado = BaixaParaTemporario(endereco);
     if (!baixado) return;
     vTemNovaVersaoBaixada = true;
+    Etapa(TEtapaAtualizacao::Preparo);
     vNovaVersaoBaixadaProntaParaAtualizacao = PreparaPacote(*item, pComplemento, endereco, *baixado);
   } catch (const std::exception& erro) {
     vLog.Erro(this, std::string("Falha ao obter informações de nova versão. Motivo: ") + erro.what() +
@@ -151,4 +156,24 @@ void TAtualizacaoAutomaticaService::VerificaAtualizacao(int pCodCategoria, const
 void TAtualizacaoAutomaticaService::AvisaSeSemAssinatura() {
   if (vOpcoesDownload.ChavePublica.empty())
     vLog.Alerta(this, "Nenhuma chave pública de atualização configurada: os pacotes são verificados somente pelo TLS.");
+}
+
+void TAtualizacaoAutomaticaService::AvisaEtapas(TAvisoEtapa pAviso) {
+  std::lock_guard trava(vAvisoMutex);
+  vAvisoEtapa = std::move(pAviso);
+}
+
+void TAtualizacaoAutomaticaService::Etapa(TEtapaAtualizacao pEtapa) const {
+  std::lock_guard trava(vAvisoMutex);
+  if (vAvisoEtapa) vAvisoEtapa(pEtapa);
+}
+
+TVersaoAguardando TAtualizacaoAutomaticaService::VersaoAguardando(const std::string& pCaminhoExeLocal) {
+  const std::filesystem::path instalado(pCaminhoExeLocal);
+  const std::optional<TFichaPacote> ficha = LeFicha(instalado.parent_path() / "VERSOES_N" / instalado.filename());
+  return ficha ? TVersaoAguardando{ficha->Produto, ficha->Versao} : TVersaoAguardando{};
+}
+
+std::string TAtualizacaoAutomaticaService::VersaoInstalada(const std::string& pComplemento) {
+  return LeVersoesProduto(PastaVersoesAntigas(), pComplemento).Instalada;
 }

@@ -28,6 +28,7 @@ using namespace std::chrono_literals;
 class RelogioComPortao : public Clock {
  public:
   TDateTime Now() const override { return 0; }
+  MonotonicTime Monotonic() const override { return {}; }
   void Sleep(std::chrono::milliseconds duration) override {
     std::unique_lock trava(mutex_);
     pausas_.push_back(duration);

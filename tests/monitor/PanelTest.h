@@ -13,6 +13,7 @@
 #include "EstadosDaTela.h"
 #include "LogDoTeste.h"
 #include "ManualClock.h"
+#include "OuvinteGravador.h"
 #include "PainelFalso.h"
 #include "ApiEmissorRoteirizada.h"
 #include "TempDir.h"
@@ -58,6 +59,7 @@ class PanelTest : public ::testing::Test {
       return platform::StartResult{true, ""};
     };
     ambiente.Emissor.ArquivoFinalizaEmissor = pasta / "pdvroot" / "finalizaemissor.txt";
+    ambiente.Ouvinte = &ouvinte;
     return ambiente;
   }
 
@@ -95,6 +97,7 @@ class PanelTest : public ::testing::Test {
   DispatcherDoTeste ui;
   AplicacaoFalsa aplicacao;
   DialogoFalso dialogo;
+  OuvinteGravador ouvinte;
 
   std::atomic<int> processos{0};
   std::mutex mutex;

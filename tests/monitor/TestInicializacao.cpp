@@ -97,14 +97,15 @@ TEST_F(StartUpTest, AMarkerThatCannotBeDeletedGivesTwoLinesAndStartUpGoesOn) {
   EXPECT_EQ(VersaoSistema, kVersaoOriel);
 }
 
-// The copy that installed this one waits for its word that it is up; only a copy started by the
-// update gives it.
-TEST_F(StartUpTest, ACopyStartedByTheUpdateAnnouncesItIsUp) {
-  ASSERT_TRUE(InicializaOriel({}, Ambiente(1)));
-  EXPECT_FALSE(std::filesystem::exists(pasta / kSinalNovaCopia));
-
+// The copy that installed this one waits for its word that it is up; starting is not being up
+// (a crash before the first status check left the new version installed and not refused), so
+// the start itself gives no word.
+TEST_F(StartUpTest, ACopyStartedByTheUpdateDoesNotAnnounceItselfAtStart) {
   ASSERT_TRUE(InicializaOriel({"Update"}, Ambiente(2)));
-  EXPECT_TRUE(std::filesystem::exists(pasta / kSinalNovaCopia));
+  EXPECT_FALSE(std::filesystem::exists(pasta / kSinalNovaCopia));
+  EXPECT_TRUE(IniciadaPelaAtualizacao({"Update"}));
+  EXPECT_FALSE(IniciadaPelaAtualizacao({"update"}));
+  EXPECT_FALSE(IniciadaPelaAtualizacao({}));
 }
 
 }  // namespace

@@ -1,144 +1,6 @@
-#include <condition_variable>
-
-#include "EsperaAte.h"
-#include "PanelTest.h"
-#include "update/Interface.AtualizacaoAutomatica.h"
-#include "update/Interface.RestauracaoVersao.h"
+#include "PainelAtualizacaoTeste.h"
 
 namespace {
-
-// The update service as a test scripts it: it records every call and reports a newer issuer or
-// Oriel waiting in VERSOES_N as the test sets.
-class AtualizacaoRoteirizada : public IAtualizacaoAutomatica, public IRestauracaoVersao {
- public:
-  void VerificaAtualizacao(int pCodCategoria, const std::string& pVersaoLocal, const std::string& pComplemento,
-                           bool pRealizarDownload) override {
-    Registra("Verifica " + std::to_string(pCodCategoria) + " " + pVersaoLocal + " " + pComplemento +
-             (pRealizarDownload ? " baixa" : ""));
-    std::unique_lock trava(vMutex);
-    vLiberado.wait(trava, [this] { return !segura; });
-  }
-  bool TemNovaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string&) override {
-    Registra("TemNova " + pCaminhoExeLocal);
-    return Novo(pCaminhoExeLocal);
-  }
-  bool AtualizaVersaoLocalBaixada(const std::string& pCaminhoExeLocal, const std::string&) override {
-    Registra("Atualiza " + pCaminhoExeLocal);
-    const bool novo = Novo(pCaminhoExeLocal);
-    (pCaminhoExeLocal.ends_with(kExecutavelEmissor) ? emissorNovo : monitorNovo) = false;
-    return novo;
-  }
-
-  bool RestauraVersaoAnterior(const std::string& pCaminhoExeLocal) override {
-    Registra("Restaura " + pCaminhoExeLocal);
-    return true;
-  }
-  void RecusaVersaoInstalada(const std::string& pComplemento) override { Registra("Recusa " + pComplemento); }
-
-  std::vector<std::string> Chamadas() {
-    std::lock_guard trava(vMutex);
-    return vChamadas;
-  }
-  int Conta(const std::string& pChamada) {
-    const auto chamadas = Chamadas();
-    return static_cast<int>(std::count(chamadas.begin(), chamadas.end(), pChamada));
-  }
-  // Holds every version check until Libera.
-  void Segura() {
-    std::lock_guard trava(vMutex);
-    segura = true;
-  }
-  void Libera() {
-    std::lock_guard trava(vMutex);
-    segura = false;
-    vLiberado.notify_all();
-  }
-  bool Verificando() {
-    std::lock_guard trava(vMutex);
-    return !vChamadas.empty();
-  }
-
-  std::atomic<bool> emissorNovo{false};
-  std::atomic<bool> monitorNovo{false};
-
- private:
-  bool Novo(const std::string& pCaminho) const {
-    return pCaminho.ends_with(kExecutavelEmissor) ? emissorNovo.load() : monitorNovo.load();
-  }
-  void Registra(const std::string& pChamada) {
-    std::lock_guard trava(vMutex);
-    vChamadas.push_back(pChamada);
-  }
-  std::mutex vMutex;
-  std::condition_variable vLiberado;
-  std::vector<std::string> vChamadas;
-  bool segura = false;
-};
-
-constexpr std::chrono::milliseconds kLimiteEmissor{180000};
-constexpr std::chrono::milliseconds kLimiteMonitor{60000};
-
-constexpr const char* kLinhaOcupado =
-    "A atualização de versão do Veltra NFC-e não foi realizada, pois existem processos em execução. Uma nova "
-    "tentativa de atualização será realizada em 60 minutos.\rProcessos: ";
-
-// The panel with a scripted update service. The issuer runs (one process) until it is asked to
-// stop; a start of the issuer makes it run again.
-class PanelUpdateTest : public PanelTest {
- protected:
-  PanelUpdateTest() {
-    processos = 1;
-    api.AoFinalizar = [this] {
-      processos = 0;
-      return true;
-    };
-    api.AoStatus = [this] { return processos > 0; };  // a running issuer answers
-    api.ListaProcessos(false, "");
-    api.InformaVersao("3.1.0", "");
-  }
-
-  TfrmPainel& CriaComAtualizacao(int pHora, int pMinuto, int pSegundo = 0) {
-    relogio.Set(EncodeDateTime({2026, 3, 10, pHora, pMinuto, pSegundo, 0}));
-    TAmbientePainel ambiente = Ambiente();
-    ambiente.Ciclo.Atualizacao = &atualizacao;
-    ambiente.Ciclo.Restauracao = &atualizacao;
-    ambiente.Ciclo.ExecutavelMonitor = pasta / "Oriel";
-    ambiente.Ciclo.LimiteRespostaEmissor = kLimiteEmissor;
-    ambiente.Ciclo.LimiteRespostaMonitor = kLimiteMonitor;
-    if (iniciaThread) ambiente.IniciaThread = iniciaThread;
-    ambiente.Emissor.IniciaPrograma = [this](const std::string& pPrograma) {
-      std::lock_guard lock(mutex);
-      iniciados.push_back(pPrograma);
-      if (emissorSobe) processos = 1;
-      return platform::StartResult{true, ""};
-    };
-    ambiente.Ciclo.IniciaProgramaComArgumentos = [this](const std::string& pPrograma,
-                                                        const std::vector<std::string>& pArgs) {
-      std::lock_guard lock(mutex);
-      reinicios.push_back(pPrograma + (pArgs.empty() ? "" : " " + pArgs.front()));
-      if (novaCopiaSobe) WriteWholeFile(pasta / kSinalNovaCopia, "");
-      return platform::StartResult{novaCopiaInicia, novaCopiaInicia ? "" : "sem memória"};
-    };
-    painel = std::make_unique<TfrmPainel>(tela, ui, aplicacao, dialogo, std::move(ambiente));
-    painel->FormCreate();
-    return *painel;
-  }
-
-  void CicloEAguarda() {
-    painel->tmrVersaoTimer();
-    painel->AguardaTarefas();
-  }
-
-  std::string Emissor() const { return (pasta / kExecutavelEmissor).string(); }
-  bool EmissorSubstituido() { return atualizacao.Conta("Atualiza " + Emissor()) == 1; }
-
-  AtualizacaoRoteirizada atualizacao;
-  std::atomic<bool> emissorSobe{true};      // a start of the issuer leaves a process running
-  std::atomic<bool> novaCopiaInicia{true};  // the new Oriel can be started
-  std::atomic<bool> novaCopiaSobe{true};    // and says it is up
-  std::vector<std::string> reinicios;
-  TTarefas::IniciaThread iniciaThread;  // empty: std::thread
-};
 
 // When the issuer's waiting copy replaces it, by time of day, first cycle and what the issuer says.
 struct CasoDecisao {
@@ -205,7 +67,7 @@ TEST_F(PanelUpdateTest, ChecksOrielThenTheIssuerWithTheVersionItReports) {
   EXPECT_EQ(atualizacao.Chamadas(),
             (std::vector<std::string>{"Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa",
                                       "Verifica 10 3.1.0 ATUALIZACAO_API baixa", "TemNova " + Emissor(),
-                                      "Atualiza " + (pasta / "Oriel").string()}));
+                                      "TemNova " + (pasta / "Oriel").string()}));
   EXPECT_EQ(aplicacao.terminacoes, 0);
   EXPECT_TRUE(reinicios.empty());
 }
@@ -312,7 +174,10 @@ TEST_P(IssuerHealth, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackAnd
   const CasoSaude& caso = GetParam();
   atualizacao.emissorNovo = true;
   emissorSobe = caso.Sobe;
-  api.AoStatus = [this, responde = caso.Responde] { return responde && processos > 0; };
+  // The previous issuer, once put back, runs and answers.
+  api.AoStatus = [this, responde = caso.Responde] {
+    return (responde || atualizacao.Conta("Restaura " + Emissor()) > 0) && processos > 0;
+  };
   CriaComAtualizacao(19, 0);
   const TDateTime antes = relogio.Now();
 
@@ -327,7 +192,9 @@ TEST_P(IssuerHealth, SwappedIssuerThatDoesNotAnswerWithinTheLimitIsRolledBackAnd
   const std::int64_t espera = MilliSecondsBetween(relogio.Now(), antes);
   if (caso.Restaura) {
     EXPECT_GE(espera, 10000 + kLimiteEmissor.count()) << "the stop's wait, then the whole limit";
-    EXPECT_LE(espera, 10000 + kLimiteEmissor.count() + 2000 + (caso.Sobe ? 10000 : 0));
+    // Then the hung one's grace, and the previous one's start until it answers.
+    EXPECT_LE(espera, 10000 + kLimiteEmissor.count() + 2000 + (caso.Sobe ? 10000 : 0) + 2000);
+    EXPECT_EQ(log.ContaErrosCom("A versão anterior do Veltra NFC-e não respondeu"), 0);
     EXPECT_EQ(api.Chamadas("FinalizaAPI"), caso.Sobe ? 2 : 1) << "a hung new issuer is asked to stop";
   } else {
     // The start runs on a worker of its own, so a few pauses may pass before the issuer runs.

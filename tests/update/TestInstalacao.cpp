@@ -162,7 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const fs::path&, const fs::path& antigas) {
                           GravaVersoesProduto(antigas, "ATUALIZACAO_API", {"1.0", "", "2.0"});
                         },
-                        "tem a versão 2.0, que não é mais nova que a recusada (2.0)"}),
+                        "tem a versão 2.0, que não é mais nova que a recusada (2.0)"},
+        // Oriel's question answered with an issuer build: compared with Oriel's records it passed,
+        // though the issuer's own refused it.
+        CasoVerificacao{"publishedForAnotherProduct",
+                        [](const fs::path& novo, const fs::path& antigas) {
+                          GravaVersoesProduto(antigas, "ATUALIZACAO_API", {"1.0", "", "9.0"});
+                          GravaFicha(novo, {"ATUALIZACAO_MNT", "9.0", fs::file_size(novo), Sha256DoArquivo(novo),
+                                            "https://site/p.zip"});
+                        },
+                        "foi publicado para ATUALIZACAO_MNT, não para fiscald.exe"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(InstallationTest, RestoringPutsTheKeptExecutableBack) {

@@ -176,7 +176,8 @@ TEST_F(PackageTest, AMissingVersionsFolderIsCreatedOwnerOnly) {
 
 struct CasoAssinatura {
   const char* nome;
-  const char* assinaVersao;  // the version the site signed; null: no signature published
+  const char* assinaVersao;   // the version the site signed; null: no signature published
+  const char* assinaProduto;  // the product the site signed it for
   bool aceito;
 };
 
@@ -184,17 +185,18 @@ void PrintTo(const CasoAssinatura& caso, std::ostream* saida) { *saida << caso.n
 
 class SignatureTest : public PackageTest, public ::testing::WithParamInterface<CasoAssinatura> {};
 
-// With a key set, only a package whose signature covers its digest, name and version is unpacked.
-TEST_P(SignatureTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
+// With a key set, only a package whose signature covers its digest, name, version and the product
+// asked about is unpacked: a package signed for the issuer is no answer about Oriel, nor the reverse.
+TEST_P(SignatureTest, OnlyAPackageSignedForItsNameVersionAndProductIsStaged) {
   const CasoAssinatura& caso = GetParam();
   const ParDeChaves chaves;
   opcoes.ChavePublica = chaves.PublicaBase64();
   CriaZip(pasta / "publicado.zip", {{"fiscald.exe", "issuer novo"}});
   servidor.Publica(std::string(kCaminho) + "fiscald.zip", ReadWholeFile(pasta / "publicado.zip"));
   if (caso.assinaVersao)
-    servidor.Publica(
-        std::string(kCaminho) + "fiscald.zip.sig",
-        chaves.Assina(MensagemAssinada(Sha256DoArquivo(pasta / "publicado.zip"), "fiscald.zip", caso.assinaVersao)));
+    servidor.Publica(std::string(kCaminho) + "fiscald.zip.sig",
+                     chaves.Assina(MensagemAssinada(Sha256DoArquivo(pasta / "publicado.zip"), "fiscald.zip",
+                                                    caso.assinaVersao, caso.assinaProduto)));
   PublicaVersao("2.0", "fiscald.zip");
 
   Verifica();
@@ -208,9 +210,10 @@ TEST_P(SignatureTest, OnlyAPackageSignedForItsNameAndVersionIsStaged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignatureTest,
-                         ::testing::Values(CasoAssinatura{"signed", "2.0", true},
-                                           CasoAssinatura{"signedForAnotherVersion", "1.9", false},
-                                           CasoAssinatura{"unsigned", nullptr, false}),
+                         ::testing::Values(CasoAssinatura{"signed", "2.0", "ATUALIZACAO_API", true},
+                                           CasoAssinatura{"signedForAnotherVersion", "1.9", "ATUALIZACAO_API", false},
+                                           CasoAssinatura{"signedForAnotherProduct", "2.0", "ATUALIZACAO_MNT", false},
+                                           CasoAssinatura{"unsigned", nullptr, "", false}),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 
 // Installed once, a version is never installed again; refused after a failed start, it is not

@@ -170,8 +170,12 @@ TEST_F(SiteDownloadsTest, APublishedPackageComesWithItsSignatureForItsVersion) {
   EXPECT_EQ(assinatura.Status, 200);
   const std::string sha = Sha256DoArquivo(pasta_ / "documentos/fiscald/fiscald.zip");
   const std::string chave = chavePublica.substr(0, chavePublica.find('\n'));
-  EXPECT_TRUE(AssinaturaConfere(chave, MensagemAssinada(sha, "fiscald.zip", "2.0"), assinatura.Corpo));
-  EXPECT_FALSE(AssinaturaConfere(chave, MensagemAssinada(sha, "fiscald.zip", "2.1"), assinatura.Corpo));
+  EXPECT_TRUE(
+      AssinaturaConfere(chave, MensagemAssinada(sha, "fiscald.zip", "2.0", "ATUALIZACAO_API"), assinatura.Corpo));
+  EXPECT_FALSE(
+      AssinaturaConfere(chave, MensagemAssinada(sha, "fiscald.zip", "2.1", "ATUALIZACAO_API"), assinatura.Corpo));
+  EXPECT_FALSE(
+      AssinaturaConfere(chave, MensagemAssinada(sha, "fiscald.zip", "2.0", "ATUALIZACAO_MNT"), assinatura.Corpo));
   EXPECT_EQ(BaixaHttps(Endereco("localhost", "/documentos/fiscald/solto.zip.sig"), CaDaPasta()).Status, 404);
 
   site_.reset();
@@ -256,7 +260,8 @@ TEST_F(SiteDownloadsTest, TheSignatureFaultsAndTheCorruptEntrySignedAsServed) {
     ASSERT_TRUE(corpo.Concluida && assinatura.Concluida);
     EXPECT_EQ(assinatura.Status, caso.status);
     EXPECT_EQ(
-        AssinaturaConfere(chave, MensagemAssinada(Sha256DoTexto(corpo.Corpo), "fiscald.zip", "2.0"), assinatura.Corpo),
+        AssinaturaConfere(chave, MensagemAssinada(Sha256DoTexto(corpo.Corpo), "fiscald.zip", "2.0", "ATUALIZACAO_API"),
+                          assinatura.Corpo),
         caso.confere);
   }
 }

@@ -69,7 +69,7 @@ std::optional<std::string> AssinaturaPublicada(const std::filesystem::path& past
                                                                          : Sha256DoArquivo(pacote);
   const std::string versao =
       publicacao->Defeito == TDefeito::AssinaturaErrada ? publicacao->Versao + ".1" : publicacao->Versao;
-  return assinador.Assina(MensagemAssinada(sha, publicacao->Nome, versao));
+  return assinador.Assina(MensagemAssinada(sha, publicacao->Nome, versao, publicacao->Complemento));
 }
 
 // Streams the file from disk with its length; a cut or stalled body stops after half of it, and a

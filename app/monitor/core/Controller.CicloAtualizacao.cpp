@@ -10,13 +10,11 @@
 #include "issuerapi/Model.NFCEApi.h"
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
+#include "update/Model.Produtos.h"
 
 namespace {
 
 constexpr int kCategoriaAtualizacao = 10;
-constexpr const char* kComplementoMonitor = "ATUALIZACAO_MNT";
-constexpr const char* kComplementoApi = "ATUALIZACAO_API";
-constexpr std::chrono::milliseconds kPausaInicioEmissor{2000};
 constexpr std::chrono::milliseconds kPausaNovaCopia{1000};
 
 // Milliseconds since midnight, so that 18:00:00 compares equal however it was computed.
@@ -32,7 +30,7 @@ std::string Segundos(std::chrono::milliseconds pTempo) {
 
 TCicloAtualizacao::TCicloAtualizacao(TAmbienteAtualizacao pAmbiente, TPainelDoCiclo pPainel, TGuardaEmissor& pGuarda,
                                      IApiEmissor& pApi, Clock& pRelogio, TLogArquivo& pLog, LogSender pRemetente,
-                                     TTarefas& pTarefas)
+                                     TTarefas& pTarefas, IOuvinteOriel& pOuvinte)
     : vAmbiente(std::move(pAmbiente)),
       vPainel(std::move(pPainel)),
       vGuarda(pGuarda),
@@ -40,7 +38,8 @@ TCicloAtualizacao::TCicloAtualizacao(TAmbienteAtualizacao pAmbiente, TPainelDoCi
       vRelogio(pRelogio),
       vLog(pLog),
       vRemetente(std::move(pRemetente)),
-      vTarefas(pTarefas) {
+      vTarefas(pTarefas),
+      vOuvinte(pOuvinte) {
   Reinicia();
 }
 
@@ -49,30 +48,88 @@ void TCicloAtualizacao::Reinicia() {
   vAtualizando = false;
 }
 
-void TCicloAtualizacao::AtualizaVersaoSistema() {
-  if (!vAmbiente.Atualizacao) return;
+bool TCicloAtualizacao::Reserva() {
   bool emAndamento = false;
-  if (!vEmAndamento.compare_exchange_strong(emAndamento, true)) {
-    vLog.Debug(vRemetente, "Ciclo de atualização em andamento; este disparo foi ignorado.");
+  if (vEmAndamento.compare_exchange_strong(emAndamento, true)) return true;
+  vLog.Debug(vRemetente, "Ciclo de atualização em andamento; este disparo foi ignorado.");
+  return false;
+}
+
+void TCicloAtualizacao::AtualizaVersaoSistema() {
+  if (vAmbiente.Modo.PorServico) {
+    // The service account's run does the work; its state file tells what it did.
+    if (!Reserva()) return;
+    const bool iniciada = vTarefas.Inicia([this] {
+      std::string motivo;
+      if (!vAmbiente.IniciaServico || !vAmbiente.IniciaServico(kServicoAtualizacao, motivo))
+        vLog.Erro(vRemetente, "Não foi possível pedir a atualização ao serviço " + std::string(kServicoAtualizacao) +
+                                  ": " + motivo);
+      vEmAndamento = false;
+    });
+    if (!iniciada) vEmAndamento = false;
     return;
   }
+  if (!vAmbiente.Atualizacao || !Reserva()) return;
   // A cycle that could not start leaves the way free for the next trigger.
   if (!vTarefas.Inicia([this] { Ciclo(); })) vEmAndamento = false;
 }
 
 void TCicloAtualizacao::Ciclo() {
   try {
+    Registra(EstadoNaEtapa(TEtapaAtualizacao::Consulta));
+    vAmbiente.Atualizacao->AvisaEtapas([this](TEtapaAtualizacao pEtapa) { Registra(EstadoNaEtapa(pEtapa)); });
     VerificaAtualizacoes();
+    vAmbiente.Atualizacao->AvisaEtapas({});
     VerificaVersaoNova();
     vPrimeiraTentativaAtualizacao = false;
   } catch (const std::exception& e) {
     vLog.Erro(vRemetente, e.what());
   }
+  vAmbiente.Atualizacao->AvisaEtapas({});
+  // A cycle that swapped nothing leaves no step under way; an outcome stays for display.
+  const TEtapaAtualizacao etapa = Estado().Etapa;
+  if (etapa != TEtapaAtualizacao::Concluido && etapa != TEtapaAtualizacao::Revertido &&
+      etapa != TEtapaAtualizacao::VerificacaoSaude)
+    Registra({});
   vEmAndamento = false;
 }
 
 std::string TCicloAtualizacao::CaminhoVersoes() const {
   return (std::filesystem::path(Emissor()).parent_path() / kPastaVersoes).string();
+}
+
+TRegistroCiclo TCicloAtualizacao::Registro() const {
+  return TRegistroCiclo(std::filesystem::path(Emissor()).parent_path() / kPastaVersoesAntigas);
+}
+
+TEstadoCiclo TCicloAtualizacao::Estado() const {
+  if (vAmbiente.Modo.PorServico) return Registro().Le();
+  std::lock_guard trava(vEstadoMutex);
+  return vEstado;
+}
+
+void TCicloAtualizacao::Registra(TEstadoCiclo pEstado) {
+  pEstado.Momento = vRelogio.Now();
+  {
+    std::lock_guard trava(vEstadoMutex);
+    vEstado = pEstado;
+  }
+  try {
+    Registro().Grava(pEstado);
+  } catch (const std::exception& e) {
+    vLog.Erro(vRemetente, std::string("Não foi possível gravar o estado da atualização: ") + e.what());
+  }
+}
+
+void TCicloAtualizacao::Conclui(TEstadoCiclo pEstado, TEtapaAtualizacao pEtapa, TDesfechoAtualizacao pDesfecho) {
+  pEstado.Etapa = pEtapa;
+  pEstado.Processo = 0;
+  Registra(pEstado);
+  try {
+    vOuvinte.AtualizacaoConcluida({pEstado.Produto, pEstado.VersaoAnterior, pEstado.VersaoNova, pDesfecho});
+  } catch (const std::exception& e) {
+    vLog.Erro(vRemetente, std::string("Falha ao avisar o fim da atualização: ") + e.what());
+  }
 }
 
 void TCicloAtualizacao::VerificaAtualizacoes() {
@@ -87,16 +144,17 @@ void TCicloAtualizacao::VerificaAtualizacoes() {
   }
   const std::optional<TDateTime> melhorHorario = TryStrToTime(informacoes->melhorHorarioAtualizacaoSistema());
   vMelhorHorarioAtualizacao = melhorHorario ? TimeOf(*melhorHorario) : HorarioPadrao();
+  Registra(EstadoNaEtapa(TEtapaAtualizacao::Consulta));
   atualizacao.VerificaAtualizacao(kCategoriaAtualizacao, informacoes->versao(), kComplementoApi, true);
 }
 
 void TCicloAtualizacao::VerificaVersaoNova() {
   if (vAmbiente.Atualizacao->TemNovaVersaoLocalBaixada(Emissor(), CaminhoVersoes())) {
     vAtualizando = true;
-    AguardaEmissor(AtualizaVersaoAPI());
+    if (!AtualizaVersaoAPI()) AguardaEmissorDeixadoComoEstava();
   }
-  AtualizaVersaoMonitor();
   vAtualizando = false;
+  AtualizaVersaoMonitor();
 }
 
 bool TCicloAtualizacao::AtualizaVersaoAPI() {
@@ -114,12 +172,29 @@ bool TCicloAtualizacao::AtualizaVersaoAPI() {
                    processos->processos());
     return false;
   }
+  TEstadoCiclo estado{.Etapa = TEtapaAtualizacao::ParadaEmissor,
+                      .Produto = kComplementoApi,
+                      .VersaoAnterior = vAmbiente.Atualizacao->VersaoInstalada(kComplementoApi),
+                      .VersaoNova = vAmbiente.Atualizacao->VersaoAguardando(Emissor()).Versao};
+  Registra(estado);
   vGuarda.PedeFinalizacao();
   vGuarda.AguardaFinalizacao();
-  if (vGuarda.ProcessosRodando() > 0) return false;
+  if (vGuarda.ProcessosRodando() > 0) {
+    Registra({});
+    return false;
+  }
 
   vLog.Debug(vRemetente, "Atualizando versão da API.");
-  return vAmbiente.Atualizacao->AtualizaVersaoLocalBaixada(Emissor(), CaminhoVersoes());
+  estado.Etapa = TEtapaAtualizacao::Instalacao;
+  Registra(estado);
+  if (!vAmbiente.Atualizacao->AtualizaVersaoLocalBaixada(Emissor(), CaminhoVersoes())) {
+    Conclui(estado, TEtapaAtualizacao::Parado, TDesfechoAtualizacao::Falhou);
+    return false;
+  }
+  estado.Etapa = TEtapaAtualizacao::VerificacaoSaude;
+  Registra(estado);
+  VerificaSaudeEmissor(estado);
+  return true;
 }
 
 bool TCicloAtualizacao::EmissorResponde() {
@@ -131,78 +206,75 @@ bool TCicloAtualizacao::EmissorResponde() {
   }
 }
 
-void TCicloAtualizacao::AguardaEmissor(bool pSubstituido) {
-  const TDateTime inicio = vRelogio.Now();
-  while (!vGuarda.Encerrando()) {
-    if (vGuarda.ProcessosRodando() == 0) {
-      vLog.Debug(vRemetente, "Iniciando API pela VerificaVersaoNova");
-      vPainel.ExecutarAPI();
-    } else if (!pSubstituido) {
-      return;  // the issuer was left as it was and runs
-    }
-    vRelogio.Sleep(kPausaInicioEmissor);
-    if (pSubstituido && EmissorResponde()) return;
-    if (MilliSecondsBetween(vRelogio.Now(), inicio) >= vAmbiente.LimiteRespostaEmissor.count()) break;
-  }
-  if (pSubstituido && !vGuarda.Encerrando()) RestauraEmissor();
-}
-
-void TCicloAtualizacao::RestauraEmissor() {
-  // A new issuer still up without answering would keep the old one from its port.
-  if (vGuarda.ProcessosRodando() > 0) {
-    vGuarda.PedeFinalizacao();
-    vGuarda.AguardaFinalizacao();
-  }
-  const bool restaurado = vAmbiente.Restauracao->RestauraVersaoAnterior(Emissor());
-  vAmbiente.Restauracao->RecusaVersaoInstalada(kComplementoApi);
-  if (vGuarda.ProcessosRodando() == 0) vPainel.ExecutarAPI();
-  vLog.Erro(vRemetente, "A nova versão do Veltra NFC-e não respondeu em " + Segundos(vAmbiente.LimiteRespostaEmissor) +
-                            " segundos; " +
-                            (restaurado ? "a versão anterior foi restaurada de VERSOES_OLD"
-                                        : "não foi possível restaurar a versão anterior de VERSOES_OLD") +
-                            " e esta versão não será instalada novamente.");
-}
-
 void TCicloAtualizacao::AtualizaVersaoMonitor() {
   const std::string monitor = vAmbiente.ExecutavelMonitor.string();
-  if (!vAmbiente.Atualizacao->AtualizaVersaoLocalBaixada(monitor, CaminhoVersoes())) return;
+  IAtualizacaoAutomatica& atualizacao = *vAmbiente.Atualizacao;
+  if (!atualizacao.TemNovaVersaoLocalBaixada(monitor, CaminhoVersoes())) return;
+  TEstadoCiclo estado{.Etapa = TEtapaAtualizacao::Instalacao,
+                      .Produto = kComplementoMonitor,
+                      .VersaoAnterior = VersaoSistema,
+                      .VersaoNova = atualizacao.VersaoAguardando(monitor).Versao};
+  Registra(estado);
+  if (!atualizacao.AtualizaVersaoLocalBaixada(monitor, CaminhoVersoes())) {
+    Conclui(estado, TEtapaAtualizacao::Parado, TDesfechoAtualizacao::Falhou);
+    return;
+  }
+  if (!vPainel.EncerraOriel) {
+    // Run without a window: the new Oriel is what the operators' next start runs.
+    vLog.Debug(vRemetente, "Versão do monitor atualizada; ela será usada no próximo início do monitor.");
+    Conclui(estado, TEtapaAtualizacao::Concluido, TDesfechoAtualizacao::Instalada);
+    return;
+  }
   vLog.Debug(vRemetente, "Versão do monitor atualizada. Reiniciando sistema.");
   std::error_code erro;
   std::filesystem::remove(vAmbiente.ExecutavelMonitor.parent_path() / kSinalNovaCopia, erro);
+  estado.Etapa = TEtapaAtualizacao::VerificacaoSaude;
+  Registra(estado);
   const platform::StartResult iniciado = vAmbiente.IniciaProgramaComArgumentos(monitor, {kArgumentoAtualizacao});
   // Ending without a new copy running would leave the machine without a monitor.
   if (!iniciado.started) {
-    RestauraMonitor("não pôde ser iniciada: " + iniciado.error);
+    RestauraMonitor(estado, "não pôde ser iniciada: " + iniciado.error);
     return;
   }
+  estado.Processo = iniciado.pid;
+  Registra(estado);
   if (!NovaCopiaRespondeu()) {
-    RestauraMonitor("não respondeu em " + Segundos(vAmbiente.LimiteRespostaMonitor) + " segundos");
+    RestauraMonitor(estado, "não respondeu em " + Segundos(vAmbiente.LimiteRespostaMonitor) + " segundos");
     return;
   }
+  Conclui(estado, TEtapaAtualizacao::Concluido, TDesfechoAtualizacao::Instalada);
   vGuarda.MarcaEncerramento(true);
   vPainel.EncerraOriel();
 }
 
 bool TCicloAtualizacao::NovaCopiaRespondeu() {
   const std::filesystem::path sinal = vAmbiente.ExecutavelMonitor.parent_path() / kSinalNovaCopia;
-  const TDateTime inicio = vRelogio.Now();
+  const Clock::MonotonicTime inicio = vRelogio.Monotonic();
   for (;;) {
     std::error_code erro;
     if (std::filesystem::exists(sinal, erro)) {
       std::filesystem::remove(sinal, erro);
       return true;
     }
-    if (vGuarda.Encerrando() || MilliSecondsBetween(vRelogio.Now(), inicio) >= vAmbiente.LimiteRespostaMonitor.count())
-      return false;
+    if (vGuarda.Encerrando() || vRelogio.ElapsedSince(inicio) >= vAmbiente.LimiteRespostaMonitor) return false;
     vRelogio.Sleep(kPausaNovaCopia);
   }
 }
 
-void TCicloAtualizacao::RestauraMonitor(const std::string& pMotivo) {
-  const bool restaurado = vAmbiente.Restauracao->RestauraVersaoAnterior(vAmbiente.ExecutavelMonitor.string());
+void TCicloAtualizacao::RestauraMonitor(TEstadoCiclo pEstado, const std::string& pMotivo) {
+  const std::string monitor = vAmbiente.ExecutavelMonitor.string();
+  // Recorded first: a crash from here on finishes the rollback at the next start.
+  pEstado.Etapa = TEtapaAtualizacao::Revertido;
+  Registra(pEstado);
+  const bool restaurado = vAmbiente.Restauracao->RestauraVersaoAnterior(monitor);
   vAmbiente.Restauracao->RecusaVersaoInstalada(kComplementoMonitor);
+  // A new copy that comes up late must not run beside this one.
+  if (pEstado.Processo != 0 && vAmbiente.EncerraProcesso && vAmbiente.EncerraProcesso(pEstado.Processo, monitor))
+    vLog.Debug(vRemetente,
+               "A nova cópia do monitor (processo " + std::to_string(pEstado.Processo) + ") foi encerrada.");
   vLog.Erro(vRemetente, "A nova versão do monitor " + pMotivo + "; " +
                             (restaurado ? "a versão anterior foi restaurada de VERSOES_OLD"
                                         : "não foi possível restaurar a versão anterior de VERSOES_OLD") +
                             ", esta versão não será instalada novamente e o monitor segue em execução.");
+  Conclui(pEstado, TEtapaAtualizacao::Revertido, TDesfechoAtualizacao::Revertida);
 }

@@ -20,10 +20,11 @@ std::string TGuardaEmissor::Executavel() const { return (vAmbiente.PastaAplicaca
 
 int TGuardaEmissor::ProcessosRodando() const { return vAmbiente.ContaProcessos(kExecutavelEmissor); }
 
-void TGuardaEmissor::Inicia() const {
+platform::StartResult TGuardaEmissor::Inicia() const {
   const std::string comando = Executavel();
   const platform::StartResult iniciado = vAmbiente.IniciaPrograma(comando);
   if (!iniciado.started) vLog.Erro(vRemetente, "Não foi possível iniciar " + comando + ": " + iniciado.error);
+  return iniciado;
 }
 
 void TGuardaEmissor::PedeFinalizacao() const {

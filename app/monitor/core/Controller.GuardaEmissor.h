@@ -40,8 +40,9 @@ class TGuardaEmissor {
   // The issuer's executable, "fiscald.exe" in Oriel's folder.
   std::string Executavel() const;
   int ProcessosRodando() const;
-  // Starts the issuer hidden, without waiting; an ERRO line when the system refuses.
-  void Inicia() const;
+  // Starts the issuer hidden, without waiting; an ERRO line when the system refuses. The result
+  // names the process started, when one was.
+  platform::StartResult Inicia() const;
   // Asks the issuer to end itself, with a line before and after the request.
   void PedeFinalizacao() const;
   // The time the issuer is given to end after the request.

@@ -85,13 +85,9 @@ void TExibicaoPainel::MontaGridStatusEmpresas(const TStatusEmissaoEmpresasRespon
   vLinhas.clear();
   std::exception_ptr falha;
   try {
-    const auto& itens = pResposta.retornoStatusEmissao();
-    vLog.Debug(vRemetente, "retornoStatusEmissao: " + std::to_string(itens.size()));
-    for (const auto& item : itens) {
-      vLinhas.push_back(
-          MontaLinhaStatusFilial({item->cnpj(), item->empresa(), item->statusEmissao(), item->tipoAmbiente(),
-                                  item->vencimentoCertificado(), item->quantidadeNotasContingencia()}));
-    }
+    const std::vector<TDadosStatusFilial> filiais = DadosDasFiliais(pResposta);
+    vLog.Debug(vRemetente, "retornoStatusEmissao: " + std::to_string(filiais.size()));
+    for (const TDadosStatusFilial& filial : filiais) vLinhas.push_back(MontaLinhaStatusFilial(filial));
   } catch (...) {
     falha = std::current_exception();
   }

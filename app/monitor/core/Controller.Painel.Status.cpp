@@ -1,5 +1,6 @@
 // The status check: whether the issuer answers, the branches' emission status, and the automatic
 // start of a silent issuer.
+#include <chrono>
 #include <exception>
 
 #include "Controller.Painel.h"
@@ -45,6 +46,8 @@ bool TfrmPainel::ValidaAPIOnLine() {
 }
 
 void TfrmPainel::TarefaStatus() {
+  const TDateTime inicio = vRelogio.Now();
+  TVerificacaoStatus verificacao;
   vStatusAPI = TStatusAPI::Indisponivel;
   std::unique_ptr<TStatusEmissaoEmpresasResponse> resposta;
   std::string falha;
@@ -58,6 +61,7 @@ void TfrmPainel::TarefaStatus() {
       const TValidacaoResponse* validacao = resposta ? resposta->retornoValidacao() : nullptr;
       if (validacao && validacao->sucesso()) {
         vExibicao.NaTela([this, &resposta] { MontaGridStatusEmpresas(*resposta); });
+        verificacao.Filiais = DadosDasFiliais(*resposta);
       } else if (validacao) {
         const std::string mensagens = MensagensJuntas(validacao->mensagens());
         if (!mensagens.empty()) vLog.Debug(this, mensagens);
@@ -66,6 +70,8 @@ void TfrmPainel::TarefaStatus() {
   } catch (const std::exception& e) {
     falha = e.what();
   }
+  verificacao.EmissorRespondeu = vStatusAPI == TStatusAPI::Disponivel;
+  verificacao.Duracao = std::chrono::milliseconds(MilliSecondsBetween(vRelogio.Now(), inicio));
 
   try {
     vEmConsulta = false;
@@ -75,18 +81,27 @@ void TfrmPainel::TarefaStatus() {
     });
     resposta.reset();
     if (vAbrindoMonitor && vStatusAPI == TStatusAPI::Disponivel) AtualizaVersaoSistema();
-    if (vStatusAPI == TStatusAPI::Indisponivel &&
+    // While the update cycle holds the issuer for a swap, it alone starts it, so that it knows
+    // which process it started.
+    if (vStatusAPI == TStatusAPI::Indisponivel && !vCiclo.Atualizando() &&
         vGuarda.PodeIniciarAutomaticamente(vAbrindoMonitor, vCiclo.Atualizando())) {
       vLog.Debug(this, "Executando API pelo VerificaStatusAPI (Indisponivel)");
       ExecutarAPI();
       vRelogio.Sleep(std::chrono::milliseconds(2000));
+      vOuvinte.EmissorIniciadoPeloOriel();
     }
+    if (vAbrindoMonitor) vCiclo.PrimeiraVerificacaoConcluida();
     vAbrindoMonitor = false;
   } catch (const std::exception& e) {
     vAbrindoMonitor = false;
     vLog.Erro(this, e.what());
   }
   if (!falha.empty()) vLog.Erro(this, falha);
+  try {
+    vOuvinte.StatusVerificado(verificacao);
+  } catch (const std::exception& e) {
+    vLog.Erro(this, e.what());
+  }
 }
 
 void TfrmPainel::MontaGridStatusEmpresas(const TStatusEmissaoEmpresasResponse& pResposta) {

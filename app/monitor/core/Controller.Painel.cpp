@@ -7,6 +7,7 @@
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.SystemLog.h"
+#include "Util.OuvintesOriel.h"
 #include "uMessageUtil.h"
 
 TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
@@ -18,13 +19,14 @@ TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplic
       vLog(*vAmbiente.Emissor.Log),
       vApi(*vAmbiente.Emissor.Api),
       vRelogio(*vAmbiente.Emissor.Relogio),
+      vOuvinte(vAmbiente.Ouvinte ? *vAmbiente.Ouvinte : NenhumOuvinte()),
       vExibicao(pView, pUi, vLog, this),
       vGuarda(vAmbiente.Emissor, this),
       vCiclo(vAmbiente.Ciclo,
              {.EnderecoAPI = [this] { return Configuracoes().EnderecoAPI; },
               .ExecutarAPI = [this] { ExecutarAPI(); },
               .EncerraOriel = [this] { vExibicao.NaTela([this] { vAplicacao.Terminate(); }); }},
-             vGuarda, vApi, vRelogio, vLog, this, vTarefas),
+             vGuarda, vApi, vRelogio, vLog, this, vTarefas, vOuvinte),
       vTarefas(vLog, vAmbiente.IniciaThread) {}
 
 TfrmPainel::~TfrmPainel() {
@@ -49,6 +51,7 @@ void TfrmPainel::FormCreate() {
   vAbrindoMonitor = true;
   vGuarda.TerminaFinalizacaoPorArquivo();
   vCiclo.Reinicia();
+  vCiclo.Retoma();
   vExibicao.ExibeEstado(TEstadoTela{});  // tray icon 0, gray lamp, start/stop/refresh disabled
   vView.ExibeStatus(kStatusAguardandoInicializacao);
   vView.HabilitaTmrFinalizaEmissor(true);

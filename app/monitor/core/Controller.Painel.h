@@ -13,6 +13,7 @@
 #include "Controller.CicloAtualizacao.h"
 #include "Controller.GuardaEmissor.h"
 #include "Controller.Painel.Exibicao.h"
+#include "Interface.Ouvinte.h"
 #include "Interface.Painel.h"
 #include "platform/Platform.Shell.h"
 #include "Util.Aplicacao.h"
@@ -39,6 +40,8 @@ struct TAmbientePainel {
   TAmbienteAtualizacao Ciclo;
   // Starts the panel's worker threads; empty: std::thread.
   TTarefas::IniciaThread IniciaThread;
+  // Told of every status check and of every start of the issuer by Oriel; empty: nobody watches.
+  IOuvinteOriel* Ouvinte = nullptr;
 };
 
 // Controller of Oriel's main window: takes the window's events, timer ticks and button presses,
@@ -110,6 +113,8 @@ class TfrmPainel {
   bool FinalizandoAPI() const { return vGuarda.FinalizandoAPI(); }
   bool AbrindoMonitor() const { return vAbrindoMonitor.load(); }
   bool Atualizando() const { return vCiclo.Atualizando(); }
+  // Where the update cycle stands, for the window ("updating" while the issuer is held for a swap).
+  TEstadoCiclo EstadoAtualizacao() const { return vCiclo.Estado(); }
   void SetAtualizando(bool pAtualizando) { vCiclo.SetAtualizando(pAtualizando); }
   bool PrimeiraTentativaAtualizacao() const { return vCiclo.PrimeiraTentativaAtualizacao(); }
   TDateTime MelhorHorarioAtualizacao() const { return vCiclo.MelhorHorarioAtualizacao(); }
@@ -133,6 +138,7 @@ class TfrmPainel {
   TLogArquivo& vLog;
   IApiEmissor& vApi;
   Clock& vRelogio;
+  IOuvinteOriel& vOuvinte;
   TExibicaoPainel vExibicao;
   TGuardaEmissor vGuarda;
   TCicloAtualizacao vCiclo;

@@ -1,5 +1,6 @@
 #include "Model.StatusFiliais.h"
 
+#include "issuerapi/Model.NFCEApi.h"
 #include "platform/Platform.Ascii.h"
 #include "foundation/Util.Utf8.h"
 
@@ -41,6 +42,14 @@ std::string TextoTipoAmbiente(int pCodigo) {
     default:
       return "Não definido";
   }
+}
+
+std::vector<TDadosStatusFilial> DadosDasFiliais(const TStatusEmissaoEmpresasResponse& pResposta) {
+  std::vector<TDadosStatusFilial> filiais;
+  for (const auto& item : pResposta.retornoStatusEmissao())
+    filiais.push_back({item->cnpj(), item->empresa(), item->statusEmissao(), item->tipoAmbiente(),
+                       item->vencimentoCertificado(), item->quantidadeNotasContingencia()});
+  return filiais;
 }
 
 TLinhaStatusFilial MontaLinhaStatusFilial(const TDadosStatusFilial& pDados) {

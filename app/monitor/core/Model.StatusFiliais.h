@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class TStatusEmissaoEmpresasResponse;
 
 // One row of the branch grid (dataset `cdsStatusFiliais`). Texts are cut to their field sizes.
 struct TLinhaStatusFilial {
@@ -27,6 +30,9 @@ struct TDadosStatusFilial {
   std::string VencimentoCertificado;
   int QuantidadeNotasContingencia = 0;
 };
+
+// The branches of the issuer's emission status answer, in its order.
+std::vector<TDadosStatusFilial> DadosDasFiliais(const TStatusEmissaoEmpresasResponse& pResposta);
 
 // Code tables: 1 and 2 have their texts, any other code is "Não definido".
 std::string TextoStatusEmissao(int pCodigo);

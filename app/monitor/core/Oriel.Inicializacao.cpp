@@ -2,20 +2,24 @@
 
 #include <system_error>
 
-#include "Controller.CicloAtualizacao.h"
+#include "Oriel.ModoServico.h"
 #include "foundation/Util.GlobalVAR.h"
-#include "platform/Platform.Files.h"
 #include "foundation/Util.LogArquivo.h"
-
-namespace {
 
 bool IniciadaPelaAtualizacao(const std::vector<std::string>& pArgumentos) {
   return !pArgumentos.empty() && pArgumentos.front() == kArgumentoAtualizacao;
 }
 
-// A copy started by the self-update runs beside the ending one, so it skips the count.
+bool PedeCicloUnico(const std::vector<std::string>& pArgumentos) {
+  return !pArgumentos.empty() && pArgumentos.front() == kArgumentoCicloUnico;
+}
+
+namespace {
+
+// A copy started by the self-update runs beside the ending one, and the update run of the service
+// beside the operators' copies, so they skip the count.
 bool OutraCopiaEmExecucao(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
-  if (IniciadaPelaAtualizacao(pArgumentos)) return false;
+  if (IniciadaPelaAtualizacao(pArgumentos) || PedeCicloUnico(pArgumentos)) return false;
   return pAmbiente.ContaProcessos(pAmbiente.ExecutavelOriel.filename().string()) > 1;
 }
 
@@ -32,17 +36,6 @@ void RemoveMarcadorReinicio(const std::filesystem::path& pPastaOriel, TLogArquiv
   }
 }
 
-// Tells the copy that installed this one that it came up; without it that copy puts itself back.
-void AvisaQueEstaNoAr(const std::filesystem::path& pPastaOriel, TLogArquivo& pLog) {
-  try {
-    platform::ReplaceFileContent(pPastaOriel / kSinalNovaCopia, kVersaoOriel,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  } catch (const std::exception& e) {
-    pLog.Erro(nullptr,
-              std::string("Não foi possível avisar que a nova versão do monitor está no ar. Motivo: ") + e.what());
-  }
-}
-
 }  // namespace
 
 bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
@@ -53,6 +46,5 @@ bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbient
   RemoveMarcadorReinicio(pAmbiente.ExecutavelOriel.parent_path(), *pAmbiente.Log);
   VersaoSistema = kVersaoOriel;
   ModuloSistema = kModuloOriel;
-  if (IniciadaPelaAtualizacao(pArgumentos)) AvisaQueEstaNoAr(pAmbiente.ExecutavelOriel.parent_path(), *pAmbiente.Log);
   return true;
 }

@@ -27,3 +27,8 @@ struct TAmbienteInicializacao {
 // module number. `pArgumentos` are the command-line arguments after the program's name. False
 // when this copy must end at once (the program then exits with code 0 all the same).
 bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente);
+
+// True when this copy was started by an update of Oriel: the first argument is exactly "Update".
+bool IniciadaPelaAtualizacao(const std::vector<std::string>& pArgumentos);
+// True for the update run of the service: the first argument is exactly "--atualizar".
+bool PedeCicloUnico(const std::vector<std::string>& pArgumentos);

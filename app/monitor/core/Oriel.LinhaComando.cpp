@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "Oriel.Inicializacao.h"
+#include "Oriel.ModoServico.h"
 #include "foundation/Util.LinhaComando.h"
 
 namespace {
 
 constexpr const char* kUso =
     "Uso: Oriel [Update]\n"
+    "     Oriel --atualizar\n"
     "     Oriel --help | --version\n";
 
 const TProgramaLinhaComando& ProgramaOriel() {
@@ -23,6 +25,8 @@ const TProgramaLinhaComando& ProgramaOriel() {
           "\n"
           "  Update      usado pela própria atualização ao reiniciar o Oriel: não recusa uma segunda\n"
           "              cópia em execução.\n"
+          "  --atualizar roda um ciclo de atualização sem janela e termina (o serviço de\n"
+          "              atualização o usa); código 0 quando o ciclo rodou.\n"
           "  -h, --help  mostra este texto.\n"
           "  --version   mostra a versão.\n"
           "\n"
@@ -38,7 +42,9 @@ bool EhOpcao(const std::string& pArgumento) { return pArgumento.size() > 1 && pA
 std::optional<int> AtendeLinhaComandoOriel(const std::vector<std::string>& pArgumentos, std::ostream& pSaida,
                                            std::ostream& pErros) {
   if (const auto saida = AtendePedidoPadrao(pArgumentos, ProgramaOriel(), pSaida)) return saida;
-  const auto opcao = std::find_if(pArgumentos.begin(), pArgumentos.end(), EhOpcao);
+  const auto opcao = std::find_if(pArgumentos.begin(), pArgumentos.end(), [](const std::string& pArgumento) {
+    return EhOpcao(pArgumento) && pArgumento != kArgumentoCicloUnico;
+  });
   if (opcao != pArgumentos.end()) return RecusaLinhaComando(ProgramaOriel(), "opção desconhecida: " + *opcao, pErros);
   return std::nullopt;
 }

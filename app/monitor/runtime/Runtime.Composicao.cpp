@@ -1,8 +1,12 @@
 #include "Runtime.Composicao.h"
 
+#include "Oriel.ModoServico.Decisao.h"
+
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.ProcessControl.h"
 #include "platform/Platform.Processes.h"
+#include "platform/Platform.Services.h"
 #include "platform/Platform.Shell.h"
 #include "update/WebServiceIntegrador1.h"
 
@@ -18,9 +22,12 @@ TFabricaProxyVersao FabricaProxy(const TImplantacao::Atualizacao& pAtualizacao) 
 
 }  // namespace
 
-TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta)
+TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& pPasta, TModoServico pModo,
+                               bool pIniciadaPelaAtualizacao)
     : vLog(pLog),
       vPasta(pPasta),
+      vModo(pModo),
+      vIniciadaPelaAtualizacao(pIniciadaPelaAtualizacao),
       vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao, pLog)),
       vFuncoes(vImplantacao.MONITOR.SiteInternet),
       vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
@@ -42,9 +49,11 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.Emissor.ContaProcessos = [this, donos = ambiente.Emissor.DonosConfiaveis](std::string_view pNome) {
     return vFuncoes.QuantidaProcessoRodando(pNome, donos);
   };
-  ambiente.Emissor.IniciaPrograma = [](const std::string& pPrograma) {
-    return platform::StartProgramDetached(pPrograma);
-  };
+  ambiente.Emissor.IniciaPrograma = IniciadorDoEmissor(
+      vModo,
+      [](const std::string& pServico, std::string& pMotivo) { return platform::StartService(pServico, &pMotivo); },
+      [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); });
+  ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
   // Update addresses that others could have written are not used: no update cycle this run.
@@ -57,7 +66,23 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
                                                   const std::vector<std::string>& pArgumentos) {
     return platform::StartProgramDetached(pPrograma, pArgumentos);
   };
+  ambiente.Ciclo.EncerraProcesso = [](std::int64_t pPid, const std::string& pExecutavel) {
+    // The id may have gone to another program since it was recorded: only a process still running
+    // that file (or its replaced copy, which the system names after it) is ended.
+    return platform::ProcessExecutablePath(pPid).starts_with(pExecutavel) && platform::KillProcessTree(pPid);
+  };
+  ambiente.Ciclo.Modo = vModo;
+  ambiente.Ciclo.IniciaServico = [](const std::string& pServico, std::string& pMotivo) {
+    return platform::StartService(pServico, &pMotivo);
+  };
+  ambiente.Ciclo.IniciadaPelaAtualizacao = vIniciadaPelaAtualizacao;
   return ambiente;
+}
+
+TModoServico ModoServicoDaMaquina(const std::filesystem::path& pPasta, TLogArquivo& pLog) {
+  return DecideModoServico({[](const std::string& pServico) { return platform::QueryServiceState(pServico); },
+                            platform::CurrentUser(), platform::FileOwner(pPasta)},
+                           pLog);
 }
 
 TAmbienteInicializacao AmbienteInicializacao(TLogArquivo& pLog) {

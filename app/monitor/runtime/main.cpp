@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Oriel.CicloUnico.h"
 #include "Oriel.Inicializacao.h"
 #include "Runtime.Composicao.h"
 #include "Oriel.LinhaComando.h"
@@ -19,16 +20,19 @@
 
 namespace {
 
-void Executa(int& argc, char** argv) {
+// The exit code: 0, but for an update run that could not run its cycle.
+int Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
   TLogArquivo& log = LogSistema();
-  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return;
-  TServicosOriel servicos(log, platform::ExecutableFolder());
+  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return 0;
+  const std::filesystem::path pasta = platform::ExecutableFolder();
+  TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log), IniciadaPelaAtualizacao(argumentos));
+  if (PedeCicloUnico(argumentos)) return RodaCicloUnico(servicos.AmbientePainel());
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);
     ExecutaSemTela(servicos);
-    return;
+    return 0;
   }
   std::unique_ptr<QApplication> aplicacao;
   {
@@ -39,6 +43,7 @@ void Executa(int& argc, char** argv) {
     ExecutaSemTela(servicos);
   else
     ExecutaComTela(*aplicacao, servicos);
+  return 0;
 }
 
 }  // namespace
@@ -48,10 +53,10 @@ int main(int argc, char** argv) {
   if (const auto saida = AtendeLinhaComandoOriel(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
     return *saida;
   try {
-    Executa(argc, argv);
+    return Executa(argc, argv);
   } catch (const std::exception& e) {
     LogSistema().ErroExcecao(nullptr, e);
   }
-  // Every way out of a started Oriel ends with code 0, also the refusal of a second copy.
+  // Every other way out of a started Oriel ends with code 0, also the refusal of a second copy.
   return 0;
 }

@@ -12,8 +12,11 @@ std::string Sha256DoArquivo(const std::filesystem::path& pArquivo);
 // The same for bytes in memory.
 std::string Sha256DoTexto(const std::string& pTexto);
 
-// The signed text: the SHA-256, the package name and the published version, one per line.
-std::string MensagemAssinada(const std::string& pSha256, const std::string& pNome, const std::string& pVersao);
+// The signed text: the SHA-256, the package name, the published version and the product it was
+// published for (its complemento, "ATUALIZACAO_API"...), one per line. Naming the product keeps a
+// package of one product from being replayed as the answer about another.
+std::string MensagemAssinada(const std::string& pSha256, const std::string& pNome, const std::string& pVersao,
+                             const std::string& pComplemento);
 
 // True when `pAssinatura` (64 raw bytes) is the Ed25519 signature of `pMensagem` by the key
 // `pChavePublica` (its 32 raw bytes in base64). Raises when the key is not such a key.

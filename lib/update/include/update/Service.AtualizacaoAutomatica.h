@@ -124,6 +124,10 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   // Records VersaoSistema there; a failure is logged and goes no further.
   void AtualizaVersaoSistemaINI(const std::string& pINI);
 
+  void AvisaEtapas(TAvisoEtapa pAviso) override;
+  TVersaoAguardando VersaoAguardando(const std::string& pCaminhoExeLocal) override;
+  std::string VersaoInstalada(const std::string& pComplemento) override;
+
   bool RestauraVersaoAnterior(const std::string& pCaminhoExeLocal) override;
   void RecusaVersaoInstalada(const std::string& pComplemento) override;
 
@@ -154,6 +158,7 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   void Passo(std::string_view pPasso) const {
     if (vPassoArquivos) vPassoArquivos(pPasso);
   }
+  void Etapa(TEtapaAtualizacao pEtapa) const;
   void RemoveSobrasInterrompidas(const std::filesystem::path& pInstalado);
   bool ConcluiInstalacaoInterrompida(const std::string& pNovo, const std::filesystem::path& pInstalado);
   std::string PastaVersoesNovas() const;
@@ -161,7 +166,8 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   void ValidaItem(const ArquivoItem& pItem) const;
   bool PastasSeguras(bool pComAntigas);
   bool VersaoAceita(const ArquivoItem& pItem, const std::string& pComplemento);
-  bool ConfereAssinatura(const std::string& pEndereco, const std::filesystem::path& pArquivo, const ArquivoItem& pItem);
+  bool ConfereAssinatura(const std::string& pEndereco, const std::filesystem::path& pArquivo, const ArquivoItem& pItem,
+                         const std::string& pComplemento);
   std::optional<std::filesystem::path> BaixaParaTemporario(const std::string& pEndereco);
   std::optional<std::vector<std::string>> ExtraiZip(const std::filesystem::path& pArquivo,
                                                     const std::filesystem::path& pPastaDestino);
@@ -181,6 +187,8 @@ class TAtualizacaoAutomaticaService : public IAtualizacaoAutomatica, public IRes
   TLogArquivo& vLog;
   TConexao* vConexao = nullptr;
   TPassoArquivos vPassoArquivos;
+  mutable std::mutex vAvisoMutex;
+  TAvisoEtapa vAvisoEtapa;
 
   mutable std::mutex vCaminhoMutex;
   std::string vCaminhoPastaLocal;

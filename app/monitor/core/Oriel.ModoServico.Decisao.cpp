@@ -1,0 +1,48 @@
+#include "Oriel.ModoServico.Decisao.h"
+
+#include "foundation/Util.LogArquivo.h"
+
+namespace {
+
+bool Instalado(platform::ServiceState pEstado) {
+  return pEstado == platform::ServiceState::Running || pEstado == platform::ServiceState::Stopped ||
+         pEstado == platform::ServiceState::Paused;
+}
+
+}  // namespace
+
+TModoServico DecideModoServico(const TAmbienteModoServico& pAmbiente, TLogArquivo& pLog) {
+  const platform::ServiceState estado = pAmbiente.EstadoServico(kServicoEmissor);
+  const std::string servico = kServicoEmissor;
+  TModoServico modo;
+  if (estado == platform::ServiceState::Unknown) {
+    pLog.Info(nullptr, "Modo de execução: o gerenciador de serviços não respondeu sobre " + servico +
+                           "; o monitor inicia o emissor e aplica as atualizações.");
+  } else if (!Instalado(estado)) {
+    pLog.Info(nullptr,
+              "Modo de execução: sem o serviço " + servico + "; o monitor inicia o emissor e aplica as atualizações.");
+  } else if (pAmbiente.DonoDaPasta && *pAmbiente.DonoDaPasta == pAmbiente.UsuarioAtual) {
+    pLog.Info(nullptr, "Modo de execução: conta do serviço " + servico +
+                           "; o monitor inicia o emissor e aplica as atualizações.");
+  } else {
+    modo.PorServico = true;
+    pLog.Info(nullptr, "Modo de execução: o emissor e as atualizações ficam com a conta do serviço " + servico +
+                           "; o monitor pede ao gerenciador de serviços.");
+  }
+  return modo;
+}
+
+TIniciaPrograma IniciadorDoEmissor(const TModoServico& pModo, TIniciaServico pIniciaServico,
+                                   TIniciaPrograma pIniciaPrograma) {
+  if (!pModo.PorServico) return pIniciaPrograma;
+  return [inicia = std::move(pIniciaServico)](const std::string&) {
+    platform::StartResult resultado;
+    std::string motivo;
+    resultado.started = inicia(kServicoEmissor, motivo);
+    resultado.shellResult = resultado.started ? platform::kShellStarted : platform::kShellAccessDenied;
+    if (!resultado.started)
+      resultado.error = "o gerenciador de serviços recusou iniciar " + std::string(kServicoEmissor) +
+                        (motivo.empty() ? "" : ": " + motivo);
+    return resultado;
+  };
+}
