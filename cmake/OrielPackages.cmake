@@ -19,7 +19,7 @@ if(WIN32)
   set_target_properties(Firebird::fbclient PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/fbclient")
   # Qt for Windows is built by a slow step of its own (scripts/windows-qt.sh); without it the
   # build leaves Oriel out and says so.
-  find_package(Qt6 QUIET COMPONENTS Core Widgets)
+  find_package(Qt6 QUIET COMPONENTS Core Network Widgets)
   if(NOT Qt6_FOUND)
     message(STATUS "No Qt for Windows in ${ORIEL_WINDOWS_QT}: Oriel is not built (scripts/windows-qt.sh builds it)")
   endif()
@@ -27,7 +27,9 @@ else()
   pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
   find_package(SQLite3 REQUIRED)
   find_package(X11 REQUIRED)
-  find_package(Qt6 REQUIRED COMPONENTS Core Widgets)
+  # D-Bus carries the desktop's notifications (the freedesktop service); Network the local socket
+  # by which a second Oriel calls the first one's window.
+  find_package(Qt6 REQUIRED COMPONENTS Core Network Widgets DBus)
   # The Firebird client library ships neither a CMake package nor a pkg-config file.
   find_library(FBCLIENT_LIBRARY NAMES fbclient REQUIRED)
   find_path(FBCLIENT_INCLUDE_DIR ibase.h REQUIRED)

@@ -8,7 +8,8 @@
 # swaps in the published copy (the old one goes to VERSOES_OLD) and starts it again.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh"
+# Only the programs the demo runs; the tests and benchmarks build with scripts/test.sh.
+"$root/scripts/build.sh" Oriel fiscald versoesd
 
 demo="$root/demo"
 stop_file="$demo/finalizaemissor.txt"

@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev
   libsystemd-dev libx11-dev
   xvfb xauth curl procps unzip
+  dbus-daemon dbus-bin dunst
   debhelper adduser
   "$@"
 )

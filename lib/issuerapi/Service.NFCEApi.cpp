@@ -128,6 +128,16 @@ std::string TNFCEApi::MsgErro() const {
   return vMsgErro;
 }
 
+TNFCEApi::TUltimaFalhaCredenciais TNFCEApi::FalhaCredenciais() const {
+  std::lock_guard lock(vEstadoMutex);
+  return vFalhaCredenciais;
+}
+
+void TNFCEApi::SetFalhaCredenciais(TFalhaCredenciais pFalha, std::string pMotivo) const {
+  std::lock_guard lock(vEstadoMutex);
+  vFalhaCredenciais = {pFalha, std::move(pMotivo)};
+}
+
 void TNFCEApi::CancelaTransferencias() { vConexoes->Cancela(); }
 
 std::shared_ptr<const TToken> TNFCEApi::TokenAtual() const {
@@ -174,7 +184,10 @@ bool TNFCEApi::TokenValido(const std::shared_ptr<const TToken>& pToken) {
   const auto holder = NovoHolder();
   EnviaToken(*holder, "/oauth/validToken", *pToken);
   const TRESTResponse& resposta = *holder->Response();
-  if (resposta.StatusCode() == 200) return TextoParaBooleano(TextoDaValidade(resposta));
+  if (resposta.StatusCode() == 200) {
+    SetFalhaCredenciais(TFalhaCredenciais::Nenhuma);
+    return TextoParaBooleano(TextoDaValidade(resposta));
+  }
   LogaFalhaToken(resposta);
   return false;
 }
@@ -182,6 +195,7 @@ bool TNFCEApi::TokenValido(const std::shared_ptr<const TToken>& pToken) {
 void TNFCEApi::GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsuario, const std::string& pSenha,
                          std::string& pToken) {
   pToken.clear();
+  SetFalhaCredenciais(TFalhaCredenciais::Nenhuma);  // a silent issuer leaves no old reason behind
   TRESTRequest& request =
       PreparaPara(pHolder, UrlBase() + "/oauth/token", pHolder.Auth(), "application/x-www-form-urlencoded");
   request.AddParameter("client", vCredenciais.Cliente);
@@ -193,9 +207,11 @@ void TNFCEApi::GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsu
 
   const TRESTResponse& resposta = *pHolder.Response();
   if (resposta.StatusCode() != 200) {
+    if (resposta.StatusCode() == 400 || resposta.StatusCode() == 401) SetFalhaCredenciais(TFalhaCredenciais::Recusadas);
     LogaFalhaToken(resposta);
     return;
   }
+  SetFalhaCredenciais(TFalhaCredenciais::Nenhuma);
   std::unique_ptr<TToken> novo = TToken::FromJsonString(resposta.JSONText());
   novo->SetDT_Consulta(vRelogio.Now());
   pToken = novo->access_token();
@@ -254,7 +270,9 @@ std::optional<std::string> TNFCEApi::VerificaConexao(const platform::TcpConnecti
   {
     std::lock_guard lock(vEstadoMutex);
     const std::string anterior = std::exchange(vUltimaRecusa, recusa.value_or(""));
-    if (!recusa || *recusa == anterior) return recusa;
+    if (!recusa) return recusa;
+    vFalhaCredenciais = {TFalhaCredenciais::DestinoNaoConfiavel, *recusa};
+    if (*recusa == anterior) return recusa;
   }
   vLog.Erro(this, *recusa);
   return recusa;

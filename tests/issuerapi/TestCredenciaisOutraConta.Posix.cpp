@@ -71,8 +71,12 @@ TEST_F(OtherAccountCredentialsTest, ARefusalIsLoggedOncePerChange) {
   api.SetUrlBase(urlAtacante);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(api.StatusAPI());
   EXPECT_EQ(ContaLinhas(kRecusa), 1u) << Log();
+  // The panel tells the operator why, each time.
+  EXPECT_EQ(api.FalhaCredenciais().Falha, TNFCEApi::TFalhaCredenciais::DestinoNaoConfiavel);
+  EXPECT_NE(api.FalhaCredenciais().Motivo.find("é o usuário 65534"), std::string::npos);
   api.SetUrlBase(servidor.BaseUrl("/nfceapi"));
   EXPECT_TRUE(api.StatusAPI());
+  EXPECT_EQ(api.FalhaCredenciais().Falha, TNFCEApi::TFalhaCredenciais::Nenhuma);
   api.SetUrlBase(urlAtacante);
   EXPECT_FALSE(api.StatusAPI());
   EXPECT_EQ(ContaLinhas(kRecusa), 2u) << Log();

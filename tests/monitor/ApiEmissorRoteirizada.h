@@ -118,6 +118,14 @@ class ApiEmissorRoteirizada : public IApiEmissor {
   }
   bool FinalizaAPI() override { return Chama("FinalizaAPI", AoFinalizar); }
   void CancelaTransferencias() override { Chama("CancelaTransferencias", AoCancelar); }
+  TDiagnosticoEmissor Diagnostico() const override {
+    std::lock_guard trava(vMutex);
+    return DiagnosticoAtual;
+  }
+  void DefineDiagnostico(TDiagnosticoEmissor pDiagnostico) {
+    std::lock_guard trava(vMutex);
+    DiagnosticoAtual = std::move(pDiagnostico);
+  }
 
   // How many times the operation of that name was called.
   int Chamadas(const std::string& pOperacao) {
@@ -147,8 +155,9 @@ class ApiEmissorRoteirizada : public IApiEmissor {
     return funcao();  // outside the lock: a scripted call may wait for the test
   }
 
-  std::mutex vMutex;
+  mutable std::mutex vMutex;
   std::string vUrlBase;
+  TDiagnosticoEmissor DiagnosticoAtual;
   std::map<std::string, int> vChamadas;
   std::map<std::string, std::vector<std::string>> vEnderecos;
 };

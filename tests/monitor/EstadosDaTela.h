@@ -12,6 +12,10 @@ inline const TEstadoTela kTelaOnLine{TCorLampada::Verde, "Veltra NFC-e On-Line",
 inline const TEstadoTela kTelaIndisponivel{
     TCorLampada::Vermelho, "Veltra NFC-e Indisponível", "Executar", true, false, true, 1};
 
+// Unavailable while the start of the issuer is under way: start is not offered twice.
+inline const TEstadoTela kTelaIniciandoEmissor{
+    TCorLampada::Vermelho, "Veltra NFC-e Indisponível", "Executar", false, false, true, 1};
+
 // Starting leaves the start button's caption and the refresh button as they were.
 inline TEstadoTela TelaIniciando(const std::string& pCaptionExecutar, bool pAtualizarHabilitado) {
   return {TCorLampada::Cinza, "Iniciando sistema... Aguarde!", pCaptionExecutar, false, false, pAtualizarHabilitado, 0};

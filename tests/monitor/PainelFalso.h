@@ -38,6 +38,9 @@ class PainelFalso : public IPainelView {
   void ExibeStatus(const std::string& pTexto) override {
     Com([&] { status.push_back(pTexto); });
   }
+  void ExibeSituacao(const TFatosSituacao& pFatos) override {
+    Com([&] { situacoes.push_back(pFatos); });
+  }
   int LinhaAtual() const override {
     std::lock_guard lock(vMutex);
     return linhaAtual;
@@ -81,6 +84,7 @@ class PainelFalso : public IPainelView {
   std::string caption;
   std::vector<TEstadoTela> estados;
   std::vector<std::string> status;
+  std::vector<TFatosSituacao> situacoes;
   std::vector<TLinhaStatusFilial> linhas;
   int linhaAtual = 0;
   int grids = 0;

@@ -132,7 +132,7 @@ TEST_F(PanelTest, WithoutSettingsAndCancelledChecksWithAnEmptyAddressAndStartsTh
   EXPECT_EQ(dialogo.aberturas, 1);
   EXPECT_EQ(painel->Configuracoes().EnderecoAPI, "");
   EXPECT_EQ(log.Conta("ValidaAPIOnLine: "), 1);
-  EXPECT_EQ(UltimoEstado(), kTelaIndisponivel);
+  EXPECT_EQ(UltimoEstado(), kTelaIniciandoEmissor);
   EXPECT_EQ(Iniciados(), std::vector<std::string>{(pasta.path() / "fiscald.exe").string()});
 }
 

@@ -26,7 +26,9 @@ TEST_P(CodesTest, TextAndColourOfTheCode) {
   EXPECT_EQ(linha.TipoAmbiente, caso.ambiente);
   EXPECT_EQ(linha.CodTipoAmbiente, caso.codigo);
   EXPECT_EQ(CorTextoCelula(linha, "Status"), caso.cor);
-  EXPECT_EQ(CorTextoCelula(linha, "TipoAmbiente"), caso.cor);
+  EXPECT_EQ(CorTextoCelula(linha, "TipoAmbiente"),
+            caso.cor == TCorTextoCelula::Amarelo ? TCorTextoCelula::Azul : caso.cor)
+      << "homologation has a colour of its own, not contingency's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CodesTest,
@@ -50,6 +52,22 @@ TEST(CellColourTest, EachColumnFollowsItsOwnCodeAndTheFieldNameIgnoresCase) {
     if (coluna.Campo != "Status" && coluna.Campo != "TipoAmbiente") {
       EXPECT_EQ(CorTextoCelula(linha, coluna.Campo), TCorTextoCelula::Normal) << coluna.Campo;
     }
+  }
+}
+
+TEST(CellColourTest, TheCertificateIsYellowWithinThirtyDaysAndRedOnceExpired) {
+  const TDateTime hoje = EncodeDate(2026, 12, 18);
+  const struct {
+    const char* vencimento;
+    TCorTextoCelula cor;
+  } casos[] = {{"18/01/2027", TCorTextoCelula::Normal},   {"17/01/2027", TCorTextoCelula::Amarelo},
+               {"20/12/2026", TCorTextoCelula::Amarelo},  {"18/12/2026", TCorTextoCelula::Amarelo},
+               {"17/12/2026", TCorTextoCelula::Vermelho}, {"2026-12-01T00:00:00.000-03:00", TCorTextoCelula::Vermelho},
+               {"2027-06-30", TCorTextoCelula::Normal},   {"sem data", TCorTextoCelula::Normal}};
+  for (const auto& caso : casos) {
+    const TLinhaStatusFilial linha = MontaLinhaStatusFilial({"1", "Loja", 1, 1, caso.vencimento, 0});
+    EXPECT_EQ(CorTextoCelula(linha, "VencimentoCertificado", hoje), caso.cor) << caso.vencimento;
+    EXPECT_EQ(CorTextoCelula(linha, "VencimentoCertificado"), TCorTextoCelula::Normal) << "no date, no colour";
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "AplicacaoOffscreen.h"
+#include "ControleDaJanela.h"
 #include "View.GradeStatus.h"
 #include "View.Icones.h"
 #include "View.Lampada.h"
@@ -24,9 +25,7 @@ class PainelViewTest : public ::testing::Test {
 
   template <class T>
   T& Controle(const char* nome) {
-    T* controle = janela.findChild<T*>(QString::fromLatin1(nome));
-    if (!controle) throw std::runtime_error(std::string("controle ausente: ") + nome);
-    return *controle;
+    return ControleDaJanela<T>(janela, nome);
   }
 
   QImage ImagemBandeja() { return Controle<QSystemTrayIcon>("TrayIcon1").icon().pixmap(16).toImage(); }
@@ -130,13 +129,18 @@ TEST_F(PainelViewTest, GridRowsCarryTheirTextsColoursAndSelectedRow) {
     int linha, coluna;
     QVariant cor;
   } cores[] = {
-      {0, 2, QColor(Qt::green)}, {0, 3, QColor(Qt::green)}, {1, 2, QColor(Qt::yellow)}, {1, 3, QColor(Qt::yellow)},
-      {2, 2, QVariant()},        {2, 3, QVariant()},        {0, 0, QVariant()},         {1, 1, QVariant()},
+      {0, 2, QColor(Qt::green)}, {0, 3, QColor(Qt::green)}, {1, 2, QColor(Qt::yellow)}, {2, 2, QVariant()},
+      {2, 3, QVariant()},        {0, 0, QVariant()},        {1, 1, QVariant()},
   };
   for (const auto& c : cores) {
     SCOPED_TRACE(testing::Message() << "linha " << c.linha << " coluna " << c.coluna);
     EXPECT_EQ(modelo.data(modelo.index(c.linha, c.coluna), Qt::ForegroundRole), c.cor);
   }
+  // Homologation has a colour of its own: neither contingency's yellow nor production's green.
+  const QVariant homologacao = modelo.data(modelo.index(1, 3), Qt::ForegroundRole);
+  ASSERT_TRUE(homologacao.canConvert<QColor>());
+  EXPECT_NE(homologacao.value<QColor>(), QColor(Qt::yellow));
+  EXPECT_NE(homologacao.value<QColor>(), QColor(Qt::green));
 
   janela.ExibeGrid({}, 0);
   EXPECT_EQ(modelo.rowCount(), 0);
@@ -316,7 +320,7 @@ TEST_F(PainelViewTest, ASelectedRowKeepsTheColourOfItsCells) {
   const struct {
     int coluna;
     QColor cor;
-  } casos[] = {{2, QColor(Qt::green)}, {3, QColor(Qt::yellow)}};
+  } casos[] = {{2, QColor(Qt::green)}, {3, modelo.data(modelo.index(0, 3), Qt::ForegroundRole).value<QColor>()}};
   DelegadoExposto delegado;
   for (const auto& caso : casos) {
     QStyleOptionViewItem opcao;

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "Controller.Painel.h"
+#include "Interface.ApiEmissor.h"
+#include "issuerapi/Model.NFCEApi.h"
 #include "foundation/Util.LogArquivo.h"
 #include "uMessageUtil.h"
 
@@ -42,6 +44,7 @@ void TfrmPainel::ExecutarAPI() {
   if (vGuarda.ProcessosRodando() < 2) {
     vAPIRodando = false;
     vLog.Debug(this, "Executando API: " + vGuarda.Executavel());
+    vExibicao.NaTela([this] { vExibicao.EmissorIniciado(vRelogio.Now()); });
     vTarefas.Inicia([this] {
       vGuarda.Inicia();
       vExibicao.ExibeStatus("Iniciando sistema. Aguarde...");
@@ -87,7 +90,20 @@ bool TfrmPainel::FinalizaEmissorEAguarda(bool pRegistraParadaManual) {
   return false;
 }
 
-void TfrmPainel::btnFinalizarAPIClick() { FinalizaEmissorEAguarda(true); }
+void TfrmPainel::FinalizarComConfirmacao() {
+  const std::unique_ptr<TProcessosEmExecucaoResponse> processos = vApi.ProcessosEmExecucao();
+  if (processos && processos->processosEmExecucao() &&
+      !TMessageUtil::Pergunta("O Veltra NFC-e está com trabalho em andamento (" + processos->processos() +
+                              "). Finalizar mesmo assim?"))
+    return;
+  btnFinalizarAPIClick();
+}
+
+void TfrmPainel::btnFinalizarAPIClick() {
+  if (!FinalizaEmissorEAguarda(true)) return;
+  vExibicao.ParadoPeloOperador();
+  vOuvinte.EmissorFinalizadoPeloOperador();
+}
 
 void TfrmPainel::tmrFinalizaEmissorTimer() {
   if (!vGuarda.IniciaFinalizacaoPorArquivo()) return;

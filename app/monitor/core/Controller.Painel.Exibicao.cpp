@@ -62,10 +62,45 @@ void TExibicaoPainel::ExibeStatus(const std::string& pTexto) {
 void TExibicaoPainel::ExibeEstado(TEstadoTela pEstado) {
   vEstado = std::move(pEstado);
   vView.ExibeEstado(vEstado);
+  // The situation comes after the display: its tray picture tells more than the display's three.
+  vView.ExibeSituacao(vFatos);
 }
 
 void TExibicaoPainel::ExibeOnLineOuIndisponivel(bool pAPIRodando) {
-  ExibeEstado(pAPIRodando ? EstadoOnLine() : EstadoIndisponivel());
+  TEstadoTela estado = pAPIRodando ? EstadoOnLine() : EstadoIndisponivel();
+  if (vFatos.IniciandoEmissor || vFatos.Atualizando || vFatos.Reiniciando) estado.ExecutarHabilitado = false;
+  ExibeEstado(std::move(estado));
+}
+
+void TExibicaoPainel::VerificacaoConcluida(bool pRespondeu, TDateTime pMomento, const TDiagnosticoEmissor& pDiagnostico,
+                                           bool pAtualizando) {
+  if (pRespondeu) vInicioEmissor = 0;
+  vFatos.Verificado = true;
+  vFatos.Respondeu = pRespondeu;
+  if (pRespondeu) vFatos.ParadoPeloOperador = false;
+  vFatos.IniciandoEmissor =
+      vInicioEmissor > 0 && MilliSecondsBetween(pMomento, vInicioEmissor) <
+                                std::chrono::duration_cast<std::chrono::milliseconds>(kLimiteInicioEmissor).count();
+  vFatos.Atualizando = pAtualizando;
+  vFatos.Diagnostico = pDiagnostico;
+  vFatos.UltimaVerificacao = pMomento;
+  if (pRespondeu) vFatos.UltimaResposta = pMomento;
+  vFatos.FiliaisEmContingencia = static_cast<int>(
+      std::count_if(vLinhas.begin(), vLinhas.end(), [](const TLinhaStatusFilial& l) { return l.CodStatus == 2; }));
+}
+
+void TExibicaoPainel::EmissorIniciado(TDateTime pMomento) {
+  vInicioEmissor = pMomento;
+  vFatos.IniciandoEmissor = true;
+  vFatos.ParadoPeloOperador = false;
+  TEstadoTela estado = vEstado;
+  estado.ExecutarHabilitado = false;
+  ExibeEstado(std::move(estado));
+}
+
+void TExibicaoPainel::ParadoPeloOperador() {
+  vFatos.ParadoPeloOperador = true;
+  vView.ExibeSituacao(vFatos);
 }
 
 void TExibicaoPainel::ExibeIniciandoSistema() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,7 +28,17 @@ class TExibicaoPainel {
   void ExibeEstado(TEstadoTela pEstado);
   const TEstadoTela& Estado() const { return vEstado; }
   // On line when the issuer answered the last check, unavailable otherwise; both enable refresh.
+  // Start stays disabled while a start of the issuer is under way or an update is at work.
   void ExibeOnLineOuIndisponivel(bool pAPIRodando);
+  // A check ended at `pMomento`: its answer, the client's reason for a failure and the update
+  // cycle's state at that time; drawn with the next display.
+  void VerificacaoConcluida(bool pRespondeu, TDateTime pMomento, const TDiagnosticoEmissor& pDiagnostico,
+                            bool pAtualizando);
+  // The issuer was started at `pMomento`; until it answers (or kLimiteInicioEmissor passes) start
+  // is not offered again.
+  void EmissorIniciado(TDateTime pMomento);
+  void ParadoPeloOperador();
+  const TFatosSituacao& Fatos() const { return vFatos; }
   void ExibeIniciandoSistema();
   // The display as it stands, with the stop button enabled or not.
   void HabilitaFinalizarAPI(bool pHabilitado);
@@ -41,6 +52,11 @@ class TExibicaoPainel {
   LogSender vRemetente;
   TEstadoTela vEstado;
   std::vector<TLinhaStatusFilial> vLinhas;  // the rows of `cdsStatusFiliais`
+  TFatosSituacao vFatos;
+  TDateTime vInicioEmissor = 0;  // the last start of the issuer; 0 once it answered
 };
+
+// How long a started issuer has to answer before start is offered again.
+inline constexpr std::chrono::seconds kLimiteInicioEmissor{60};
 
 inline constexpr const char* kStatusAguardandoInicializacao = "Aguardando a inicialização do Veltra NFC-e";

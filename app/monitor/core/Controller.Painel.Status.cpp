@@ -71,7 +71,14 @@ void TfrmPainel::TarefaStatus() {
     falha = e.what();
   }
   verificacao.EmissorRespondeu = vStatusAPI == TStatusAPI::Disponivel;
+  if (!verificacao.EmissorRespondeu) verificacao.Diagnostico = vApi.Diagnostico();
   verificacao.Duracao = std::chrono::milliseconds(MilliSecondsBetween(vRelogio.Now(), inicio));
+  // Told before the automatic start that follows, so that observers see the events in their order.
+  try {
+    vOuvinte.StatusVerificado(verificacao);
+  } catch (const std::exception& e) {
+    vLog.Erro(this, e.what());
+  }
 
   try {
     vEmConsulta = false;
@@ -97,11 +104,6 @@ void TfrmPainel::TarefaStatus() {
     vLog.Erro(this, e.what());
   }
   if (!falha.empty()) vLog.Erro(this, falha);
-  try {
-    vOuvinte.StatusVerificado(verificacao);
-  } catch (const std::exception& e) {
-    vLog.Erro(this, e.what());
-  }
 }
 
 void TfrmPainel::MontaGridStatusEmpresas(const TStatusEmissaoEmpresasResponse& pResposta) {

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Interface.ApiEmissor.h"
+#include "issuerapi/Model.NFCEApi.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.SystemLog.h"
@@ -140,7 +141,10 @@ void TfrmPainel::AbreConfiguracoes() {
   VerificaStatusAPI();
 }
 
-void TfrmPainel::AtualizaStatusTela() { vExibicao.ExibeOnLineOuIndisponivel(vAPIRodando); }
+void TfrmPainel::AtualizaStatusTela() {
+  vExibicao.VerificacaoConcluida(vAPIRodando, vRelogio.Now(), vApi.Diagnostico(), vCiclo.Atualizando());
+  vExibicao.ExibeOnLineOuIndisponivel(vAPIRodando);
+}
 
 void TfrmPainel::ExibeIniciandoSistema() { vExibicao.ExibeIniciandoSistema(); }
 
@@ -156,6 +160,11 @@ void TfrmPainel::AbreLogAPI() {
   }
   const platform::StartResult aberto = vAmbiente.AbreDocumento(log.string());
   if (!aberto.started) vLog.Erro(this, "Não foi possível abrir " + log.string() + ": " + aberto.error);
+}
+
+std::string TfrmPainel::VersaoEmissor() {
+  const std::unique_ptr<TInformacoesSistemaResponse> informacoes = vApi.InformacoesSistema();
+  return informacoes ? informacoes->versao() : std::string();
 }
 
 std::string TfrmPainel::CaminhoAplicacao() const { return (vAmbiente.Emissor.PastaAplicacao / "").string(); }

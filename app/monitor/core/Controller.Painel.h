@@ -79,6 +79,8 @@ class TfrmPainel {
   void btnAbrirPainelClick();
   void btnExecutarClick();
   void btnFinalizarAPIClick();
+  // The tray menu's stop: asks the operator first when the issuer reports work in progress.
+  void FinalizarComConfirmacao();
 
   // Settings.
   void CarregaConfiguracoes(bool pAbreSeNaoExistir);
@@ -101,6 +103,9 @@ class TfrmPainel {
   void ApagaFinalizacaoAPIManual();
   // Update cycle: one at a time, on a worker; a trigger while one runs is skipped.
   void AtualizaVersaoSistema() { vCiclo.AtualizaVersaoSistema(); }
+
+  // The issuer's version as it reports it; empty when it does not answer.
+  std::string VersaoEmissor();
 
   // Oriel's folder with its trailing separator.
   std::string CaminhoAplicacao() const;

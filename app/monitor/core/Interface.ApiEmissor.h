@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "Model.EventosOriel.h"
+
 class TInformacoesSistemaResponse;
 class TProcessosEmExecucaoResponse;
 class TStatusEmissaoEmpresasResponse;
@@ -21,6 +23,9 @@ class IApiEmissor {
   virtual std::unique_ptr<TProcessosEmExecucaoResponse> ProcessosEmExecucao() = 0;
   // Asks the issuer to end itself.
   virtual bool FinalizaAPI() = 0;
+  // Why the last request found no issuer to talk to, when the client can tell: credentials
+  // refused, or another account holding the issuer's port.
+  virtual TDiagnosticoEmissor Diagnostico() const = 0;
   // Ends every request in flight at once, so that no caller waits for a slow answer at exit.
   virtual void CancelaTransferencias() = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Model.EventosOriel.h"
 #include "Model.StatusFiliais.h"
 
 // What one status check found.
@@ -11,6 +12,7 @@ struct TVerificacaoStatus {
   bool EmissorRespondeu = false;
   std::vector<TDadosStatusFilial> Filiais;        // the branches as answered; empty when none came
   std::chrono::steady_clock::duration Duracao{};  // from the start of the check to its end
+  TDiagnosticoEmissor Diagnostico;                // why it did not answer, when the client could tell
 };
 
 // How an update of one product ended.
@@ -31,4 +33,6 @@ class IOuvinteOriel {
   virtual void StatusVerificado(const TVerificacaoStatus& pVerificacao) = 0;
   virtual void EmissorIniciadoPeloOriel() = 0;
   virtual void AtualizacaoConcluida(const TAtualizacaoConcluida& pAtualizacao) = 0;
+  // The operator stopped the issuer (UI thread); only the event history cares.
+  virtual void EmissorFinalizadoPeloOperador() {}
 };

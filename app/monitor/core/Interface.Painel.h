@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Model.SituacaoEmissor.h"
 #include "Model.StatusFiliais.h"
 
 enum class TCorLampada { Cinza, Verde, Vermelho };
@@ -41,6 +42,9 @@ class IPainelView {
   virtual void ExibeEstado(const TEstadoTela& pEstado) = 0;
   // First panel of the status bar.
   virtual void ExibeStatus(const std::string& pTexto) = 0;
+  // What lies behind the display: the state line beside the label, the tray's picture and tooltip,
+  // and whether the grid's rows are from an older answer.
+  virtual void ExibeSituacao(const TFatosSituacao& pFatos) = 0;
 
   // Number (from 1) of the grid's current row; 0 when the grid has no rows.
   virtual int LinhaAtual() const = 0;

@@ -1,5 +1,9 @@
 #include "Model.StatusFiliais.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/Util.DateTimeParse.h"
 #include "issuerapi/Model.NFCEApi.h"
 #include "platform/Platform.Ascii.h"
 #include "foundation/Util.Utf8.h"
@@ -78,8 +82,27 @@ std::string TextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCamp
   return {};
 }
 
-TCorTextoCelula CorTextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo) {
+TCorTextoCelula CorTextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo, TDateTime pHoje) {
   if (platform::AsciiEqualsIgnoreCase(pCampo, "Status")) return CorDoCodigo(pLinha.CodStatus);
-  if (platform::AsciiEqualsIgnoreCase(pCampo, "TipoAmbiente")) return CorDoCodigo(pLinha.CodTipoAmbiente);
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "TipoAmbiente")) {
+    const TCorTextoCelula cor = CorDoCodigo(pLinha.CodTipoAmbiente);
+    return cor == TCorTextoCelula::Amarelo ? TCorTextoCelula::Azul : cor;
+  }
+  if (platform::AsciiEqualsIgnoreCase(pCampo, "VencimentoCertificado") && pHoje > 0) {
+    const std::optional<int> dias = DiasParaVencimento(pLinha.VencimentoCertificado, pHoje);
+    if (dias && *dias < 0) return TCorTextoCelula::Vermelho;
+    if (dias && *dias <= kDiasAvisoCertificado) return TCorTextoCelula::Amarelo;
+  }
   return TCorTextoCelula::Normal;
+}
+
+std::optional<int> DiasParaVencimento(std::string_view pVencimento, TDateTime pHoje) {
+  std::optional<TDateTime> data = TryStrToDate(pVencimento.substr(0, 10));
+  int ano = 0, mes = 0, dia = 0;
+  if (!data && pVencimento.size() >= 10 && pVencimento[4] == '-' && pVencimento[7] == '-' &&
+      std::sscanf(std::string(pVencimento.substr(0, 10)).c_str(), "%4d-%2d-%2d", &ano, &mes, &dia) == 3 &&
+      IsValidDate(ano, mes, dia))
+    data = EncodeDate(ano, mes, dia);
+  if (!data) return std::nullopt;
+  return static_cast<int>(std::lround(DateOf(*data) - DateOf(pHoje)));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TStatusEmissaoEmpresasResponse;
+
+#include "foundation/Util.DateTime.h"
 
 // One row of the branch grid (dataset `cdsStatusFiliais`). Texts are cut to their field sizes.
 struct TLinhaStatusFilial {
@@ -60,8 +63,17 @@ inline constexpr std::array<TColunaGridStatus, 6> kColunasGridStatus{{
 // field.
 std::string TextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo);
 
-enum class TCorTextoCelula { Normal, Verde, Amarelo };
+enum class TCorTextoCelula { Normal, Verde, Amarelo, Vermelho, Azul };
 
-// Colour of a cell's text: the "Status" column by CodStatus and the "TipoAmbiente" column by
-// CodTipoAmbiente, green for 1 and yellow for 2; everything else keeps the grid's colours.
-TCorTextoCelula CorTextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo);
+// Colour of a cell's text: the "Status" column by CodStatus, green for 1 and yellow for 2
+// (contingency); the "TipoAmbiente" column green for production and blue for homologation, so
+// that a test environment is never taken for contingency; the certificate's date yellow within
+// kDiasAvisoCertificado days of `pHoje` and red once expired (no colour without `pHoje`);
+// everything else keeps the grid's colours.
+TCorTextoCelula CorTextoCelula(const TLinhaStatusFilial& pLinha, std::string_view pCampo, TDateTime pHoje = 0);
+
+inline constexpr int kDiasAvisoCertificado = 30;
+
+// Days from `pHoje` to a certificate's expiry as the issuer sends it ("dd/mm/yyyy", or an ISO date
+// "yyyy-mm-dd..."); negative once expired; none for a text that holds no date.
+std::optional<int> DiasParaVencimento(std::string_view pVencimento, TDateTime pHoje);

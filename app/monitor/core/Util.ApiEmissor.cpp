@@ -20,3 +20,16 @@ std::unique_ptr<TProcessosEmExecucaoResponse> TApiEmissorNFCe::ProcessosEmExecuc
 bool TApiEmissorNFCe::FinalizaAPI() { return vApi.FinalizaAPI(); }
 
 void TApiEmissorNFCe::CancelaTransferencias() { vApi.CancelaTransferencias(); }
+
+TDiagnosticoEmissor TApiEmissorNFCe::Diagnostico() const {
+  const TNFCEApi::TUltimaFalhaCredenciais falha = vApi.FalhaCredenciais();
+  switch (falha.Falha) {
+    case TNFCEApi::TFalhaCredenciais::Recusadas:
+      return {TFalhaEmissor::CredenciaisRecusadas, {}};
+    case TNFCEApi::TFalhaCredenciais::DestinoNaoConfiavel:
+      return {TFalhaEmissor::PortaDeOutraConta, falha.Motivo};
+    case TNFCEApi::TFalhaCredenciais::Nenhuma:
+      break;
+  }
+  return {};
+}

@@ -15,6 +15,7 @@ class TApiEmissorNFCe : public IApiEmissor {
   std::unique_ptr<TInformacoesSistemaResponse> InformacoesSistema() override;
   std::unique_ptr<TProcessosEmExecucaoResponse> ProcessosEmExecucao() override;
   bool FinalizaAPI() override;
+  TDiagnosticoEmissor Diagnostico() const override;
   void CancelaTransferencias() override;
 
  private:

@@ -27,6 +27,10 @@ void TOuvintesOriel::AtualizacaoConcluida(const TAtualizacaoConcluida& pAtualiza
   AvisaTodos([&](IOuvinteOriel& pOuvinte) { pOuvinte.AtualizacaoConcluida(pAtualizacao); });
 }
 
+void TOuvintesOriel::EmissorFinalizadoPeloOperador() {
+  AvisaTodos([](IOuvinteOriel& pOuvinte) { pOuvinte.EmissorFinalizadoPeloOperador(); });
+}
+
 IOuvinteOriel& NenhumOuvinte() {
   static TOuvintesOriel nenhum;
   return nenhum;

@@ -15,6 +15,7 @@ class TOuvintesOriel final : public IOuvinteOriel {
   void StatusVerificado(const TVerificacaoStatus& pVerificacao) override;
   void EmissorIniciadoPeloOriel() override;
   void AtualizacaoConcluida(const TAtualizacaoConcluida& pAtualizacao) override;
+  void EmissorFinalizadoPeloOperador() override;
 
  private:
   template <class Aviso>

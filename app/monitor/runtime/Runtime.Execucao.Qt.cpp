@@ -5,6 +5,7 @@
 
 #include "Controller.Painel.h"
 #include "Runtime.Aplicacao.Qt.h"
+#include "Runtime.Avisos.h"
 #include "Runtime.Composicao.h"
 #include "Runtime.Ligacoes.Qt.h"
 #include "Runtime.PainelSemTela.h"
@@ -52,6 +53,7 @@ void ExecutaSemTela(TServicosOriel& pServicos) {
   TTemporizadoresPainel temporizadores;
   TPainelSemTela semTela(temporizadores);
   TDialogoConfiguracoesAusente dialogo;
+  TAvisosDaExecucao avisos(pServicos, nullptr);
   TfrmPainel painel(semTela, ui, aplicacao, dialogo, pServicos.AmbientePainel());
   ExecutaPainel(painel, temporizadores, ui, [&log] { AvisaSemTela(log); });
 }

@@ -13,6 +13,7 @@ class TPainelSemTela : public IPainelView {
   void DefineCaption(const std::string&) override {}
   void ExibeEstado(const TEstadoTela&) override {}
   void ExibeStatus(const std::string&) override {}
+  void ExibeSituacao(const TFatosSituacao&) override {}
   int LinhaAtual() const override { return vLinhaAtual; }
   void ExibeGrid(const std::vector<TLinhaStatusFilial>& pLinhas, int pLinhaSelecionada) override;
   void CursorJanela(bool) override {}

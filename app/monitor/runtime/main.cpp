@@ -15,6 +15,7 @@
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Paths.h"
 #include "Runtime.Execucao.Qt.h"
+#include "Runtime.InstanciaUnica.Qt.h"
 #include "Runtime.Plataforma.Qt.h"
 #include "View.Execucao.Qt.h"
 
@@ -24,7 +25,12 @@ namespace {
 int Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos(argv + 1, argv + argc);
   TLogArquivo& log = LogSistema();
-  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) return 0;
+  if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) {
+    // The operator asked for Oriel again: the one that runs shows its window.
+    QCoreApplication aplicacao(argc, argv);
+    PedeJanelaDaPrimeiraCopia(platform::ExecutableFolder());
+    return 0;
+  }
   const std::filesystem::path pasta = platform::ExecutableFolder();
   TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log), IniciadaPelaAtualizacao(argumentos));
   if (PedeCicloUnico(argumentos)) return RodaCicloUnico(servicos.AmbientePainel());

@@ -64,10 +64,7 @@ QString FolhaDe(const Cores& c) {
              "QLineEdit { background: %2; color: %4; border: 1px solid %8; padding: 2px;"
              " selection-background-color: %9; }"
              "QLineEdit:focus { border: 1px solid %9; }"
-             "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %5; border-radius: 2px;"
-             " background: %2; }"
-             "QCheckBox::indicator:checked { background: %9; border: 1px solid %4; }"
-             "QCheckBox::indicator:focus { border: 1px solid %9; }"
+             // No rule for the check box's indicator: one would replace Fusion's drawing, tick and all.
              "QGroupBox { border: 1px solid %8; border-radius: 3px; margin-top: 8px; }"
              "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }"
              "QTableView { background: %2; alternate-background-color: %3; color: %4;"

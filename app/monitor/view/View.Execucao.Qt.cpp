@@ -6,11 +6,15 @@
 #include "Runtime.Aplicacao.Qt.h"
 #include "Runtime.Composicao.h"
 #include "Runtime.Execucao.Qt.h"
+#include "Runtime.InstanciaUnica.Qt.h"
 #include "Runtime.Plataforma.Qt.h"
 #include "Runtime.Temporizadores.Qt.h"
 #include "Runtime.UiDispatcher.Qt.h"
 #include "View.DialogoConfiguracoes.Qt.h"
+#include "Runtime.Avisos.h"
 #include "View.Estilo.h"
+#include "View.Historico.Qt.h"
+#include "View.Notificador.Qt.h"
 #include "View.Ligacoes.Qt.h"
 #include "View.Principal.Qt.h"
 #include "uMessageUtil.Qt.h"
@@ -42,9 +46,14 @@ void ExecutaComTela(QApplication& pAplicacao, TServicosOriel& pServicos) {
   TDialogoConfiguracoesQt dialogo(ambiente.Emissor.PastaAplicacao, pServicos.Implantacao().API, SystemClock(),
                                   pServicos.Log());
   TfrmPainelView janela(temporizadores);
+  TNotificadorQt notificador([&janela] { return janela.Bandeja(); });
+  TAvisosDaExecucao avisos(pServicos, &notificador);
+  TfrmHistorico historico(&janela);
+  TServidorInstancia instancia(ambiente.Emissor.PastaAplicacao, [&janela] { janela.Mostra(); });
   {
     TfrmPainel painel(janela, ui, aplicacao, dialogo, std::move(ambiente));
     LigaPainel(janela, painel);
+    LigaInformacoes(janela, painel, avisos, historico, pServicos.Log());
     // The main window comes up active, as the operator's desktop would make it.
     ExecutaPainel(painel, temporizadores, ui, [&janela] {
       janela.show();

@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 #include <vector>
 
+#include "Model.SituacaoEmissor.h"
 #include "Model.StatusFiliais.h"
 
 // The branch rows as the status grid shows them: the visible columns of the panel, their texts
@@ -14,6 +15,8 @@ class TModeloGradeStatus : public QAbstractTableModel {
   using QAbstractTableModel::QAbstractTableModel;
 
   void SetLinhas(std::vector<TLinhaStatusFilial> linhas);
+  // Today's date for the certificates' colours, and whether the rows are older than the last check.
+  void SetSituacao(const TFatosSituacao& fatos);
 
   int rowCount(const QModelIndex& pai = QModelIndex()) const override;
   int columnCount(const QModelIndex& pai = QModelIndex()) const override;
@@ -23,6 +26,7 @@ class TModeloGradeStatus : public QAbstractTableModel {
 
  private:
   std::vector<TLinhaStatusFilial> vLinhas;
+  TFatosSituacao vFatos;
 };
 
 // Draws a coloured cell in its colour also on the selected row, where the selection's text colour

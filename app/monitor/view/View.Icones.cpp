@@ -68,12 +68,38 @@ QColor CorDoIcone(int indice) {
   }
 }
 
-}  // namespace
+QColor CorDaSituacao(TSituacaoEmissor situacao) {
+  switch (situacao) {
+    case TSituacaoEmissor::OnLine:
+      return CorDoIcone(kIconeOnLine);
+    case TSituacaoEmissor::Contingencia:
+      return QColor("#ffb300");
+    case TSituacaoEmissor::Atualizando:
+    case TSituacaoEmissor::Reiniciando:
+      return QColor("#42a5f5");
+    case TSituacaoEmissor::ForaDoAr:
+    case TSituacaoEmissor::CredenciaisRecusadas:
+    case TSituacaoEmissor::PortaOcupada:
+      return CorDoIcone(kIconeIndisponivel);
+    case TSituacaoEmissor::ParadoPeloOperador:
+      return QColor("#5d6d7e");
+    case TSituacaoEmissor::Iniciando:
+    case TSituacaoEmissor::IniciandoEmissor:
+      break;
+  }
+  return CorDoIcone(kIconeIniciando);
+}
 
-QIcon IconeBandeja(int indice) {
+QIcon IconeDaCor(const QColor& cor) {
   QIcon icone;
-  for (int lado : {16, 22, 32, 48}) icone.addPixmap(DesenhaBandeja(lado, CorDoIcone(indice)));
+  for (int lado : {16, 22, 32, 48}) icone.addPixmap(DesenhaBandeja(lado, cor));
   return icone;
 }
+
+}  // namespace
+
+QIcon IconeBandeja(int indice) { return IconeDaCor(CorDoIcone(indice)); }
+
+QIcon IconeSituacao(TSituacaoEmissor situacao) { return IconeDaCor(CorDaSituacao(situacao)); }
 
 QIcon ImagemBotao(TImagemBotao imagem) { return QIcon(DesenhaBotao(imagem)); }

@@ -1,7 +1,12 @@
 #include "View.Ligacoes.Qt.h"
 
 #include "Controller.Painel.h"
+#include "Runtime.Avisos.h"
+#include "View.Historico.Qt.h"
 #include "View.Principal.Qt.h"
+#include "View.Sobre.Qt.h"
+#include "foundation/Util.GlobalVAR.h"
+#include "foundation/Util.LogArquivo.h"
 
 void LigaPainel(TfrmPainelView& pJanela, TfrmPainel& pPainel) {
   using V = TfrmPainelView;
@@ -17,5 +22,24 @@ void LigaPainel(TfrmPainelView& pJanela, TfrmPainel& pPainel) {
   QObject::connect(&pJanela, &V::AbrirPainelClicado, &pJanela, [&pPainel] { pPainel.btnAbrirPainelClick(); });
   QObject::connect(&pJanela, &V::VerLogClicado, &pJanela, [&pPainel] { pPainel.btnLogClick(); });
   QObject::connect(&pJanela, &V::ConfiguracoesClicado, &pJanela, [&pPainel] { pPainel.btnConfiguracoesClick(); });
+  QObject::connect(&pJanela, &V::FinalizarPelaBandejaClicado, &pJanela,
+                   [&pPainel] { pPainel.FinalizarComConfirmacao(); });
+  QObject::connect(&pJanela, &V::AtualizarAgoraClicado, &pJanela, [&pPainel] { pPainel.AtualizaVersaoSistema(); });
   pJanela.AoTeclarNaGrade = [&pPainel](TTecla pTecla) { return pPainel.dbgStatusKeyDown(pTecla); };
+}
+
+void LigaInformacoes(TfrmPainelView& pJanela, TfrmPainel& pPainel, TAvisosDaExecucao& pAvisos,
+                     TfrmHistorico& pHistorico, TLogArquivo& pLog) {
+  using V = TfrmPainelView;
+  QObject::connect(&pJanela, &V::HistoricoClicado, &pJanela,
+                   [&pAvisos, &pHistorico] { pHistorico.Exibe(pAvisos.Historico().Recentes()); });
+  QObject::connect(&pJanela, &V::SobreClicado, &pJanela, [&pJanela, &pPainel, &pAvisos, &pLog] {
+    const std::string log = pLog.NomeLog() + (pLog.LogAtivo() ? "" : " (desligado: Gerar Log em Configurações)");
+    ExibeSobre(&pJanela, {.VersaoOriel = VersaoSistema,
+                          .VersaoEmissor = pPainel.VersaoEmissor(),
+                          .UltimaAtualizacao = pAvisos.Avisos().UltimaAtualizacao(),
+                          .Pasta = pPainel.CaminhoAplicacao(),
+                          .Log = log,
+                          .Historico = pAvisos.Historico().ArquivoDoDia(SystemClock().Today()).string()});
+  });
 }

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -32,6 +33,7 @@ constexpr int kTopoGrade = kMargem + kLadoLampada + 7;
 constexpr int kAlturaGrade = 195;
 constexpr int kTopoBotoes = kTopoGrade + kAlturaGrade + 8;
 constexpr int kLarguraIndicador = 12;
+constexpr int kLarguraRotuloStatus = 230;
 
 QColor CorDaLampada(TCorLampada pCor) {
   switch (pCor) {
@@ -70,7 +72,13 @@ TfrmPainelView::TfrmPainelView(TTemporizadoresPainel& pTemporizadores, QWidget* 
   destaque.setPointSize(10);
   destaque.setBold(true);
   lblStatusAPI->setFont(destaque);
-  lblStatusAPI->setGeometry(kMargem + kLadoLampada + 8, kMargem, 400, kLadoLampada);
+  lblStatusAPI->setGeometry(kMargem + kLadoLampada + 8, kMargem, kLarguraRotuloStatus, kLadoLampada);
+
+  lblSituacao = new QLabel(corpo);
+  lblSituacao->setObjectName(QStringLiteral("lblSituacao"));
+  const int esquerdaSituacao = lblStatusAPI->geometry().right() + 8;
+  lblSituacao->setGeometry(esquerdaSituacao, kMargem, kLargura - kMargem - kLarguraBotao - 8 - esquerdaSituacao,
+                           kLadoLampada);
 
   btnAtualizar = CriaBotao("btnAtualizar", "Atualizar", corpo);
   btnAtualizar->move(kLargura - kMargem - kLarguraBotao, kMargem);
@@ -135,6 +143,7 @@ void TfrmPainelView::CriaGrade(QWidget* pai) {
 
   QHeaderView* titulos = dbgStatus->horizontalHeader();
   titulos->setSectionResizeMode(QHeaderView::Interactive);
+  titulos->setStretchLastSection(true);
   titulos->setHighlightSections(false);
   titulos->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (size_t i = 0; i < kColunasGridStatus.size(); ++i)
@@ -166,11 +175,34 @@ void TfrmPainelView::CriaBandeja() {
   connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason motivo) {
     if (motivo == QSystemTrayIcon::DoubleClick || motivo == QSystemTrayIcon::Trigger) emit BandejaDuploClique();
   });
+  CriaMenuBandeja();
   vProcuraBandeja = new QTimer(this);
   vProcuraBandeja->setInterval(kIntervaloProcuraBandeja);
   connect(vProcuraBandeja, &QTimer::timeout, this, &TfrmPainelView::MostraBandejaSeDisponivel);
   vProcuraBandeja->start();
   MostraBandejaSeDisponivel();
+}
+
+void TfrmPainelView::CriaMenuBandeja() {
+  vMenuBandeja = new QMenu(this);
+  vMenuBandeja->setObjectName(QStringLiteral("mnuBandeja"));
+  const auto item = [this](const char* legenda, auto sinal) {
+    QAction* acao = vMenuBandeja->addAction(QString::fromUtf8(legenda));
+    connect(acao, &QAction::triggered, this, sinal);
+    return acao;
+  };
+  item("Abrir", &TfrmPainelView::BandejaDuploClique);
+  vMenuBandeja->addSeparator();
+  vAcaoExecutar = item(kCaptionExecutar, &TfrmPainelView::ExecutarClicado);
+  vAcaoFinalizar = item("Finalizar", &TfrmPainelView::FinalizarPelaBandejaClicado);
+  item("Atualizar agora", &TfrmPainelView::AtualizarAgoraClicado);
+  vMenuBandeja->addSeparator();
+  item("Histórico", &TfrmPainelView::HistoricoClicado);
+  item("Configurações", &TfrmPainelView::ConfiguracoesClicado);
+  item("Sobre", &TfrmPainelView::SobreClicado);
+  vAcaoExecutar->setEnabled(false);
+  vAcaoFinalizar->setEnabled(false);
+  TrayIcon1->setContextMenu(vMenuBandeja);
 }
 
 void TfrmPainelView::MostraBandejaSeDisponivel() {
@@ -204,11 +236,25 @@ void TfrmPainelView::ExibeEstado(const TEstadoTela& pEstado) {
   btnExecutar->setEnabled(pEstado.ExecutarHabilitado);
   btnFinalizarAPI->setEnabled(pEstado.FinalizarAPIHabilitado);
   btnAtualizar->setEnabled(pEstado.AtualizarHabilitado);
+  vAcaoExecutar->setEnabled(pEstado.ExecutarHabilitado);
+  vAcaoFinalizar->setEnabled(pEstado.FinalizarAPIHabilitado);
   if (pEstado.IconeBandeja >= 0 && pEstado.IconeBandeja < kQuantidadeIconesBandeja) {
     const QIcon icone = IconeBandeja(pEstado.IconeBandeja);
     TrayIcon1->setIcon(icone);
     setWindowIcon(icone);
   }
+}
+
+// After the display of the same check: the picture and tooltip tell more than the three icons.
+void TfrmPainelView::ExibeSituacao(const TFatosSituacao& pFatos) {
+  const QString texto = Texto(TextoSituacao(pFatos));
+  lblSituacao->setText(lblSituacao->fontMetrics().elidedText(texto, Qt::ElideRight, lblSituacao->width()));
+  lblSituacao->setToolTip(texto);
+  const QIcon icone = IconeSituacao(SituacaoDe(pFatos));
+  TrayIcon1->setIcon(icone);
+  setWindowIcon(icone);
+  TrayIcon1->setToolTip(Texto(DicaBandejaSituacao(pFatos)));
+  cdsStatusFiliais->SetSituacao(pFatos);
 }
 
 void TfrmPainelView::ExibeStatus(const std::string& pTexto) { pnlStatus->setText(Texto(pTexto)); }
@@ -265,6 +311,8 @@ void TfrmPainelView::showEvent(QShowEvent* evento) {
   QMainWindow::showEvent(evento);
   if (evento->spontaneous()) return;
   emit Exibida();
+  // Enter must not open anything by surprise: the focus starts on the grid, which ignores it.
+  dbgStatus->setFocus(Qt::OtherFocusReason);
   // The frame is known only once the window manager has decorated the window: place it again.
   QTimer::singleShot(0, this, &TfrmPainelView::MoveParaCantoDaAreaDeTrabalho);
 }

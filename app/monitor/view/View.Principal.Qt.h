@@ -8,7 +8,9 @@
 #include "Interface.Painel.h"
 #include "Util.Teclas.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -32,6 +34,7 @@ class TfrmPainelView : public QMainWindow, public IPainelView {
   void DefineCaption(const std::string& pCaption) override;
   void ExibeEstado(const TEstadoTela& pEstado) override;
   void ExibeStatus(const std::string& pTexto) override;
+  void ExibeSituacao(const TFatosSituacao& pFatos) override;
   int LinhaAtual() const override;
   void ExibeGrid(const std::vector<TLinhaStatusFilial>& pLinhas, int pLinhaSelecionada) override;
   void CursorJanela(bool pOcupado) override;
@@ -49,6 +52,7 @@ class TfrmPainelView : public QMainWindow, public IPainelView {
   // tray icon can be shown, since the area may appear after Oriel started.
   std::function<bool()> HaAreaDeNotificacao = &QSystemTrayIcon::isSystemTrayAvailable;
   void MostraBandejaSeDisponivel();
+  QSystemTrayIcon* Bandeja() const { return TrayIcon1; }
 
  signals:
   void Exibida();
@@ -62,6 +66,11 @@ class TfrmPainelView : public QMainWindow, public IPainelView {
   void AbrirPainelClicado();
   void VerLogClicado();
   void ConfiguracoesClicado();
+  // The tray menu's items that the window's buttons do not have.
+  void FinalizarPelaBandejaClicado();
+  void AtualizarAgoraClicado();
+  void HistoricoClicado();
+  void SobreClicado();
 
  protected:
   void showEvent(QShowEvent* evento) override;
@@ -72,11 +81,13 @@ class TfrmPainelView : public QMainWindow, public IPainelView {
   QPushButton* CriaBotao(const char* nome, const char* legenda, QWidget* pai);
   void CriaGrade(QWidget* pai);
   void CriaBandeja();
+  void CriaMenuBandeja();
   void AcompanhaJanelaEmFoco();
 
   TTemporizadoresPainel& vTemporizadores;
   TShapeCirculo* shpAPI;
   QLabel* lblStatusAPI;
+  QLabel* lblSituacao;
   QPushButton* btnAtualizar;
   QTableView* dbgStatus;
   TModeloGradeStatus* cdsStatusFiliais;
@@ -87,6 +98,9 @@ class TfrmPainelView : public QMainWindow, public IPainelView {
   QPushButton* btnConfiguracoes;
   QLabel* pnlStatus;
   QSystemTrayIcon* TrayIcon1;
+  QMenu* vMenuBandeja;
+  QAction* vAcaoExecutar;
+  QAction* vAcaoFinalizar;
   QTimer* vProcuraBandeja;
   bool vCursorAplicacaoOcupado = false;
   bool vVoltaDeJanelaPropria = false;

@@ -93,6 +93,16 @@ class TNFCEApi {
   // The error text last extracted from an API error answer.
   std::string MsgErro() const;
 
+  // Why the credentials last failed to bring a token: the token endpoint refused them (400 or
+  // 401), or they were not sent because another account listens on the issuer's port (`Motivo`
+  // says who). Cleared by the next token obtained or confirmed.
+  enum class TFalhaCredenciais { Nenhuma, Recusadas, DestinoNaoConfiavel };
+  struct TUltimaFalhaCredenciais {
+    TFalhaCredenciais Falha = TFalhaCredenciais::Nenhuma;
+    std::string Motivo;
+  };
+  TUltimaFalhaCredenciais FalhaCredenciais() const;
+
   // Cancels the requests in flight and fails every later one, so that a program that is ending
   // does not wait for a slow answer.
   void CancelaTransferencias();
@@ -184,9 +194,12 @@ class TNFCEApi {
   TLogArquivo& vLog;
   std::unique_ptr<TConexoesHttp> vConexoes;
 
-  mutable std::mutex vEstadoMutex;  // guards the four fields below
+  void SetFalhaCredenciais(TFalhaCredenciais pFalha, std::string pMotivo = {}) const;
+
+  mutable std::mutex vEstadoMutex;  // guards the fields below
   std::string vUrlBase;
   std::shared_ptr<const TToken> vToken;
   std::string vMsgErro;
+  mutable TUltimaFalhaCredenciais vFalhaCredenciais;
   std::string vUltimaRecusa;  // the refusal last logged; empty once a connection passed
 };
