@@ -223,6 +223,17 @@ void TLogArquivo::AvisaArquivoRecusado(const std::string& pArquivo) {
   platform::WriteToSystemLog(PrefixoPadrao(), motivo);
 }
 
+void TLogArquivo::RotacionaSeCheio(const std::string& pArquivo) const {
+  std::error_code erro;
+  const std::filesystem::path caminho = platform::PathFromUtf8(pArquivo);
+  const std::uintmax_t tamanho = std::filesystem::file_size(caminho, erro);
+  if (erro || tamanho < vTamanhoMaximo.load(std::memory_order_relaxed)) return;
+  std::filesystem::path anterior = caminho;
+  anterior.replace_extension(".1.txt");
+  // A move that fails leaves the file growing; the next lines try again.
+  std::filesystem::rename(caminho, anterior, erro);
+}
+
 // Consecutive lines of the same day share one open of their file. A file held elsewhere is tried
 // again after a short random pause; when it never opens, those lines are lost, as the caller
 // must never be told.
@@ -234,6 +245,7 @@ void TLogArquivo::GravaLote(const FilaDeLinhas& lote) {
     if (texto.empty()) return;
     const std::string arquivo = NomeArquivoDoDia(dia);
     const bool abrivel = Utf8Length(arquivo) <= kMaiorCaminho;
+    if (abrivel) RotacionaSeCheio(arquivo);
     for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
       const platform::AppendOutcome resultado = platform::AppendToFile(arquivo, texto);
       if (resultado == platform::AppendOutcome::Appended) break;

@@ -63,6 +63,10 @@ class TLogArquivo {
   bool LogAtivo() const { return vLogAtivo.load(std::memory_order_relaxed); }
   void SetLogAtivo(bool ativo) { vLogAtivo.store(ativo, std::memory_order_relaxed); }
 
+  // A day's file that reached this size is moved aside as "<name>.1.txt" (replacing the one moved
+  // aside before) and the day goes on in a new file, so a noisy day keeps two files' worth at most.
+  void SetTamanhoMaximoArquivo(std::uintmax_t pBytes) { vTamanhoMaximo.store(pBytes, std::memory_order_relaxed); }
+
   // Waits until every line queued before the call is in its file (or was lost to a file that
   // could not be opened).
   void Flush();
@@ -121,6 +125,7 @@ class TLogArquivo {
   std::string NomeArquivoDoDia(TDateTime dia);
   void GravaLote(const FilaDeLinhas& lote);
   void AvisaArquivoRecusado(const std::string& pArquivo);
+  void RotacionaSeCheio(const std::string& pArquivo) const;
 
   std::filesystem::path vPasta;
   std::string vPrefixoLog;
@@ -131,6 +136,7 @@ class TLogArquivo {
   TDateTime vDataLog = 0;
 
   std::atomic<bool> vLogAtivo{true};
+  std::atomic<std::uintmax_t> vTamanhoMaximo{std::uintmax_t{16} * 1024 * 1024};
 
   std::mutex vFilaMutex;
   std::condition_variable vTemTrabalho;
