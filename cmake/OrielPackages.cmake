@@ -8,6 +8,8 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(GTest REQUIRED)
+# Its core on every system; its pull part (the loopback endpoint) where Debian's package has it.
+find_package(prometheus-cpp CONFIG REQUIRED)
 
 if(WIN32)
   # fbclient.dll is loaded when the first connection opens (lib/data/Util.FbClient.Win32.cpp): only

@@ -2,7 +2,8 @@
 # Builds the third-party libraries of the Windows build with mingw-w64 into a prefix folder kept
 # between runs, from the Debian source packages of this machine's own configured Debian sources:
 # libcurl (Schannel, no CA bundle), libzip, pugixml, SQLite, OpenSSL (the tests' HTTPS servers),
-# GoogleTest, nlohmann/json and cpp-httplib (headers). zlib comes built from Debian.
+# GoogleTest, nlohmann/json, cpp-httplib (headers) and prometheus-cpp (its core). zlib comes built
+# from Debian.
 #
 # Prints the prefix on its last line. Each library is built only when its stamp in the prefix is
 # missing, so a second run takes seconds. Sources come through scripts/lib/debian-source.sh.
@@ -17,7 +18,7 @@ prefix="${ORIEL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/oriel/windows-deps
 work="$prefix.work"
 jobs="${ORIEL_WINDOWS_JOBS:-$(nproc)}"
 host=x86_64-w64-mingw32
-libraries=(zlib openssl curl libzip pugixml sqlite3 googletest nlohmann-json3 cpp-httplib)
+libraries=(zlib openssl curl libzip pugixml sqlite3 googletest nlohmann-json3 cpp-httplib prometheus-cpp)
 
 say() { echo "[windows-deps] $*" >&2; }
 
@@ -146,6 +147,14 @@ Version: 0
 Cflags: -I\${prefix}/include -DCPPHTTPLIB_OPENSSL_SUPPORT -DCPPHTTPLIB_ZLIB_SUPPORT
 Libs: -L\${prefix}/lib -lssl -lcrypto -lz -lws2_32 -lcrypt32 -luser32
 EOF
+}
+
+build_prometheus-cpp() {
+  # The registry and the text format only: Windows serves no metrics endpoint.
+  local source
+  source="$(debian_source_fetch prometheus-cpp)"
+  cmake_build prometheus-cpp "$source" -DENABLE_PULL=OFF -DENABLE_PUSH=OFF -DENABLE_COMPRESSION=OFF \
+    -DENABLE_TESTING=OFF -DUSE_THIRDPARTY_LIBRARIES=OFF
 }
 
 step=0

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ TEST(ImplantacaoTest, ReadsEverySection) {
                  "[ATUALIZACAO]\nWSDL=https://h/ws?wsdl\nDOWNLOAD=https://h/d/\nNAMESPACE_SERVICO=ns1\n"
                  "NAMESPACE_MODELO=ns2\nCA=/etc/ca.pem\n"
                  "[BANCO]\nUSUARIO_PADRAO=SYSDBA\nSENHA_PADRAO=chave\n"
-                 "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/para.txt\nUSUARIO_EMISSOR=veltra\n");
+                 "[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=/tmp/para.txt\nUSUARIO_EMISSOR=veltra\n"
+                 "[monitoramento]\nPASTA_METRICAS=/var/lib/prometheus/node-exporter\n"
+                 "ENDERECO_METRICAS=127.0.0.1:9464\nLOJA= Loja Centro \n");
   const auto t = TImplantacao::Carrega(dir / "Implantacao.ini", logDoTeste.Arquivo());
   EXPECT_EQ(t.API.Cliente, "c1");
   EXPECT_EQ(t.API.Segredo, "s1");
@@ -33,6 +36,9 @@ TEST(ImplantacaoTest, ReadsEverySection) {
   EXPECT_EQ(t.BANCO.SenhaPadrao, "chave");
   EXPECT_EQ(t.MONITOR.ArquivoFinalizaEmissor, "/tmp/para.txt");
   EXPECT_EQ(t.MONITOR.UsuarioEmissor, "veltra");
+  EXPECT_EQ(t.MONITORAMENTO.PastaMetricas, "/var/lib/prometheus/node-exporter");
+  EXPECT_EQ(t.MONITORAMENTO.EnderecoMetricas, "127.0.0.1:9464");
+  EXPECT_EQ(t.MONITORAMENTO.Loja, "Loja Centro");
 }
 
 TEST(ImplantacaoTest, WithoutTheStopKeyTheFixedPathHolds) {
@@ -57,8 +63,8 @@ TEST(ImplantacaoTest, AMissingFileGivesEmptyValuesAndOneErrorLineNamingIt) {
   EXPECT_EQ(t.MONITOR.ArquivoFinalizaEmissor, ArquivoFinalizaEmissorPadrao());
 
   const std::string log = logDoTeste.Conteudo();
-  const std::string expected =
-      "ERRO   : [TImplantacao                    ] Arquivo de implantação não encontrado: " + missing.string() + "\r\n";
+  const std::string expected = "ERRO   : [TImplantacao                    ] Arquivo de implantação não encontrado: " +
+                               platform::Utf8FromPath(missing) + "\r\n";
   const auto first = log.find(expected);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(log.find(expected, first + 1), std::string::npos);
@@ -91,7 +97,8 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
     const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
     EXPECT_TRUE(t.API.Cliente.empty());
     const std::string log = logDoTeste.Conteudo();
-    const std::string esperada = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + caso.motivo;
+    const std::string esperada =
+        "Arquivo de implantação não pôde ser usado: " + platform::Utf8FromPath(arquivo) + ": " + caso.motivo;
     const auto primeira = log.find(esperada);
     ASSERT_NE(primeira, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
     EXPECT_EQ(log.find(esperada, primeira + 1), std::string::npos);
@@ -161,7 +168,7 @@ TEST(ImplantacaoTest, ReadsTheUpdateLimitsAndRefusesBadValues) {
 
     const std::string log = logDoTeste.Conteudo();
     const std::string linha = "ERRO   : [TImplantacao                    ] Valor inválido em [ATUALIZACAO] " +
-                              std::string(caso.chave) + " de " + arquivo.string() + ": \"" +
+                              std::string(caso.chave) + " de " + platform::Utf8FromPath(arquivo) + ": \"" +
                               (caso.valor ? caso.valor : "") + "\"";
     const auto primeira = log.find(linha);
     EXPECT_EQ(primeira != std::string::npos, caso.erro) << linha;
@@ -193,8 +200,9 @@ TEST(ImplantacaoTest, AnIssuerAccountThatDoesNotExistGetsOneErrorLine) {
     LogDoTeste logDoTeste;
     EXPECT_EQ(TImplantacao::Carrega(arquivo, logDoTeste.Arquivo()).MONITOR.UsuarioEmissor, caso.usuario);
     const std::string log = logDoTeste.Conteudo();
-    const std::string linha = "ERRO   : [TImplantacao                    ] USUARIO_EMISSOR de " + arquivo.string() +
-                              " não é uma conta desta máquina: \"" + caso.usuario + "\"";
+    const std::string linha = "ERRO   : [TImplantacao                    ] USUARIO_EMISSOR de " +
+                              platform::Utf8FromPath(arquivo) + " não é uma conta desta máquina: \"" + caso.usuario +
+                              "\"";
     const auto primeira = log.find(linha);
     EXPECT_EQ(primeira != std::string::npos, caso.erro) << log;
     if (primeira != std::string::npos) {

@@ -12,6 +12,7 @@
 #include "Service.NFCEApi.Operacao.h"
 #include "TempDir.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 // Credentials that appear nowhere else, so a test can look for them in the log.
 inline TImplantacao::Api CredenciaisDeTeste() { return {"cliente.teste@ox", "segr3d@9", "qzw", "864209"}; }
@@ -66,7 +67,7 @@ class ApiTest : public ::testing::Test {
   // Everything logged so far.
   std::string Log() {
     log.Flush();
-    return ReadWholeFile(log.NomeLog());
+    return ReadWholeFile(platform::PathFromUtf8(log.NomeLog()));
   }
 
   // The lines (without the end of line) that contain `texto`.

@@ -39,6 +39,21 @@ TEST_F(PanelTest, ACheckOnLineToldWithTheBranchesAsAnsweredAndTheTimeItTook) {
   EXPECT_EQ(ouvinte.Inicios(), 0);
 }
 
+TEST_F(PanelTest, TheCheckTakesAsLongAsItTookWhateverTheClockIsSetToMeanwhile) {
+  api.AoStatus = [this] {
+    relogio.Advance(milliseconds(800));
+    relogio.Step(-std::chrono::hours(1));
+    return false;
+  };
+  processos = 1;
+  Cria();
+
+  VerificaEAguarda();
+
+  ASSERT_EQ(ouvinte.Verificacoes().size(), 1u);
+  EXPECT_EQ(ouvinte.Verificacoes()[0].Duracao, milliseconds(800));
+}
+
 // Checks that find no branches: the issuer's answer, whether the check ran into an error.
 struct CasoSemFiliais {
   const char* nome;

@@ -46,7 +46,8 @@ bool TfrmPainel::ValidaAPIOnLine() {
 }
 
 void TfrmPainel::TarefaStatus() {
-  const TDateTime inicio = vRelogio.Now();
+  // On the monotonic reading: a clock set meanwhile does not change how long the check took.
+  const Clock::MonotonicTime inicio = vRelogio.Monotonic();
   TVerificacaoStatus verificacao;
   vStatusAPI = TStatusAPI::Indisponivel;
   std::unique_ptr<TStatusEmissaoEmpresasResponse> resposta;
@@ -72,7 +73,7 @@ void TfrmPainel::TarefaStatus() {
   }
   verificacao.EmissorRespondeu = vStatusAPI == TStatusAPI::Disponivel;
   if (!verificacao.EmissorRespondeu) verificacao.Diagnostico = vApi.Diagnostico();
-  verificacao.Duracao = std::chrono::milliseconds(MilliSecondsBetween(vRelogio.Now(), inicio));
+  verificacao.Duracao = vRelogio.ElapsedSince(inicio);
   // Told before the automatic start that follows, so that observers see the events in their order.
   try {
     vOuvinte.StatusVerificado(verificacao);

@@ -2,6 +2,8 @@
 
 #include "Oriel.ModoServico.Decisao.h"
 
+#include "foundation/Util.GlobalVAR.h"
+#include "issuerapi/Model.NFCEApi.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.ProcessControl.h"
@@ -28,15 +30,24 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
       vPasta(pPasta),
       vModo(pModo),
       vIniciadaPelaAtualizacao(pIniciadaPelaAtualizacao),
-      vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao, pLog)),
+      vImplantacao(TImplantacao::Carrega(ArquivoImplantacao(pPasta), pLog)),
       vFuncoes(vImplantacao.MONITOR.SiteInternet),
       vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
       vApiEmissor(vApi),
       vRecursos(pPasta),
       vAtualizacao({vImplantacao.ATUALIZACAO.Wsdl, vImplantacao.ATUALIZACAO.Download},
                    OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
-                   vRecursos, pPasta.string(), pLog) {
+                   vRecursos, platform::Utf8FromPath(pPasta), pLog) {
   vAtualizacao.AvisaSeSemAssinatura();
+  TIdentidadeMetricas identidade;
+  identidade.VersaoOriel = VersaoSistema;
+  identidade.VersaoEmissor = [this] {
+    const auto informacoes = vApiEmissor.InformacoesSistema();
+    return informacoes ? informacoes->versao() : std::string();
+  };
+  vMetricas = PublicacaoMetricasDaImplantacao(vImplantacao.MONITORAMENTO, kArquivoMetricas, std::move(identidade),
+                                              SystemClock(), pLog);
+  if (vMetricas) vOuvintes.Adiciona(*vMetricas);
 }
 
 TAmbientePainel TServicosOriel::AmbientePainel() {
@@ -55,7 +66,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
       [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); });
   ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
-  ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
+  ambiente.Emissor.ArquivoFinalizaEmissor = platform::PathFromUtf8(vImplantacao.MONITOR.ArquivoFinalizaEmissor);
   // Update addresses that others could have written are not used: no update cycle this run.
   ambiente.Ciclo.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
   ambiente.Ciclo.Restauracao = &vAtualizacao;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "Controller.Painel.h"
 #include "Oriel.Inicializacao.h"
 #include "Oriel.ModoServico.h"
+#include "Service.Metricas.Publicacao.h"
 #include "Util.ApiEmissor.h"
 #include "Util.OuvintesOriel.h"
 #include "helpers/Util.Funcoes.h"
@@ -48,6 +50,7 @@ class TServicosOriel {
   TRecursosService vRecursos;
   TAtualizacaoAutomaticaService vAtualizacao;
   TOuvintesOriel vOuvintes;
+  std::unique_ptr<TPublicacaoMetricas> vMetricas;  // none unless the deployment settings ask for metrics
 };
 
 // Whether the service account does the work on this machine, decided from the starter's service
