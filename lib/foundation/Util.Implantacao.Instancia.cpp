@@ -6,6 +6,6 @@
 
 const TImplantacao& TImplantacao::get() {
   static const TImplantacao implantacao =
-      Carrega(platform::PathFromUtf8(platform::ExecutableFolder()) / kNomeArquivoImplantacao, LogSistema);
+      Carrega(ArquivoImplantacao(platform::PathFromUtf8(platform::ExecutableFolder())), LogSistema);
   return implantacao;
 }

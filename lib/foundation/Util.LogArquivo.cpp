@@ -22,7 +22,7 @@ constexpr std::size_t kMaiorCaminho = 259;
 // Bytes of one block of queued lines: some thousands of lines.
 constexpr std::size_t kBytesPorBloco = 256 * 1024;
 
-std::string PrefixoPadrao() { return platform::ExecutablePath().stem().string(); }
+std::string PrefixoPadrao() { return platform::Utf8FromPath(platform::ExecutablePath().stem()); }
 
 void AcrescentaCarimboDeTempo(std::string& texto, TDateTime momento) {
   const TDateParts p = DecodeDateTime(momento);
@@ -86,7 +86,8 @@ std::string TLogArquivo::NomeArquivoDoDia(TDateTime dia) {
   std::lock_guard lock(vNomeMutex);
   if (dia != vDataLog || vNomeArquivoLog.empty()) {
     vDataLog = dia;
-    vNomeArquivoLog = (vPasta / ("Log" + vPrefixoLog + FormatDateTime("yyyymmdd", dia) + ".txt")).string();
+    vNomeArquivoLog = platform::Utf8FromPath(
+        vPasta / platform::PathFromUtf8("Log" + vPrefixoLog + FormatDateTime("yyyymmdd", dia) + ".txt"));
   }
   return vNomeArquivoLog;
 }
@@ -218,7 +219,7 @@ void TLogArquivo::Escritor() {
 void TLogArquivo::AvisaArquivoRecusado(const std::string& pArquivo) {
   if (pArquivo == vArquivoRecusado) return;
   vArquivoRecusado = pArquivo;
-  const std::string motivo = platform::LinkRefusedMessage(pArquivo);
+  const std::string motivo = platform::LinkRefusedMessage(platform::PathFromUtf8(pArquivo));
   std::fprintf(stderr, "%s: %s\n", PrefixoPadrao().c_str(), motivo.c_str());
   platform::WriteToSystemLog(PrefixoPadrao(), motivo);
 }
@@ -247,7 +248,7 @@ void TLogArquivo::GravaLote(const FilaDeLinhas& lote) {
     const bool abrivel = Utf8Length(arquivo) <= kMaiorCaminho;
     if (abrivel) RotacionaSeCheio(arquivo);
     for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
-      const platform::AppendOutcome resultado = platform::AppendToFile(arquivo, texto);
+      const platform::AppendOutcome resultado = platform::AppendToFile(platform::PathFromUtf8(arquivo), texto);
       if (resultado == platform::AppendOutcome::Appended) break;
       if (resultado == platform::AppendOutcome::LinkRefused) {
         AvisaArquivoRecusado(arquivo);

@@ -30,14 +30,14 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
       vPasta(pPasta),
       vModo(pModo),
       vIniciadaPelaAtualizacao(pIniciadaPelaAtualizacao),
-      vImplantacao(TImplantacao::Carrega(pPasta / kNomeArquivoImplantacao, pLog)),
+      vImplantacao(TImplantacao::Carrega(ArquivoImplantacao(pPasta), pLog)),
       vFuncoes(vImplantacao.MONITOR.SiteInternet),
       vApi(vImplantacao.API, SystemClock(), pLog, true, platform::TrustedUsers(vImplantacao.MONITOR.UsuarioEmissor)),
       vApiEmissor(vApi),
       vRecursos(pPasta),
       vAtualizacao({vImplantacao.ATUALIZACAO.Wsdl, vImplantacao.ATUALIZACAO.Download},
                    OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
-                   vRecursos, pPasta.string(), pLog) {
+                   vRecursos, platform::Utf8FromPath(pPasta), pLog) {
   vAtualizacao.AvisaSeSemAssinatura();
 }
 
@@ -69,7 +69,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
       [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); });
   ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
-  ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
+  ambiente.Emissor.ArquivoFinalizaEmissor = platform::PathFromUtf8(vImplantacao.MONITOR.ArquivoFinalizaEmissor);
   // Update addresses that others could have written are not used: no update cycle this run.
   ambiente.Ciclo.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
   ambiente.Ciclo.Restauracao = &vAtualizacao;

@@ -9,6 +9,7 @@
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Shell.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ std::optional<std::string> MotivoParaNaoIniciarComoAdministrador(const std::stri
                                                                  const std::string& pEmissor) {
   if (!platform::RunningAsAdministrator()) return std::nullopt;
   std::optional<std::string> motivo;
-  if (const auto quem = QuemMaisAltera(pPasta))
+  if (const auto quem = QuemMaisAltera(platform::PathFromUtf8(pPasta)))
     motivo = "a pasta " + pPasta + " pode ser alterada por " + *quem;
-  else if (const auto quemEmissor = QuemMaisAltera(pEmissor))
+  else if (const auto quemEmissor = QuemMaisAltera(platform::PathFromUtf8(pEmissor)))
     motivo = "o executável " + pEmissor + " pode ser alterado por " + *quemEmissor;
   if (!motivo) return std::nullopt;
   return RecusaComoAdministrador(*motivo);

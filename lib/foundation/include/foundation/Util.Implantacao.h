@@ -21,7 +21,8 @@ struct TLimitesAtualizacao {
 };
 
 // Deployment settings: credentials and hosts written by whoever installs, in "Implantacao.ini"
-// beside the executables (owner-only permissions). None of these values may reach a log line.
+// beside the executables or, on an installed system, in a folder only root writes (see
+// ArquivoImplantacao). Owner and group only. None of these values may reach a log line.
 struct TImplantacao {
   struct Api {
     std::string Cliente;  // OAuth client identifier
@@ -77,6 +78,16 @@ struct TImplantacao {
 };
 
 constexpr const char* kNomeArquivoImplantacao = "Implantacao.ini";
+
+// Where a program in folder `pasta` reads its deployment settings: the file beside it when there is
+// one (a demo, a developer's tree, a manual install), else the system's file when there is one
+// (the package keeps it in /etc/veltra/nfce, where only root writes, since the programs' folder
+// belongs to the service account); else the one beside it, whose absence the reading reports.
+std::filesystem::path ArquivoImplantacao(const std::filesystem::path& pasta);
+std::filesystem::path ArquivoImplantacao(const std::filesystem::path& pasta, const std::filesystem::path& doSistema);
+
+// The system's file: none on Windows, whose installer keeps it beside the programs.
+std::filesystem::path ArquivoImplantacaoDoSistema();
 
 // Where the stop-request file is looked for unless the deployment settings say otherwise.
 std::string ArquivoFinalizaEmissorPadrao();
