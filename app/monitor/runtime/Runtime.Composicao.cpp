@@ -39,14 +39,17 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
                    OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
                    vRecursos, platform::Utf8FromPath(pPasta), pLog) {
   vAtualizacao.AvisaSeSemAssinatura();
+}
+
+void TServicosOriel::PublicaMetricas(const std::string& pNomeArquivo) {
   TIdentidadeMetricas identidade;
   identidade.VersaoOriel = VersaoSistema;
   identidade.VersaoEmissor = [this] {
     const auto informacoes = vApiEmissor.InformacoesSistema();
     return informacoes ? informacoes->versao() : std::string();
   };
-  vMetricas = PublicacaoMetricasDaImplantacao(vImplantacao.MONITORAMENTO, kArquivoMetricas, std::move(identidade),
-                                              SystemClock(), pLog);
+  vMetricas = PublicacaoMetricasDaImplantacao(vImplantacao.MONITORAMENTO, pNomeArquivo, std::move(identidade),
+                                              SystemClock(), vLog);
   if (vMetricas) vOuvintes.Adiciona(*vMetricas);
 }
 

@@ -35,7 +35,11 @@ int Executa(int& argc, char** argv) {
   }
   const std::filesystem::path pasta = platform::PathFromUtf8(platform::ExecutableFolder());
   TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log), IniciadaPelaAtualizacao(argumentos));
-  if (PedeCicloUnico(argumentos)) return RodaCicloUnico(servicos.AmbientePainel());
+  if (PedeCicloUnico(argumentos)) {
+    servicos.PublicaMetricas(kArquivoMetricasAtualizacao);
+    return RodaCicloUnico(servicos.AmbientePainel());
+  }
+  servicos.PublicaMetricas(kArquivoMetricas);
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);
