@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include "platform/Platform.Ini.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
 const std::filesystem::path& Arquivo() {
-  static const auto arquivo =
-      std::filesystem::temp_directory_path() / ("oriel-fuzz-ini-" + std::to_string(getpid()) + ".ini");
+  static const auto arquivo = std::filesystem::temp_directory_path() /
+                              platform::PathFromUtf8("oriel-fuzz-ini-" + std::to_string(getpid()) + ".ini");
   return arquivo;
 }
 

@@ -25,7 +25,7 @@ say() { echo "[windows-installer] $*" >&2; }
 # shellcheck source=scripts/lib/windows-programs.sh
 . "$root/scripts/lib/windows-programs.sh"
 
-"$root/scripts/setup.sh" nsis >&2 || windows_skip "makensis could not be installed"
+"$root/scripts/setup.sh" nsis >&2 || windows_setup_failed $? "makensis could not be installed"
 windows_build OrielSetup emissor_testemunha
 installer="$root/build-windows/OrielSetup.exe"
 # Stands in for the issuer: notes each start in fiscald-inicios.txt and ends when fiscald-fim.txt appears.
@@ -37,6 +37,8 @@ windows_wine_prefix "$scratch/wine"
 
 folder_windows='C:\Veltra Teste\NFCe'
 folder="$WINEPREFIX/drive_c/Veltra Teste/NFCe"
+admin_windows='C:\Program Files\Veltra NFC-e'
+admin="$WINEPREFIX/drive_c/Program Files/Veltra NFC-e"
 failures=0
 fail() {
   say "FAILED: $*"
@@ -51,6 +53,7 @@ registry_value() {  # key, value name: prints the data, or fails
 }
 
 service_key='HKLM\System\CurrentControlSet\Services\VeltraNFCeStarter'
+update_key='HKLM\System\CurrentControlSet\Services\VeltraNFCeAtualizacao'
 logon_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Oriel'
 
@@ -69,11 +72,24 @@ install() {
 
 check_installed() {
   local file
-  for file in Oriel.exe Kindler.exe ConfiguraBanco.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+  for file in Oriel.exe Kindler.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
     platforms/qwindows.dll styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll \
-    libwinpthread-1.dll Implantacao.ini Desinstalar.exe; do
+    libwinpthread-1.dll Implantacao.ini Oriel.ini; do
     [ -f "$folder/$file" ] || fail "$file is not installed"
   done
+  # What administrators run lives in their own folder, none of it where the service account writes.
+  for file in ConfiguraBanco.exe Desinstalar.exe; do
+    [ -f "$admin/$file" ] || fail "$file is not in the administrators' folder"
+    [ ! -e "$folder/$file" ] || fail "$file is in the installation folder"
+  done
+
+  local update_image
+  update_image="$(registry_value "$update_key" ImagePath)" || update_image=""
+  [ "$update_image" = "\"$folder_windows\\Oriel.exe\" --atualizar" ] ||
+    fail "the update service runs '$update_image', not Oriel.exe --atualizar of the folder"
+  [ "$(registry_value "$update_key" Start)" = 0x3 ] || fail "the update service does not start on demand"
+  [ "$(registry_value "$update_key" ObjectName)" = 'NT AUTHORITY\LocalService' ] ||
+    fail "the update service does not run as NT AUTHORITY\\LocalService"
   cmp -s "$root/build-windows/bin/Oriel.exe" "$folder/Oriel.exe" || fail "Oriel.exe is not the one built"
 
   wine_output sc query VeltraNFCeStarter | grep -q "SERVICE_NAME: VeltraNFCeStarter" ||
@@ -94,7 +110,7 @@ check_installed() {
   local logon
   logon="$(registry_value "$logon_key" Oriel)" || logon=""
   [ "$logon" = "\"$folder_windows\\Oriel.exe\"" ] || fail "Oriel's logon entry is '$logon'"
-  registry_value "$uninstall_key" UninstallString | grep -qF "$folder_windows\\Desinstalar.exe" ||
+  registry_value "$uninstall_key" UninstallString | grep -qF "$admin_windows\\Desinstalar.exe" ||
     fail "Windows' list of programs has no uninstaller of Oriel"
 
   # Oriel.exe finds the Qt and run-time DLLs installed beside it.
@@ -184,7 +200,7 @@ grep -q "CLIENTE=loja" "$folder/Implantacao.ini" || fail "installing again repla
 
 say "uninstalling silently"
 plant_kindler
-wine "$folder_windows\\Desinstalar.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller did not start"
+wine "$admin_windows\\Desinstalar.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller did not start"
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 wineserver --wait
 if planted_kindler_ran; then fail "the uninstaller ran the Kindler.exe it found in the folder"; fi
@@ -199,6 +215,10 @@ grep -q "CLIENTE=loja" "$folder/Implantacao.ini" || fail "uninstalling changed I
 if wine_output sc query VeltraNFCeStarter | grep -q "SERVICE_NAME: VeltraNFCeStarter"; then
   fail "the service VeltraNFCeStarter is still registered"
 fi
+if wine_output sc query VeltraNFCeAtualizacao | grep -q "SERVICE_NAME: VeltraNFCeAtualizacao"; then
+  fail "the service VeltraNFCeAtualizacao is still registered"
+fi
+[ ! -e "$admin" ] || fail "the administrators' folder is left: $(ls "$admin")"
 if registry_value "$logon_key" Oriel >/dev/null; then fail "Oriel still starts at logon"; fi
 if registry_value "$uninstall_key" UninstallString >/dev/null; then fail "Windows still lists Oriel"; fi
 

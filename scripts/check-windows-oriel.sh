@@ -26,7 +26,7 @@ say() { echo "[windows-oriel] $*" >&2; }
 . "$root/scripts/lib/stand-ins.sh"
 
 "$root/scripts/setup.sh" imagemagick x11-utils xdotool python3 >&2 ||
-  windows_skip "ImageMagick, the X tools or Python could not be installed"
+  windows_setup_failed $? "ImageMagick, the X tools or Python could not be installed"
 windows_build Oriel
 (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target fiscald versoesd >/dev/null) ||
   {

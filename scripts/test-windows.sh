@@ -11,13 +11,22 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
+# A step's exit code 75 is a package manager left busy by another install past setup.sh's wait:
+# a failure of this run, never a skip.
 setup_failed() {
+  local code="$1"
+  shift
+  if [ "$code" -eq 75 ]; then
+    echo "Windows set-up failed: the package manager stayed busy with another install; run again later." >&2
+    exit 1
+  fi
   echo "Windows set-up impossible here: $*" >&2
   exit 77
 }
 
-scripts/windows-tools.sh || setup_failed "mingw-w64 or Wine could not be installed"
-prefix="$(scripts/windows-deps.sh | tail -n 1)" || setup_failed "the libraries could not be built for Windows"
+scripts/windows-tools.sh || setup_failed $? "mingw-w64 or Wine could not be installed"
+prefix="$(scripts/windows-deps.sh | tail -n 1)" ||
+  setup_failed $? "the libraries could not be built for Windows"
 export ORIEL_WINDOWS_DEPS="$prefix"
 
 # A Wine prefix of the build's own, without the .NET and browser add-ons (nothing here uses them,
@@ -47,9 +56,9 @@ suites=(foundation_tests platform_tests net_tests fiscal_tests issuerapi_tests u
 mkdir -p "$WINEPREFIX"
 wineserver --kill >/dev/null 2>&1 || true
 wineserver --wait >/dev/null 2>&1 || true
-wineserver --persistent </dev/null >/dev/null 2>&1 || setup_failed "the Wine server could not start"
+wineserver --persistent </dev/null >/dev/null 2>&1 || setup_failed 1 "the Wine server could not start"
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
-timeout 300 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || setup_failed "Wine could not prepare its prefix"
+timeout 300 wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || setup_failed 1 "Wine could not prepare its prefix"
 
 labels="$(IFS='|'; echo "${suites[*]}")"
 # Bounded, so a Windows program that never ends cannot hold CI.

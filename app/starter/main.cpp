@@ -12,6 +12,7 @@
 #include "foundation/Util.LinhaComando.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.ServiceHost.h"
+#include "platform/Platform.Console.h"
 
 namespace {
 
@@ -26,13 +27,15 @@ const TProgramaLinhaComando kKindler{
         ChavesDoServico() +
         "  -h, --help          mostra este texto.\n"
         "  --version           mostra a versão.\n"
-        "As chaves valem depois de \"-\" ou \"/\", em qualquer caixa (/INSTALL).\n",
-    {}};
+        "As chaves valem depois de \"-\" ou \"/\", em qualquer caixa (/INSTALL, /?, /HELP).\n",
+    {},
+    true};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> argumentos(argv + 1, argv + argc);
+  platform::UseUtf8Console();
+  const std::vector<std::string> argumentos = platform::CommandLineArguments(argc, argv);
   if (const auto saida = AtendePedidoPadrao(argumentos, kKindler, std::cout)) return *saida;
   std::string erro;
   const auto linha = TLinhaComandoKindler::Interpreta(argumentos, erro);

@@ -18,6 +18,7 @@
 
 #include "Rodadas.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ Result RunOurs(const std::filesystem::path& folder, int threads) {
 
 Result RunSpdlog(const std::filesystem::path& folder, int threads) {
   auto pool = std::make_shared<spdlog::details::thread_pool>(kSpdlogQueue, 1);
-  auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>((folder / "spdlog.txt").string());
+  auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(platform::Utf8FromPath(folder / "spdlog.txt"));
   auto logger = std::make_shared<spdlog::async_logger>("bench", sink, pool, spdlog::async_overflow_policy::block);
   logger->set_pattern("%Y-%m-%d %H:%M:%S %t %l : [TBenchmark] %v");
   logger->set_level(spdlog::level::debug);
@@ -83,7 +84,8 @@ Result RunSpdlog(const std::filesystem::path& folder, int threads) {
 }  // namespace
 
 int main() {
-  const auto folder = std::filesystem::temp_directory_path() / ("oriel-bench-log-" + std::to_string(getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / platform::PathFromUtf8("oriel-bench-log-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::printf("%d lines per run, %d rounds after one warm-up run of each side; median (lowest-highest)\n", kLinesPerRun,
               kRounds);

@@ -16,6 +16,7 @@
 #include "Rodadas.h"
 #include "Service.Metricas.Publicacao.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ int main() {
   TLogArquivo log("bench", folder, SystemClock());
   TIdentidadeMetricas identity;
   identity.VersaoOriel = "3.1.0.7";
-  auto publication = PublicacaoMetricasDaImplantacao({folder.string(), "", "Loja Centro"}, kArquivoMetricas, identity,
-                                                     SystemClock(), log);
+  auto publication = PublicacaoMetricasDaImplantacao({platform::Utf8FromPath(folder), "", "Loja Centro"},
+                                                     kArquivoMetricas, identity, SystemClock(), log);
   TVerificacaoStatus check;
   check.EmissorRespondeu = true;
   check.Filiais = Branches();

@@ -34,6 +34,7 @@
 #include "update/Pacote.Verificacao.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "update/Service.Recursos.h"
+#include "platform/Platform.Paths.h"
 
 extern char** environ;
 
@@ -65,7 +66,7 @@ pid_t StartServer(const fs::path& folder, int& port) {
     close(channel[0]);
     httplib::SSLServer server((folder / "servidor.pem").c_str(), (folder / "servidor.key").c_str());
     server.Get("/documentos/(.*)", [folder](const httplib::Request& request, httplib::Response& response) {
-      const fs::path file = folder / "site" / request.matches[1].str();
+      const fs::path file = folder / "site" / platform::PathFromUtf8(request.matches[1].str());
       auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
       response.set_content_provider(fs::file_size(file), "application/octet-stream",
                                     [in](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -169,8 +170,9 @@ int main() {
   log.SetLogAtivo(false);
   TRecursosService resources(folder.path());
   TOpcoesDownload options;
-  options.ArquivoCA = (folder / "ca.pem").string();
-  TAtualizacaoAutomaticaService service({"", base}, options, nullptr, resources, folder.path().string(), log);
+  options.ArquivoCA = platform::Utf8FromPath(folder / "ca.pem");
+  TAtualizacaoAutomaticaService service({"", base}, options, nullptr, resources, platform::Utf8FromPath(folder.path()),
+                                        log);
 
   // The package signed as a packager signs it; the first check also brings it into the page cache.
   const ParDeChaves keys;
@@ -181,7 +183,7 @@ int main() {
   };
   const std::string signature = keys.Assina(message(package));
   const auto verify = [&](const fs::path& file) { return AssinaturaConfere(publicKey, message(file), signature); };
-  if (!verify(package) || !Run({"sha256sum", package.string()})) {
+  if (!verify(package) || !Run({"sha256sum", platform::Utf8FromPath(package)})) {
     std::printf("the package check failed; nothing to compare\n");
     return 1;
   }
@@ -189,7 +191,7 @@ int main() {
   Rodadas checkPeer;
   const bool checked = SideBySide([&] { return verify(package); },
                                   [&] {
-                                    return Run({"sha256sum", package.string()});
+                                    return Run({"sha256sum", platform::Utf8FromPath(package)});
                                   },
                                   checkOurs, checkPeer);
 
@@ -199,14 +201,15 @@ int main() {
   const fs::path downloaded = folder / "VERSOES_N/grande.bin";
   Rodadas downloadOurs;
   Rodadas downloadPeer;
-  const bool downloadedOk = SideBySide(
-      [&] { return service.RealizaDownload(base + "grande.bin") && verify(downloaded); },
-      [&] {
-        return Run({"curl", "-s", "-f", "--tlsv1.2", "--tls-max", "1.2", "--cacert", (folder / "ca.pem").string(), "-o",
-                    (folder / "curl.bin").string(), base + "grande.bin"}) &&
-               Run({"sha256sum", (folder / "curl.bin").string()});
-      },
-      downloadOurs, downloadPeer);
+  const bool downloadedOk =
+      SideBySide([&] { return service.RealizaDownload(base + "grande.bin") && verify(downloaded); },
+                 [&] {
+                   return Run({"curl", "-s", "-f", "--tlsv1.2", "--tls-max", "1.2", "--cacert",
+                               platform::Utf8FromPath(folder / "ca.pem"), "-o",
+                               platform::Utf8FromPath(folder / "curl.bin"), base + "grande.bin"}) &&
+                          Run({"sha256sum", platform::Utf8FromPath(folder / "curl.bin")});
+                 },
+                 downloadOurs, downloadPeer);
   const long afterLarge = PeakKilobytes();
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
@@ -239,12 +242,13 @@ int main() {
       [&] {
         fs::remove_all(folder / "ours");
         fs::create_directories(folder / "ours");
-        return service.ExtraiArquivo(archive.string(), (folder / "ours").string(), false);
+        return service.ExtraiArquivo(platform::Utf8FromPath(archive), platform::Utf8FromPath(folder / "ours"), false);
       },
       [&] {
         fs::remove_all(folder / "unzip");
         fs::create_directories(folder / "unzip");
-        return Run({"unzip", "-o", "-qq", archive.string(), "-d", (folder / "unzip").string()});
+        return Run(
+            {"unzip", "-o", "-qq", platform::Utf8FromPath(archive), "-d", platform::Utf8FromPath(folder / "unzip")});
       },
       unpackOurs, unpackUnzip);
   if (!unpacked) {

@@ -41,7 +41,7 @@ constexpr std::size_t kColunasBase64 = 76;
 
 std::string LeArquivo(const std::filesystem::path& arquivo) {
   std::optional<std::string> conteudo = platform::ReadFileContent(arquivo);
-  if (!conteudo) throw EFOpenError("Não é possível abrir o arquivo \"" + arquivo.string() + "\".");
+  if (!conteudo) throw EFOpenError("Não é possível abrir o arquivo \"" + platform::Utf8FromPath(arquivo) + "\".");
   return std::move(*conteudo);
 }
 
@@ -60,7 +60,7 @@ bool CopiaCombinada(const std::filesystem::path& origem, const std::filesystem::
   try {
     platform::ReplaceFileContent(destino, bytes, destino);
   } catch (const std::exception&) {
-    throw EFCreateError("Não é possível criar o arquivo \"" + destino.string() + "\".");
+    throw EFCreateError("Não é possível criar o arquivo \"" + platform::Utf8FromPath(destino) + "\".");
   }
   return true;
 }

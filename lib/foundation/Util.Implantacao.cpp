@@ -7,6 +7,7 @@
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Ini.h"
 #include "platform/Platform.Owners.h"
+#include "platform/Platform.Paths.h"
 
 std::string ArquivoFinalizaEmissorPadrao() {
 #ifdef _WIN32
@@ -47,15 +48,16 @@ void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t,
   if (!outros) return;
   if (outros->Read) {
     log().Alerta("TImplantacao",
-                 "Arquivo de implantação legível por outros usuários: " + arquivo.string() +
+                 "Arquivo de implantação legível por outros usuários: " + platform::Utf8FromPath(arquivo) +
                      ". Ele guarda as credenciais do emissor; deixe-o legível só pelo dono e pelo grupo.");
   }
   if (outros->Write) {
     t.ATUALIZACAO = {};
     t.AtualizacaoConfiavel = false;
-    log().Erro("TImplantacao", "Arquivo de implantação gravável por outros usuários: " + arquivo.string() +
-                                   ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
-                                   "atualização nesta execução.");
+    log().Erro("TImplantacao",
+               "Arquivo de implantação gravável por outros usuários: " + platform::Utf8FromPath(arquivo) +
+                   ". Os endereços, a CA e a chave de [ATUALIZACAO] foram ignorados; nenhuma "
+                   "atualização nesta execução.");
   }
 }
 
@@ -64,7 +66,8 @@ void VerificaQuemAcessa(const std::filesystem::path& arquivo, TImplantacao& t,
 void VerificaUsuarioEmissor(const std::filesystem::path& arquivo, const std::string& usuario,
                             const TImplantacao::TLogSobDemanda& log) {
   if (usuario.empty() || platform::UserNamed(usuario)) return;
-  log().Erro("TImplantacao", "USUARIO_EMISSOR de " + arquivo.string() + " não é uma conta desta máquina: \"" + usuario +
+  log().Erro("TImplantacao", "USUARIO_EMISSOR de " + platform::Utf8FromPath(arquivo) +
+                                 " não é uma conta desta máquina: \"" + usuario +
                                  "\". Só um emissor desta conta ou do administrador é confiável.");
 }
 
@@ -84,8 +87,9 @@ std::uint64_t LeLimite(const platform::IniFile& ini, const std::filesystem::path
   std::uint64_t valor = 0;
   const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   if (erro == std::errc() && fim == texto.data() + texto.size() && valor >= 1 && valor <= maximo) return valor;
-  log().Erro("TImplantacao", "Valor inválido em [ATUALIZACAO] " + std::string(chave) + " de " + arquivo.string() +
-                                 ": \"" + texto + "\" (esperado um número inteiro de 1 a " + std::to_string(maximo) +
+  log().Erro("TImplantacao", "Valor inválido em [ATUALIZACAO] " + std::string(chave) + " de " +
+                                 platform::Utf8FromPath(arquivo) + ": \"" + texto +
+                                 "\" (esperado um número inteiro de 1 a " + std::to_string(maximo) +
                                  "); mantido o padrão " + std::to_string(padrao) + ".");
   return padrao;
 }
@@ -118,9 +122,9 @@ TImplantacao TImplantacao::Carrega(const std::filesystem::path& arquivo, const T
   // A file that cannot be used is taken as missing: no half-read credentials.
   std::optional<std::string> falha;
   if (!ini.Exists())
-    falha = "Arquivo de implantação não encontrado: " + arquivo.string();
+    falha = "Arquivo de implantação não encontrado: " + platform::Utf8FromPath(arquivo);
   else if (const auto problema = ProblemaDoArquivoIni(ini))
-    falha = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + *problema;
+    falha = "Arquivo de implantação não pôde ser usado: " + platform::Utf8FromPath(arquivo) + ": " + *problema;
   if (falha) {
     log().Erro("TImplantacao", *falha);
     t.MONITOR.ArquivoFinalizaEmissor = ArquivoFinalizaEmissorPadrao();

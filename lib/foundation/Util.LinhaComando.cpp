@@ -1,21 +1,35 @@
 #include "foundation/Util.LinhaComando.h"
 
-#include <algorithm>
 #include <ostream>
+
+#include "platform/Platform.Ascii.h"
 
 bool EhPedidoPadrao(const std::string& pArgumento) {
   return pArgumento == "--help" || pArgumento == "-h" || pArgumento == "--version";
 }
 
-TPedidoPadrao PedidoPadrao(const std::vector<std::string>& pArgumentos) {
-  const auto pedido = std::find_if(pArgumentos.begin(), pArgumentos.end(), EhPedidoPadrao);
-  if (pedido == pArgumentos.end()) return TPedidoPadrao::Nenhum;
-  return *pedido == "--version" ? TPedidoPadrao::Versao : TPedidoPadrao::Ajuda;
+namespace {
+
+TPedidoPadrao PedidoComBarra(const std::string& pArgumento) {
+  const std::string chave = platform::AsciiUpper(pArgumento);
+  if (chave == "/?" || chave == "/HELP") return TPedidoPadrao::Ajuda;
+  if (chave == "/VERSION") return TPedidoPadrao::Versao;
+  return TPedidoPadrao::Nenhum;
+}
+
+}  // namespace
+
+TPedidoPadrao PedidoPadrao(const std::vector<std::string>& pArgumentos, bool pChavesComBarra) {
+  for (const std::string& argumento : pArgumentos) {
+    if (EhPedidoPadrao(argumento)) return argumento == "--version" ? TPedidoPadrao::Versao : TPedidoPadrao::Ajuda;
+    if (pChavesComBarra && PedidoComBarra(argumento) != TPedidoPadrao::Nenhum) return PedidoComBarra(argumento);
+  }
+  return TPedidoPadrao::Nenhum;
 }
 
 std::optional<int> AtendePedidoPadrao(const std::vector<std::string>& pArgumentos,
                                       const TProgramaLinhaComando& pPrograma, std::ostream& pSaida) {
-  switch (PedidoPadrao(pArgumentos)) {
+  switch (PedidoPadrao(pArgumentos, pPrograma.ChavesComBarra)) {
     case TPedidoPadrao::Nenhum:
       return std::nullopt;
     case TPedidoPadrao::Ajuda:

@@ -23,7 +23,7 @@ constexpr std::size_t kMaiorCaminho = 259;
 // Bytes of one block of queued lines: some thousands of lines.
 constexpr std::size_t kBytesPorBloco = 256 * 1024;
 
-std::string PrefixoPadrao() { return platform::ExecutablePath().stem().string(); }
+std::string PrefixoPadrao() { return platform::Utf8FromPath(platform::ExecutablePath().stem()); }
 
 void AcrescentaCarimboDeTempo(std::string& texto, TDateTime momento) {
   const TDateParts p = DecodeDateTime(momento);
@@ -87,7 +87,8 @@ std::string TLogArquivo::NomeArquivoDoDia(TDateTime dia) {
   std::lock_guard lock(vNomeMutex);
   if (dia != vDataLog || vNomeArquivoLog.empty()) {
     vDataLog = dia;
-    vNomeArquivoLog = (vPasta / ("Log" + vPrefixoLog + FormatDateTime("yyyymmdd", dia) + ".txt")).string();
+    vNomeArquivoLog = platform::Utf8FromPath(
+        vPasta / platform::PathFromUtf8("Log" + vPrefixoLog + FormatDateTime("yyyymmdd", dia) + ".txt"));
   }
   return vNomeArquivoLog;
 }
@@ -262,10 +263,10 @@ void TLogArquivo::GravaLote(const FilaDeLinhas& lote) {
     const bool abrivel = !vPastaRecusada && Utf8Length(arquivo) <= kMaiorCaminho;
     if (abrivel) RotacionaSeCheio(arquivo);
     for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
-      const platform::AppendOutcome resultado = platform::AppendToFile(arquivo, texto);
+      const platform::AppendOutcome resultado = platform::AppendToFile(platform::PathFromUtf8(arquivo), texto);
       if (resultado == platform::AppendOutcome::Appended) break;
       if (resultado == platform::AppendOutcome::LinkRefused) {
-        AvisaArquivoRecusado(arquivo, platform::LinkRefusedMessage(arquivo));
+        AvisaArquivoRecusado(arquivo, platform::LinkRefusedMessage(platform::PathFromUtf8(arquivo)));
         break;
       }
       if (resultado == platform::AppendOutcome::ForeignOwner) {

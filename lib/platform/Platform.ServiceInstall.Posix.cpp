@@ -91,9 +91,12 @@ std::optional<UnitAccount> LookUpAccount(const std::string& account) {
 }
 
 std::string UnitText(const ServiceDefinition& service) {
-  const std::string dependency = DependencyUnit(service.dependency);
-  std::string text = "[Unit]\nDescription=" + service.displayName + "\nAfter=" + dependency +
-                     "\nRequires=" + dependency + "\n\n[Service]\nType=oneshot\n";
+  std::string text = "[Unit]\nDescription=" + service.displayName + "\n";
+  if (!service.dependency.empty()) {
+    const std::string dependency = DependencyUnit(service.dependency);
+    text += "After=" + dependency + "\nRequires=" + dependency + "\n";
+  }
+  text += "\n[Service]\nType=oneshot\n";
   if (const auto account = LookUpAccount(service.account))
     text += "User=" + account->user + "\nGroup=" + account->group + "\n";
   return text + "ExecStart=" + ExecStartWord(service.executable) +

@@ -7,6 +7,7 @@
 #include "foundation/Util.Exception.h"
 #include "platform/Platform.PrivateFiles.h"
 #include "update/Pacote.Verificacao.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -27,14 +28,16 @@ std::optional<std::string> LeTexto(const std::filesystem::path& pArquivo) {
 
 }  // namespace
 
-std::filesystem::path CaminhoFicha(const std::filesystem::path& pArquivo) { return pArquivo.string() + ".verificado"; }
+std::filesystem::path CaminhoFicha(const std::filesystem::path& pArquivo) {
+  return platform::PathFromUtf8(platform::Utf8FromPath(pArquivo) + ".verificado");
+}
 
 void GravaFicha(const std::filesystem::path& pArquivo, const TFichaPacote& pFicha) {
   const std::filesystem::path destino = CaminhoFicha(pArquivo);
   std::filesystem::path temporario;
-  std::unique_ptr<std::FILE, FechaArquivo> arquivo(
-      platform::CreateUniqueFile(destino.parent_path(), "." + destino.filename().string() + ".", temporario));
-  if (!arquivo) throw Exception("Não foi possível criar o arquivo " + destino.string());
+  std::unique_ptr<std::FILE, FechaArquivo> arquivo(platform::CreateUniqueFile(
+      destino.parent_path(), "." + platform::Utf8FromPath(destino.filename()) + ".", temporario));
+  if (!arquivo) throw Exception("Não foi possível criar o arquivo " + platform::Utf8FromPath(destino));
   const std::string texto = "produto=" + pFicha.Produto + "\nversao=" + pFicha.Versao +
                             "\ntamanho=" + std::to_string(pFicha.Tamanho) + "\nsha256=" + pFicha.Sha256 +
                             "\nendereco=" + pFicha.Endereco + "\n";
@@ -42,7 +45,7 @@ void GravaFicha(const std::filesystem::path& pArquivo, const TFichaPacote& pFich
   if (std::fclose(arquivo.release()) != 0 || !gravado) {
     std::error_code ignorado;
     std::filesystem::remove(temporario, ignorado);
-    throw Exception("Não foi possível gravar o arquivo " + destino.string());
+    throw Exception("Não foi possível gravar o arquivo " + platform::Utf8FromPath(destino));
   }
   std::filesystem::rename(temporario, destino);
 }

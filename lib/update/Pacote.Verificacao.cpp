@@ -8,6 +8,7 @@
 
 #include "foundation/Util.Exception.h"
 #include "platform/Platform.PrivateFiles.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class TResumoSha256 {
 
 std::string Sha256DoArquivo(const std::filesystem::path& pArquivo) {
   const std::unique_ptr<std::FILE, FechaArquivo> arquivo(platform::OpenRegularFile(pArquivo));
-  if (!arquivo) throw Exception("Não foi possível ler o arquivo " + pArquivo.string());
+  if (!arquivo) throw Exception("Não foi possível ler o arquivo " + platform::Utf8FromPath(pArquivo));
   TResumoSha256 resumo;
   std::vector<char> bloco(1 << 20);
   for (;;) {
@@ -76,7 +77,7 @@ std::string Sha256DoArquivo(const std::filesystem::path& pArquivo) {
     if (lidos > 0) resumo.Acrescenta(bloco.data(), lidos);
     if (lidos < bloco.size()) break;
   }
-  if (std::ferror(arquivo.get())) throw Exception("Não foi possível ler o arquivo " + pArquivo.string());
+  if (std::ferror(arquivo.get())) throw Exception("Não foi possível ler o arquivo " + platform::Utf8FromPath(pArquivo));
   return resumo.Hex();
 }
 

@@ -23,7 +23,7 @@ namespace {
 // ZIP archive compares equal to its source.
 long long DataFat(const std::filesystem::path& arquivo) {
   const auto data = platform::FileModificationTime(arquivo);
-  if (!data) throw Exception("Não foi possível ler a data do arquivo " + arquivo.string());
+  if (!data) throw Exception("Não foi possível ler a data do arquivo " + platform::Utf8FromPath(arquivo));
   return std::chrono::floor<std::chrono::seconds>(data->time_since_epoch()).count() / 2;
 }
 
@@ -51,10 +51,10 @@ struct FechaArquivo {
 std::filesystem::path CopiaSemSeguirLinks(const std::filesystem::path& pOrigem, const std::filesystem::path& pPasta,
                                           const std::string& pPrefixo) {
   const std::unique_ptr<std::FILE, FechaArquivo> origem(platform::OpenRegularFile(pOrigem));
-  if (!origem) throw Exception("Não foi possível abrir o arquivo " + pOrigem.string());
+  if (!origem) throw Exception("Não foi possível abrir o arquivo " + platform::Utf8FromPath(pOrigem));
   std::filesystem::path copia;
   std::unique_ptr<std::FILE, FechaArquivo> destino(platform::CreateUniqueFile(pPasta, pPrefixo, copia));
-  if (!destino) throw Exception("Não foi possível criar um arquivo em " + pPasta.string());
+  if (!destino) throw Exception("Não foi possível criar um arquivo em " + platform::Utf8FromPath(pPasta));
   std::vector<char> bloco(1 << 20);
   bool ok = true;
   for (std::size_t lidos; ok && (lidos = std::fread(bloco.data(), 1, bloco.size(), origem.get())) > 0;)
@@ -63,7 +63,8 @@ std::filesystem::path CopiaSemSeguirLinks(const std::filesystem::path& pOrigem, 
   if (std::fclose(destino.release()) != 0 || !ok) {
     std::error_code ignorado;
     std::filesystem::remove(copia, ignorado);
-    throw Exception("Não foi possível copiar " + pOrigem.string() + " para " + pPasta.string());
+    throw Exception("Não foi possível copiar " + platform::Utf8FromPath(pOrigem) + " para " +
+                    platform::Utf8FromPath(pPasta));
   }
   return copia;
 }
@@ -73,7 +74,8 @@ std::filesystem::path CopiaSemSeguirLinks(const std::filesystem::path& pOrigem, 
 void GuardaBackup(const std::filesystem::path& pInstalado, const std::filesystem::path& pBackup,
                   const TPassoArquivos& pPasso) {
   std::error_code erro;
-  const std::filesystem::path guardando = pBackup.parent_path() / (".guardando-" + pBackup.filename().string());
+  const std::filesystem::path guardando =
+      pBackup.parent_path() / platform::PathFromUtf8(".guardando-" + platform::Utf8FromPath(pBackup.filename()));
   std::filesystem::remove(guardando, erro);
   pPasso("backup anterior interrompido removido");
   std::filesystem::create_hard_link(pInstalado, guardando, erro);
@@ -106,7 +108,8 @@ void PoeNoLugar(const std::filesystem::path& pNovo, const std::filesystem::path&
   if (!recusa) return;
   std::filesystem::path deLado;
   std::FILE* reserva = platform::CreateUniqueFile(
-      pInstalado.parent_path(), std::string(kPrefixoSubstituido) + pInstalado.filename().string() + "-", deLado);
+      pInstalado.parent_path(), std::string(kPrefixoSubstituido) + platform::Utf8FromPath(pInstalado.filename()) + "-",
+      deLado);
   if (!reserva) throw std::filesystem::filesystem_error("cannot rename", pNovo, pInstalado, recusa);
   // The name is kept closed: Windows renames nothing over a file that is open.
   std::fclose(reserva);
@@ -126,7 +129,7 @@ void PoeNoLugar(const std::filesystem::path& pNovo, const std::filesystem::path&
 // an extraction, a record, a backup or a copy about to be installed, and a record whose file is
 // gone. Cycles run one at a time, so none of these belongs to a live one.
 bool SobraInterrompida(const std::filesystem::path& pEntrada, const std::string& pPrefixoCopia) {
-  const std::string nome = pEntrada.filename().string();
+  const std::string nome = platform::Utf8FromPath(pEntrada.filename());
   if (nome.starts_with(".baixando-") || nome.starts_with(".extraindo-") || nome.starts_with(".guardando-") ||
       nome.starts_with(pPrefixoCopia) || nome.starts_with(kPrefixoSubstituido))
     return true;
@@ -134,11 +137,13 @@ bool SobraInterrompida(const std::filesystem::path& pEntrada, const std::string&
   std::error_code erro;
   return nome.ends_with(".verificado") &&
          !std::filesystem::exists(std::filesystem::symlink_status(
-             pEntrada.parent_path() / nome.substr(0, nome.size() - std::string(".verificado").size()), erro));
+             pEntrada.parent_path() /
+                 platform::PathFromUtf8(nome.substr(0, nome.size() - std::string(".verificado").size())),
+             erro));
 }
 
 std::string PastaCom(const std::filesystem::path& arquivo) {
-  std::string pasta = arquivo.parent_path().string();
+  std::string pasta = platform::Utf8FromPath(arquivo.parent_path());
   if (pasta.empty() || pasta.back() != '/') pasta += '/';
   return pasta;
 }
@@ -152,14 +157,14 @@ bool TAtualizacaoAutomaticaService::TemNovaVersaoLocalBaixada(const std::string&
     vLog.Erro(this, "Caminho do executável local não informado.");
     return false;
   }
-  const std::filesystem::path instalado(pCaminhoExeLocal);
+  const std::filesystem::path instalado(platform::PathFromUtf8(pCaminhoExeLocal));
   SetCaminhoPastaLocal(PastaCom(instalado));
   RemoveSobrasInterrompidas(instalado);
   vLog.Debug(this, "Executável local: " + pCaminhoExeLocal);
-  const std::string novo = PastaVersoesNovas() + instalado.filename().string();
+  const std::string novo = PastaVersoesNovas() + platform::Utf8FromPath(instalado.filename());
   vLog.Debug(this, "Executável baixado: " + novo);
   std::error_code erro;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(novo, erro))) {
+  if (!std::filesystem::exists(std::filesystem::symlink_status(platform::PathFromUtf8(novo), erro))) {
     vLog.Debug(this, "Executável baixado: " + novo + ". Não foi encontrado.");
     return false;
   }
@@ -174,10 +179,10 @@ bool TAtualizacaoAutomaticaService::TemNovaVersaoLocalBaixada(const std::string&
 // Removes what an interrupted cycle left in VERSOES_N, VERSOES_OLD and beside the executable, in
 // the folders that cannot be redirected only.
 void TAtualizacaoAutomaticaService::RemoveSobrasInterrompidas(const std::filesystem::path& pInstalado) {
-  const std::string prefixoCopia = ".novo-" + pInstalado.filename().string() + "-";
+  const std::string prefixoCopia = ".novo-" + platform::Utf8FromPath(pInstalado.filename()) + "-";
   for (const std::filesystem::path& pasta :
-       {std::filesystem::path(PastaVersoesNovas()).parent_path(),
-        std::filesystem::path(PastaVersoesAntigas()).parent_path(), pInstalado.parent_path()}) {
+       {platform::PathFromUtf8(PastaVersoesNovas()).parent_path(),
+        platform::PathFromUtf8(PastaVersoesAntigas()).parent_path(), pInstalado.parent_path()}) {
     std::error_code erro;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(pasta, erro)) ||
         !platform::UnsafeFolderReason(pasta).empty())
@@ -186,7 +191,7 @@ void TAtualizacaoAutomaticaService::RemoveSobrasInterrompidas(const std::filesys
       if (!SobraInterrompida(entrada.path(), prefixoCopia)) continue;
       std::error_code falha;
       std::filesystem::remove_all(entrada.path(), falha);
-      vLog.Debug(this, "Sobra de uma atualização interrompida removida: " + entrada.path().string() +
+      vLog.Debug(this, "Sobra de uma atualização interrompida removida: " + platform::Utf8FromPath(entrada.path()) +
                            (falha ? " (falhou: " + falha.message() + ")" : ""));
     }
   }
@@ -197,21 +202,21 @@ void TAtualizacaoAutomaticaService::RemoveSobrasInterrompidas(const std::filesys
 // repeated. (A package of the same bytes dated later is a newer copy like any other.)
 bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::string& pNovo,
                                                                   const std::filesystem::path& pInstalado) {
-  const std::optional<TFichaPacote> ficha = LeFicha(pNovo);
+  const std::optional<TFichaPacote> ficha = LeFicha(platform::PathFromUtf8(pNovo));
   std::error_code erro;
   if (!ficha || ficha->Produto != ProdutoDoExecutavel(pInstalado) ||
       !std::filesystem::is_regular_file(std::filesystem::symlink_status(pInstalado, erro)) ||
-      DataFat(pInstalado) != DataFat(pNovo) || !ConfereComFicha(pNovo, *ficha) ||
-      Sha256DoArquivo(pInstalado) != ficha->Sha256)
+      DataFat(pInstalado) != DataFat(platform::PathFromUtf8(pNovo)) ||
+      !ConfereComFicha(platform::PathFromUtf8(pNovo), *ficha) || Sha256DoArquivo(pInstalado) != ficha->Sha256)
     return false;
-  platform::CreatePrivateFolder(std::filesystem::path(PastaVersoesAntigas()).parent_path());
-  TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
+  platform::CreatePrivateFolder(platform::PathFromUtf8(PastaVersoesAntigas()).parent_path());
+  TVersoesProduto versoes = LeVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), ficha->Produto);
   if (versoes.Instalada != ficha->Versao) {
     versoes.Anterior = std::exchange(versoes.Instalada, ficha->Versao);
-    GravaVersoesProduto(PastaVersoesAntigas(), ficha->Produto, versoes);
+    GravaVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), ficha->Produto, versoes);
   }
-  std::filesystem::remove(pNovo, erro);
-  std::filesystem::remove(CaminhoFicha(pNovo), erro);
+  std::filesystem::remove(platform::PathFromUtf8(pNovo), erro);
+  std::filesystem::remove(CaminhoFicha(platform::PathFromUtf8(pNovo)), erro);
   vLog.Debug(this, "O executável baixado " + pNovo + " já estava instalado: a atualização interrompida foi concluída.");
   return true;
 }
@@ -220,16 +225,17 @@ bool TAtualizacaoAutomaticaService::ConcluiInstalacaoInterrompida(const std::str
 // it was published for, and only above that product's version installed last and any refused one;
 // otherwise it is removed with its record and one ERRO line.
 bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& pNovo) {
-  const std::optional<TFichaPacote> ficha = LeFicha(pNovo);
+  const std::optional<TFichaPacote> ficha = LeFicha(platform::PathFromUtf8(pNovo));
   std::string motivo;
   if (!ficha) {
     motivo = "não tem registro de verificação";
-  } else if (!ConfereComFicha(pNovo, *ficha)) {
+  } else if (!ConfereComFicha(platform::PathFromUtf8(pNovo), *ficha)) {
     motivo = "não confere com o pacote verificado";
   } else if (ficha->Produto != ProdutoDoExecutavel(pNovo)) {
-    motivo = "foi publicado para " + ficha->Produto + ", não para " + std::filesystem::path(pNovo).filename().string();
+    motivo = "foi publicado para " + ficha->Produto + ", não para " +
+             platform::Utf8FromPath(platform::PathFromUtf8(pNovo).filename());
   } else {
-    const TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
+    const TVersoesProduto versoes = LeVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), ficha->Produto);
     const TFuncoesArquivos funcoes;
     const int versao = funcoes.VersaoEmNumero(ficha->Versao);
     if (!versoes.Instalada.empty() && versao <= funcoes.VersaoEmNumero(versoes.Instalada))
@@ -239,8 +245,8 @@ bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& 
   }
   if (motivo.empty()) return true;
   std::error_code ignorado;
-  std::filesystem::remove(pNovo, ignorado);
-  std::filesystem::remove(CaminhoFicha(pNovo), ignorado);
+  std::filesystem::remove(platform::PathFromUtf8(pNovo), ignorado);
+  std::filesystem::remove(CaminhoFicha(platform::PathFromUtf8(pNovo)), ignorado);
   vLog.Erro(this, "O executável baixado " + pNovo + " " + motivo + " e foi removido.");
   return false;
 }
@@ -248,8 +254,8 @@ bool TAtualizacaoAutomaticaService::NovoExecutavelVerificado(const std::string& 
 // Compares the dates of the two executables; `pOrigem` names where the new one is ("baixado", "da rede").
 bool TAtualizacaoAutomaticaService::EMaisNovoQueOLocal(const std::string& pNovo, const std::string& pCaminhoExeLocal,
                                                        const std::string& pOrigem) {
-  const long long dataInstalado = DataFat(pCaminhoExeLocal);
-  const long long dataNovo = DataFat(pNovo);
+  const long long dataInstalado = DataFat(platform::PathFromUtf8(pCaminhoExeLocal));
+  const long long dataNovo = DataFat(platform::PathFromUtf8(pNovo));
   vLog.Debug(this, "Comparando data dos executáveis.");
   const bool maisNovo = dataNovo > dataInstalado;
   vLog.Debug(this, "Resultado da comparação de datas dos executáveis: " +
@@ -269,21 +275,21 @@ bool TAtualizacaoAutomaticaService::AtualizaVersaoLocalBaixada(const std::string
   }
   if (!PastasSeguras(true)) return false;
   vLog.Debug(this, "Realizando atualização...");
-  const std::filesystem::path instalado(pCaminhoExeLocal);
+  const std::filesystem::path instalado(platform::PathFromUtf8(pCaminhoExeLocal));
   SetCaminhoPastaLocal(PastaCom(instalado));
-  const std::string novo = PastaVersoesNovas() + instalado.filename().string();
-  const std::optional<TFichaPacote> ficha = LeFicha(novo);
+  const std::string novo = PastaVersoesNovas() + platform::Utf8FromPath(instalado.filename());
+  const std::optional<TFichaPacote> ficha = LeFicha(platform::PathFromUtf8(novo));
   if (!ficha || !InstalaExecutavel(pCaminhoExeLocal, novo)) return false;
   // The version is recorded while the copy is still there, so a crash in between is completed by
   // the next cycle rather than leaving an installed version unrecorded.
-  TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), ficha->Produto);
+  TVersoesProduto versoes = LeVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), ficha->Produto);
   versoes.Anterior = std::exchange(versoes.Instalada, ficha->Versao);
-  GravaVersoesProduto(PastaVersoesAntigas(), ficha->Produto, versoes);
+  GravaVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), ficha->Produto, versoes);
   Passo("versão registrada");
   std::error_code ignorado;
-  std::filesystem::remove(novo, ignorado);
+  std::filesystem::remove(platform::PathFromUtf8(novo), ignorado);
   Passo("cópia baixada removida");
-  std::filesystem::remove(CaminhoFicha(novo), ignorado);
+  std::filesystem::remove(CaminhoFicha(platform::PathFromUtf8(novo)), ignorado);
   Passo("registro removido");
   return true;
 }
@@ -291,14 +297,15 @@ bool TAtualizacaoAutomaticaService::AtualizaVersaoLocalBaixada(const std::string
 // Keeps the installed executable in VERSOES_OLD and puts `pNovo` in its place; the caller deletes
 // `pNovo`. A running executable can be replaced this way, which is how Oriel replaces itself.
 bool TAtualizacaoAutomaticaService::InstalaExecutavel(const std::string& pCaminhoExeLocal, const std::string& pNovo) {
-  const std::filesystem::path instalado(pCaminhoExeLocal);
-  const std::filesystem::path pastaAntigas = PastaVersoesAntigas();
+  const std::filesystem::path instalado(platform::PathFromUtf8(pCaminhoExeLocal));
+  const std::filesystem::path pastaAntigas = platform::PathFromUtf8(PastaVersoesAntigas());
   std::error_code erro;
   if (!std::filesystem::exists(pastaAntigas)) {
     vLog.Debug(this, "Criando diretório VERSOES_OLD");
     platform::CreatePrivateFolder(pastaAntigas.parent_path());
   }
-  const std::string backup = (pastaAntigas / ("OLD-" + instalado.filename().string())).string();
+  const std::string backup = platform::Utf8FromPath(
+      pastaAntigas / platform::PathFromUtf8("OLD-" + platform::Utf8FromPath(instalado.filename())));
   if (!CopiaNovoExecutavel(pNovo, pCaminhoExeLocal, backup)) return false;
   vLog.Debug(this, "Atualização concluída.");
   return true;
@@ -310,19 +317,21 @@ bool TAtualizacaoAutomaticaService::InstalaExecutavel(const std::string& pCaminh
 bool TAtualizacaoAutomaticaService::CopiaNovoExecutavel(const std::string& pNovo, const std::string& pInstalado,
                                                         const std::string& pBackup) {
   namespace fs = std::filesystem;
-  const fs::path instalado(pInstalado);
+  const fs::path instalado(platform::PathFromUtf8(pInstalado));
   std::error_code erro;
   const fs::perms permissoes = fs::status(instalado, erro).permissions();
   fs::path temporario;
   try {
-    temporario = CopiaSemSeguirLinks(pNovo, instalado.parent_path(), ".novo-" + instalado.filename().string() + "-");
+    temporario = CopiaSemSeguirLinks(platform::PathFromUtf8(pNovo), instalado.parent_path(),
+                                     ".novo-" + platform::Utf8FromPath(instalado.filename()) + "-");
     Passo("cópia temporária gravada");
     if (permissoes != fs::perms::unknown) fs::permissions(temporario, permissoes);
     Passo("permissões da cópia");
-    if (const auto data = platform::FileModificationTime(pNovo)) platform::SetFileModificationTime(temporario, *data);
+    if (const auto data = platform::FileModificationTime(platform::PathFromUtf8(pNovo)))
+      platform::SetFileModificationTime(temporario, *data);
     Passo("data da cópia");
     if (fs::exists(fs::symlink_status(instalado, erro)))
-      GuardaBackup(instalado, pBackup, [this](std::string_view pPasso) { Passo(pPasso); });
+      GuardaBackup(instalado, platform::PathFromUtf8(pBackup), [this](std::string_view pPasso) { Passo(pPasso); });
     PoeNoLugar(temporario, instalado);
     Passo("cópia no lugar do executável");
     return true;
@@ -335,14 +344,14 @@ bool TAtualizacaoAutomaticaService::CopiaNovoExecutavel(const std::string& pNovo
 }
 
 bool TAtualizacaoAutomaticaService::RestauraVersaoAnterior(const std::string& pCaminhoExeLocal) {
-  const std::filesystem::path instalado(pCaminhoExeLocal);
+  const std::filesystem::path instalado(platform::PathFromUtf8(pCaminhoExeLocal));
   SetCaminhoPastaLocal(PastaCom(instalado));
-  const std::filesystem::path backup =
-      std::filesystem::path(PastaVersoesAntigas()) / ("OLD-" + instalado.filename().string());
+  const std::filesystem::path backup = platform::PathFromUtf8(PastaVersoesAntigas()) /
+                                       platform::PathFromUtf8("OLD-" + platform::Utf8FromPath(instalado.filename()));
   std::error_code erro;
   if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(backup, erro))) {
-    vLog.Erro(this, "Não foi possível restaurar a versão anterior de " + pCaminhoExeLocal + ": " + backup.string() +
-                        " não foi encontrado.");
+    vLog.Erro(this, "Não foi possível restaurar a versão anterior de " + pCaminhoExeLocal + ": " +
+                        platform::Utf8FromPath(backup) + " não foi encontrado.");
     return false;
   }
   std::filesystem::rename(backup, instalado, erro);
@@ -355,7 +364,7 @@ bool TAtualizacaoAutomaticaService::RestauraVersaoAnterior(const std::string& pC
 }
 
 void TAtualizacaoAutomaticaService::RecusaVersaoInstalada(const std::string& pComplemento) {
-  TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), pComplemento);
+  TVersoesProduto versoes = LeVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), pComplemento);
   if (versoes.Instalada.empty()) return;
   const TFuncoesArquivos funcoes;
   if (funcoes.VersaoEmNumero(versoes.Instalada) > funcoes.VersaoEmNumero(versoes.Recusada))
@@ -364,7 +373,7 @@ void TAtualizacaoAutomaticaService::RecusaVersaoInstalada(const std::string& pCo
                        " foi recusada e não será instalada novamente. Complemento: " + pComplemento + ".");
   versoes.Instalada = std::exchange(versoes.Anterior, "");
   try {
-    GravaVersoesProduto(PastaVersoesAntigas(), pComplemento, versoes);
+    GravaVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), pComplemento, versoes);
   } catch (const std::exception& erro) {
     vLog.Erro(this, std::string("Não foi possível registrar a versão recusada: ") + erro.what());
   }

@@ -127,7 +127,8 @@ bool TAtualizacaoAutomaticaService::PreparaPacote(const ArquivoItem& pItem, cons
   if (!vOpcoesDownload.ChavePublica.empty() && !ConfereAssinatura(pEndereco, pBaixado, pItem, pComplemento))
     return false;
   const fs::path pasta = platform::PathFromUtf8(PastaVersoesNovas());
-  const std::string extensao = platform::AsciiUpper(platform::PathFromUtf8(pItem.nome).extension().string());
+  const std::string extensao =
+      platform::AsciiUpper(platform::Utf8FromPath(platform::PathFromUtf8(pItem.nome).extension()));
   std::vector<std::string> colocados;
   if (extensao == ".ZIP") {
     vLog.Debug(this, "O arquivo " + platform::Utf8FromPath(pasta / platform::PathFromUtf8(pItem.nome)) +
@@ -194,7 +195,7 @@ bool TAtualizacaoAutomaticaService::ExtraiArquivo(const std::string& pCaminhoArq
                                                   bool pDeletaArquivoZip) {
   try {
     const fs::path arquivo = platform::PathFromUtf8(pCaminhoArquivo);
-    const std::string extensao = platform::AsciiUpper(arquivo.extension().string());
+    const std::string extensao = platform::AsciiUpper(platform::Utf8FromPath(arquivo.extension()));
     if (extensao == ".ZIP") {
       vLog.Debug(this, "O arquivo " + pCaminhoArquivo + " foi extraído na pasta " + pPastaDestino);
       if (!ExtraiZip(arquivo, platform::PathFromUtf8(pPastaDestino))) return false;

@@ -10,6 +10,7 @@
 #include "update/Service.Recursos.h"
 #include "Pacote.Ficha.h"
 #include "Versoes.Instaladas.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ bool TAtualizacaoAutomaticaService::PastasSeguras(bool pComAntigas) {
   std::vector<std::string> pastas{PastaVersoesNovas()};
   if (pComAntigas) pastas.push_back(PastaVersoesAntigas());
   for (const std::string& pasta : pastas) {
-    const std::filesystem::path caminho = std::filesystem::path(pasta).parent_path();
+    const std::filesystem::path caminho = platform::PathFromUtf8(pasta).parent_path();
     platform::CreatePrivateFolder(caminho);
     const std::string motivo = platform::UnsafeFolderReason(caminho);
     if (!motivo.empty()) {
@@ -90,7 +91,7 @@ bool TAtualizacaoAutomaticaService::PastasSeguras(bool pComAntigas) {
 // refusal is one DEBUG line.
 bool TAtualizacaoAutomaticaService::VersaoAceita(const ArquivoItem& pItem, const std::string& pComplemento) {
   ValidaSegmento(pComplemento, "Complemento inválido: ");
-  const TVersoesProduto versoes = LeVersoesProduto(PastaVersoesAntigas(), pComplemento);
+  const TVersoesProduto versoes = LeVersoesProduto(platform::PathFromUtf8(PastaVersoesAntigas()), pComplemento);
   const TFuncoesArquivos funcoes;
   const int publicada = funcoes.VersaoEmNumero(pItem.versao);
   if (!versoes.Instalada.empty() && publicada <= funcoes.VersaoEmNumero(versoes.Instalada)) {

@@ -22,16 +22,16 @@ constexpr TLinhaRecurso kImpressoras[] = {
 
 void GravaBytes(const std::filesystem::path& arquivo, const TRecursoEmbutido& recurso) {
   std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
-  if (!saida) throw EFCreateError("Não foi possível criar o arquivo " + arquivo.string());
+  if (!saida) throw EFCreateError("Não foi possível criar o arquivo " + platform::Utf8FromPath(arquivo));
   saida.write(reinterpret_cast<const char*>(recurso.Dados), static_cast<std::streamsize>(recurso.Tamanho));
   saida.close();
-  if (!saida) throw EFCreateError("Não foi possível gravar o arquivo " + arquivo.string());
+  if (!saida) throw EFCreateError("Não foi possível gravar o arquivo " + platform::Utf8FromPath(arquivo));
 }
 
 }  // namespace
 
 TRecursosService& TRecursosService::get() {
-  static TRecursosService instancia(platform::ExecutableFolder());
+  static TRecursosService instancia(platform::PathFromUtf8(platform::ExecutableFolder()));
   return instancia;
 }
 
@@ -47,12 +47,12 @@ void TRecursosService::ExtraiDLLsImpressoras() {
   // writes the rows it carries.
   for (const TLinhaRecurso& linha : kImpressoras)
     if (ProcuraRecurso(linha.Nome, linha.Tipo))
-      ExtraiRecurso((vPasta / linha.Arquivo).string(), linha.Nome, linha.Tipo, false);
+      ExtraiRecurso(platform::Utf8FromPath(vPasta / linha.Arquivo), linha.Nome, linha.Tipo, false);
 }
 
 void TRecursosService::ExtraiRecurso(const std::string& pArquivo, const std::string& pNomeRecurso,
                                      const std::string& pTipoRecurso, bool pSobrescreve) {
-  const std::filesystem::path arquivo(pArquivo);
+  const std::filesystem::path arquivo(platform::PathFromUtf8(pArquivo));
   std::error_code erro;
   // A folder that cannot be made shows up as the failure to create the file below.
   std::filesystem::create_directories(arquivo.parent_path(), erro);

@@ -3,11 +3,12 @@
 #include <sstream>
 
 #include "platform/Platform.Files.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
 std::filesystem::path Caminho(const std::filesystem::path& pPastaAntigas, const std::string& pProduto) {
-  return pPastaAntigas / (pProduto + ".versao");
+  return pPastaAntigas / platform::PathFromUtf8(pProduto + ".versao");
 }
 
 }  // namespace

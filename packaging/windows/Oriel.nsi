@@ -7,14 +7,18 @@
 ; Kindler's service, starts Oriel at every logon, and leaves an uninstaller that removes the service
 ; and the installed files but keeps settings (Oriel.ini, Implantacao.ini) and logs.
 ;
-; Kindler's service runs as LocalService, with no privilege but the one every process has, and
-; starts fiscald.exe from this folder. The operators who run Oriel are the local group VeltraNFCe:
-; they and LocalService may change what the folder holds (Oriel updates itself and the issuer,
-; saves its settings, writes its logs); nobody else may even read it, since Implantacao.ini
-; carries credentials. Whoever replaces a program there gains only those accounts' rights.
+; The service account, LocalService, runs Kindler's service (which starts fiscald.exe from this
+; folder) and the update service (one update cycle of Oriel.exe --atualizar, on demand and hourly):
+; it alone may change what the folder holds. The operators who run Oriel are the local group
+; VeltraNFCe: they read and run the folder, edit Oriel.ini, write their own logs in the log folder
+; and may start the two services; nobody else may even read it, since Implantacao.ini carries
+; credentials. What administrators run (the uninstaller, ConfiguraBanco) lives in a folder of
+; their own under Program Files.
 ;
 ; Defined by the build: VERSAO, SAIDA (the installer's file), ARQUIVOS (the generated list of files),
-; IMPLANTACAO (the template of Implantacao.ini).
+; IMPLANTACAO (the template of Implantacao.ini), CONFIGURABANCO (ConfiguraBanco.exe).
+; On the command line: /BANCO=<service> names the database's service Kindler's service waits for
+; (default postgresql-9.4).
 
 Unicode true
 ; A 64-bit installer for 64-bit programs: no file-system or registry redirection to undo.
@@ -33,6 +37,11 @@ RequestExecutionLevel admin
 !define CHAVE_DESINSTALAR "Software\Microsoft\Windows\CurrentVersion\Uninstall\Oriel"
 !define CHAVE_LOGON "Software\Microsoft\Windows\CurrentVersion\Run"
 !define DESINSTALADOR "Desinstalar.exe"
+!define PASTA_ADMINISTRACAO "$PROGRAMFILES64\Veltra NFC-e"
+!define BANCO_PADRAO "postgresql-9.4"
+!define SERVICO_EMISSOR "VeltraNFCeStarter"
+!define SERVICO_ATUALIZACAO "VeltraNFCeAtualizacao"
+!define TAREFA_ATUALIZACAO "Veltra NFC-e Atualizacao"
 
 Name "${PRODUTO} ${VERSAO}"
 OutFile "${SAIDA}"
@@ -64,9 +73,18 @@ ShowUninstDetails show
 ; The installation folder while the installer writes it and runs Kindler.exe from it: nobody else
 ; may change it, so nobody can swap a program between its writing and its run as administrator.
 !define DIREITOS_INSTALANDO "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
-; Then: LocalService (LS) and the group may add to it and change it (0x1201bf) but not delete or
-; rename the folder itself, and change everything inside (0x1301bf).
+; Then: LocalService (LS) may add to it and change it (0x1201bf) but not delete or rename the
+; folder itself, and change everything inside (0x1301bf); the group reads and runs (0x1200a9).
 !define DIREITOS_PASTA "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1201bf;;;LS)(A;OICIIO;0x1301bf;;;LS)"
+; The log folder: the group may also add files and folders (0x1200af), each operator's own, which
+; their creator (CO) alone of the operators may change.
+!define DIREITOS_LOG "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;LS)(A;OICIIO;FA;;;CO)"
+; Oriel.ini: the operators change Oriel's settings (read and write, 0x12019f), never delete it.
+!define DIREITOS_CONFIGURACOES "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;LS)"
+; The administrators' folder: theirs and the system's alone.
+!define DIREITOS_ADMINISTRACAO "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
+; The services: as Windows gives them, and the group may also start them (RP) and read their state.
+!define DIREITOS_SERVICO "D:(A;;CCLCSWRPWPDTLOCRRC;;;SY)(A;;CCDCLCSWRPWPDTLOCRSDRCWDWO;;;BA)(A;;CCLCSWLOCRRC;;;IU)(A;;CCLCSWLOCRRC;;;SU)"
 ; Implantacao.ini: read (FR) for LocalService and the group, changed by administrators only.
 ; The group's entries, added to both when it exists, are those of LS.
 !define DIREITOS_IMPLANTACAO "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;LS)"
@@ -76,6 +94,7 @@ ShowUninstDetails show
 Var DireitosCaminho
 Var DireitosSddl
 Var SidGrupo
+Var ServicoBanco
 
 ; Makes the operators' group, or keeps it, and puts its security identifier in $SidGrupo. Without
 ; the group the folder is opened to nobody: the installation goes on for administrators only and
@@ -170,7 +189,19 @@ Function AbrePastaAosOperadores
   StrCpy $DireitosCaminho "$INSTDIR"
   StrCpy $DireitosSddl "${DIREITOS_PASTA}"
   ${If} $SidGrupo != ""
-    StrCpy $DireitosSddl "$DireitosSddl(A;;0x1201bf;;;$SidGrupo)(A;OICIIO;0x1301bf;;;$SidGrupo)"
+    StrCpy $DireitosSddl "$DireitosSddl(A;OICI;0x1200a9;;;$SidGrupo)"
+  ${EndIf}
+  Call DefineDireitos
+  StrCpy $DireitosCaminho "$INSTDIR\log"
+  StrCpy $DireitosSddl "${DIREITOS_LOG}"
+  ${If} $SidGrupo != ""
+    StrCpy $DireitosSddl "$DireitosSddl(A;;0x1200af;;;$SidGrupo)"
+  ${EndIf}
+  Call DefineDireitos
+  StrCpy $DireitosCaminho "$INSTDIR\Oriel.ini"
+  StrCpy $DireitosSddl "${DIREITOS_CONFIGURACOES}"
+  ${If} $SidGrupo != ""
+    StrCpy $DireitosSddl "$DireitosSddl(A;;0x12019f;;;$SidGrupo)"
   ${EndIf}
   Call DefineDireitos
   StrCpy $DireitosCaminho "$INSTDIR\Implantacao.ini"
@@ -186,14 +217,63 @@ FunctionEnd
   File "/oname=${Nome}" "${Origem}"
 !macroend
 
-; Stops and removes Kindler's service with the system's own sc.exe: a program of the installation
-; folder, which the operators may replace, never runs as administrator.
-!macro RemoveServico
-  nsExec::ExecToLog '"$SYSDIR\sc.exe" stop VeltraNFCeStarter'
+; Stops and removes the services and the update's hourly task with the system's own programs: a
+; program of the installation folder, which the service account may replace, never runs as
+; administrator.
+!macro RemoveServicos
+  nsExec::ExecToLog '"$SYSDIR\schtasks.exe" /Delete /F /TN "${TAREFA_ATUALIZACAO}"'
   Pop $0
-  nsExec::ExecToLog '"$SYSDIR\sc.exe" delete VeltraNFCeStarter'
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" stop ${SERVICO_ATUALIZACAO}'
+  Pop $0
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" delete ${SERVICO_ATUALIZACAO}'
+  Pop $0
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" stop ${SERVICO_EMISSOR}'
+  Pop $0
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" delete ${SERVICO_EMISSOR}'
   Pop $0
 !macroend
+
+; Lets the group start the service $0 (and read its state), besides what Windows gives.
+Function PermiteIniciarAoGrupo
+  ${If} $SidGrupo == ""
+    Return
+  ${EndIf}
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" sdset $0 "${DIREITOS_SERVICO}(A;;CCLCSWRPLOCRRC;;;$SidGrupo)"'
+  Pop $1
+  ${If} $1 != 0
+    DetailPrint "Direitos do serviço $0 não definidos: código $1."
+    MessageBox MB_ICONEXCLAMATION|MB_OK "Não foi possível permitir ao grupo ${GRUPO} iniciar o serviço $0 (código $1)." /SD IDOK
+  ${EndIf}
+FunctionEnd
+
+; The update service runs one update cycle as the service account when started: by an operator's
+; Oriel, and every hour by the task scheduler.
+Function InstalaServicoAtualizacao
+  nsExec::ExecToLog '"$SYSDIR\sc.exe" create ${SERVICO_ATUALIZACAO} binPath= "\"$INSTDIR\Oriel.exe\" --atualizar" start= demand obj= "${CONTA_SERVICO}" DisplayName= "Veltra NFC-e Atualizacao"'
+  Pop $0
+  ${If} $0 != 0
+    DetailPrint "sc.exe create ${SERVICO_ATUALIZACAO} terminou com o código $0."
+    MessageBox MB_ICONSTOP|MB_OK "Não foi possível registrar o serviço ${SERVICO_ATUALIZACAO} (código $0)." /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+  nsExec::ExecToLog '"$SYSDIR\schtasks.exe" /Create /F /TN "${TAREFA_ATUALIZACAO}" /SC HOURLY /RU SYSTEM /TR "$SYSDIR\sc.exe start ${SERVICO_ATUALIZACAO}"'
+  Pop $0
+  ${If} $0 != 0
+    DetailPrint "schtasks.exe /Create terminou com o código $0: a atualização não roda de hora em hora."
+  ${EndIf}
+FunctionEnd
+
+; Kindler's service requires the database's: one that is not installed would keep it from ever
+; starting, so Kindler leaves the dependency out, and the installer says so.
+Function ConfereServicoBanco
+  ClearErrors
+  ReadRegDWORD $0 HKLM "SYSTEM\CurrentControlSet\Services\$ServicoBanco" "Type"
+  ${If} ${Errors}
+    DetailPrint "O serviço do banco de dados $ServicoBanco não está instalado."
+    MessageBox MB_ICONEXCLAMATION|MB_OK "O serviço do banco de dados $ServicoBanco não está instalado: o serviço ${SERVICO_EMISSOR} será instalado sem depender dele." /SD IDOK
+  ${EndIf}
+FunctionEnd
 
 !macro Remove Pasta Origem Nome
   Delete "$INSTDIR\${Pasta}\${Nome}"
@@ -205,10 +285,23 @@ Function .onInit
     MessageBox MB_ICONSTOP|MB_OK "O ${PRODUTO} precisa do Windows de 64 bits." /SD IDOK
     Abort
   ${EndIf}
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/BANCO=" $ServicoBanco
+  ${If} ${Errors}
+  ${OrIf} $ServicoBanco == ""
+    StrCpy $ServicoBanco "${BANCO_PADRAO}"
+  ${EndIf}
 FunctionEnd
 
+; The uninstaller lives in the administrators' folder: the installation's comes from the registry.
 Function un.onInit
   SetRegView 64
+  ReadRegStr $INSTDIR HKLM "${CHAVE_DESINSTALAR}" "InstallLocation"
+  ${If} $INSTDIR == ""
+    MessageBox MB_ICONSTOP|MB_OK "A instalação do ${PRODUTO} não foi encontrada." /SD IDOK
+    Abort
+  ${EndIf}
 FunctionEnd
 
 Section "Instalar"
@@ -222,11 +315,27 @@ Section "Instalar"
   ${IfNot} ${FileExists} "$INSTDIR\Implantacao.ini"
     File "/oname=Implantacao.ini" "${IMPLANTACAO}"
   ${EndIf}
-  WriteUninstaller "$INSTDIR\${DESINSTALADOR}"
+  ; Oriel's settings, which the operators edit: an empty file keeps every default.
+  ${IfNot} ${FileExists} "$INSTDIR\Oriel.ini"
+    FileOpen $0 "$INSTDIR\Oriel.ini" w
+    FileClose $0
+  ${EndIf}
+  ; An earlier installation kept these in the installation folder.
+  Delete "$INSTDIR\${DESINSTALADOR}"
+  Delete "$INSTDIR\ConfiguraBanco.exe"
+  CreateDirectory "${PASTA_ADMINISTRACAO}"
+  StrCpy $DireitosCaminho "${PASTA_ADMINISTRACAO}"
+  StrCpy $DireitosSddl "${DIREITOS_ADMINISTRACAO}"
+  Call DefineDireitos
+  SetOutPath "${PASTA_ADMINISTRACAO}"
+  File "/oname=ConfiguraBanco.exe" "${CONFIGURABANCO}"
+  WriteUninstaller "${PASTA_ADMINISTRACAO}\${DESINSTALADOR}"
+  SetOutPath "$INSTDIR"
 
-  ; A service left by an earlier installation may point at another folder: it is registered anew.
-  !insertmacro RemoveServico
-  nsExec::ExecToLog '"$INSTDIR\Kindler.exe" /INSTALL /SILENT "-user=${CONTA_SERVICO}"'
+  ; Services left by an earlier installation may point at another folder: they are registered anew.
+  !insertmacro RemoveServicos
+  Call ConfereServicoBanco
+  nsExec::ExecToLog '"$INSTDIR\Kindler.exe" /INSTALL /SILENT "-database=$ServicoBanco" "-user=${CONTA_SERVICO}"'
   Pop $0
   ${If} $0 != 0
     DetailPrint "Kindler.exe /INSTALL terminou com o código $0."
@@ -234,6 +343,11 @@ Section "Instalar"
     SetErrorLevel 2
     Abort
   ${EndIf}
+  Call InstalaServicoAtualizacao
+  StrCpy $0 ${SERVICO_EMISSOR}
+  Call PermiteIniciarAoGrupo
+  StrCpy $0 ${SERVICO_ATUALIZACAO}
+  Call PermiteIniciarAoGrupo
   Call AbrePastaAosOperadores
 
   WriteRegStr HKLM "${CHAVE_LOGON}" "${PRODUTO}" '"$INSTDIR\Oriel.exe"'
@@ -243,15 +357,15 @@ Section "Instalar"
   WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "Publisher" "${EDITOR}"
   WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "DisplayIcon" '"$INSTDIR\Oriel.exe"'
-  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "UninstallString" '"$INSTDIR\${DESINSTALADOR}"'
-  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "QuietUninstallString" '"$INSTDIR\${DESINSTALADOR}" /S'
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "UninstallString" '"${PASTA_ADMINISTRACAO}\${DESINSTALADOR}"'
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "QuietUninstallString" '"${PASTA_ADMINISTRACAO}\${DESINSTALADOR}" /S'
   WriteRegDWORD HKLM "${CHAVE_DESINSTALAR}" "NoModify" 1
   WriteRegDWORD HKLM "${CHAVE_DESINSTALAR}" "NoRepair" 1
 SectionEnd
 
 Section "Uninstall"
   !insertmacro EncerraOriel
-  !insertmacro RemoveServico
+  !insertmacro RemoveServicos
   ${If} $0 != 0
     DetailPrint "sc.exe delete VeltraNFCeStarter terminou com o código $0."
   ${EndIf}
@@ -260,7 +374,9 @@ Section "Uninstall"
   ; Only what the installer put here: Oriel.ini, Implantacao.ini, the logs and the issuer stay, and
   ; the group VeltraNFCe, named in their rights.
   !insertmacro ArquivosInstalados Remove
-  Delete "$INSTDIR\${DESINSTALADOR}"
+  Delete "${PASTA_ADMINISTRACAO}\ConfiguraBanco.exe"
+  Delete "${PASTA_ADMINISTRACAO}\${DESINSTALADOR}"
+  RMDir "${PASTA_ADMINISTRACAO}"
   RMDir "$INSTDIR\platforms"
   RMDir "$INSTDIR\styles"
   RMDir "$INSTDIR"

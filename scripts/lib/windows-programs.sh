@@ -10,6 +10,18 @@ windows_skip() {
   exit 77
 }
 
+# A set-up step failed with exit code $1: 75 (setup.sh found the package manager busy past its wait)
+# fails the check rather than skip it.
+windows_setup_failed() {
+  local code="$1"
+  shift
+  if [ "$code" -eq 75 ]; then
+    say "failed: the package manager stayed busy with another install"
+    exit 1
+  fi
+  windows_skip "$@"
+}
+
 # Builds the given targets of the Windows build; skips when Qt for Windows is not built yet, since
 # building it takes half an hour (scripts/windows-qt.sh).
 windows_build() {

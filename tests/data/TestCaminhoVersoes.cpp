@@ -4,6 +4,7 @@
 
 #include "BancoFirebird.h"
 #include "data/Util.CaminhoVersoes.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VersoesCab, DatabaseErrorRisesAsEDatabaseError) {
   PastaDeBloqueiosFirebird();
   TSQLConnection conexao;
-  conexao.SetParam("Database", (std::filesystem::temp_directory_path() / "nao-existe-oriel.fdb").string());
+  conexao.SetParam("Database", platform::Utf8FromPath(std::filesystem::temp_directory_path() / "nao-existe-oriel.fdb"));
   EXPECT_THROW(CaminhoVersoesDoBanco(conexao), EDatabaseError);
 }
 

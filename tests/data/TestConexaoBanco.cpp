@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ConexaoTest.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(DatabaseTest, TemporaryParametersAndBackToTheDefaults) {
 }
 
 TEST_F(ConexaoTest, MissingDatabaseLogsAndRaisesTheCommunicationError) {
-  const std::string ausente = (vPrograma / "nao-existe.fdb").string();
+  const std::string ausente = platform::Utf8FromPath(vPrograma / "nao-existe.fdb");
   try {
     vConexao->CreateConnection(ausente, "u", "senha-secreta-1");
     FAIL() << "nada lançado";

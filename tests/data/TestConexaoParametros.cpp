@@ -4,6 +4,7 @@
 
 #include "ConexaoTest.h"
 #include "foundation/Util.Utf8.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_P(ParameterSourcesTest, ParametersComeFromTheFirstSourceThatApplies) {
 
   const std::string log = Log();
   EXPECT_NE(log.find("] CarregaParametros"), std::string::npos) << log;
-  EXPECT_NE(log.find("] Caminho atual: " + vPrograma.path().string()), std::string::npos) << log;
+  EXPECT_NE(log.find("] Caminho atual: " + platform::Utf8FromPath(vPrograma.path())), std::string::npos) << log;
   for (const auto& linha : caso.linhasEsperadas) EXPECT_NE(log.find("] " + linha), std::string::npos) << linha;
   for (const auto& linha : caso.linhasAusentes) EXPECT_EQ(log.find(linha), std::string::npos) << linha;
   for (const std::string segredo : {kSenhaNF, kSenhaEstoque, kSenhaVeltra, kSenhaRegistro, kSenhaPadrao}) {
@@ -215,7 +216,8 @@ TEST_F(ConexaoTest, RegistryWrittenAndReadBack) {
   EXPECT_EQ(reg.ReadString("Filial", "UsuarioBD"), Embaralha("operador"));
   EXPECT_EQ(reg.ReadString("Filial", "SenhaBD"), Embaralha("sênha secreta"));
 
-  TConexao outra(vLog, vPrograma.path().string(), TImplantacao::Banco{kUsuarioPadrao, kSenhaPadrao}, vRelogio);
+  TConexao outra(vLog, platform::Utf8FromPath(vPrograma.path()), TImplantacao::Banco{kUsuarioPadrao, kSenhaPadrao},
+                 vRelogio);
   ASSERT_TRUE(outra.VerificaParametrosConexaoRegistroWindows("Filial"));
   EXPECT_EQ(outra.CaminhoBDRegistroWindows(), "/dados/filial.fdb");
 

@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "data/Util.Criptografia.h"
 #include "foundation/Util.Utf8.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(Criptografia, FileScrambledAndRestored) {
   for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i % 256);
   WriteWholeFile(pasta / "dados.txt", bytes);
 
-  ASSERT_TRUE(Cripto().encriptaArquivo((pasta / "dados.txt").string(), "sênha", nullptr));
+  ASSERT_TRUE(Cripto().encriptaArquivo(platform::Utf8FromPath(pasta / "dados.txt"), "sênha", nullptr));
   const std::string embaralhado = ReadWholeFile(pasta / "dados.corvane");
   ASSERT_EQ(embaralhado.size(), bytes.size());
   EXPECT_EQ(embaralhado[0], bytes[0]);
@@ -117,20 +118,20 @@ TEST(Criptografia, FileScrambledAndRestored) {
   EXPECT_EQ(embaralhado[6], bytes[6]);
 
   std::filesystem::remove(pasta / "dados.txt");
-  ASSERT_TRUE(Cripto().decriptaArquivo((pasta / "dados.corvane").string(), "sênha", "txt", nullptr));
+  ASSERT_TRUE(Cripto().decriptaArquivo(platform::Utf8FromPath(pasta / "dados.corvane"), "sênha", "txt", nullptr));
   EXPECT_EQ(ReadWholeFile(pasta / "dados.txt"), bytes);
 }
 
 TEST(Criptografia, EmptyPasswordCopiesUnchanged) {
   TempDir pasta;
   WriteWholeFile(pasta / "a.bin", "conteúdo");
-  ASSERT_TRUE(Cripto().encriptaArquivo((pasta / "a.bin").string(), "", nullptr));
+  ASSERT_TRUE(Cripto().encriptaArquivo(platform::Utf8FromPath(pasta / "a.bin"), "", nullptr));
   EXPECT_EQ(ReadWholeFile(pasta / "a.corvane"), "conteúdo");
 }
 
 TEST(Criptografia, MissingFileRaisesAFileError) {
   TempDir pasta;
-  EXPECT_THROW(Cripto().encriptaArquivo((pasta / "nada.txt").string(), "x", nullptr), EFOpenError);
+  EXPECT_THROW(Cripto().encriptaArquivo(platform::Utf8FromPath(pasta / "nada.txt"), "x", nullptr), EFOpenError);
   EXPECT_FALSE(std::filesystem::exists(pasta / "nada.corvane"));
 }
 

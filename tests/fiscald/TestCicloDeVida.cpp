@@ -1,4 +1,5 @@
 #include "AmbienteFiscald.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ TEST_F(LifecycleTest, SigtermEndsTheServerCleanlyLikeTheFinalizeRequest) {
 TEST_F(LifecycleTest, ASecondCopyOnATakenPortLogsItAndExitsWithoutHarm) {
   Inicia();
   const std::string estadoAntes = ReadWholeFile(pasta_ / "fiscald-estado.json");
-  ProcessoFilho segunda(FISCALD_EXE, {"--folder", pasta_.path().string(), "--port", std::to_string(porta_)},
+  ProcessoFilho segunda(FISCALD_EXE,
+                        {"--folder", platform::Utf8FromPath(pasta_.path()), "--port", std::to_string(porta_)},
                         SaidaPorTubo(pasta_ / "stderr-segunda.txt"));
   ASSERT_TRUE(segunda.Iniciou());
   const auto codigo = segunda.EsperaTermino(kLimiteTermino);
@@ -112,7 +114,8 @@ TEST_F(LifecycleTest, WithoutDeploymentSettingsEveryTokenIsRefusedAndTheFileIsNa
     EXPECT_EQ(resposta->status, 401);
     EXPECT_EQ(Json(resposta).value("error", ""), "invalid_client");
   }
-  EXPECT_TRUE(Contem(Log(), "ERRO   Arquivo de implantação não encontrado: " + (pasta_ / "Implantacao.ini").string()));
+  EXPECT_TRUE(Contem(
+      Log(), "ERRO   Arquivo de implantação não encontrado: " + platform::Utf8FromPath(pasta_ / "Implantacao.ini")));
   EXPECT_TRUE(processo_->Rodando());
 }
 
@@ -194,7 +197,7 @@ TEST_F(LifecycleTest, HelpExplainsOptionsFilesEndpointsAndCurl) {
 }
 
 TEST_F(LifecycleTest, BadOptionsOrSettingsExitWithAnError) {
-  const std::string pasta = "--folder=" + pasta_.path().string();
+  const std::string pasta = "--folder=" + platform::Utf8FromPath(pasta_.path());
   const std::vector<std::string> kCasos[] = {
       {pasta, "--nope"},
       {pasta, "--port"},
@@ -202,7 +205,7 @@ TEST_F(LifecycleTest, BadOptionsOrSettingsExitWithAnError) {
       {pasta, "--port", "http"},
       {pasta, "--token-lifetime", "0"},
       {"--folder="},
-      {"--folder", (pasta_ / "nao-existe").string()},
+      {"--folder", platform::Utf8FromPath(pasta_ / "nao-existe")},
   };
   for (const auto& argumentos : kCasos) {
     SCOPED_TRACE(argumentos.back());
@@ -214,7 +217,8 @@ TEST_F(LifecycleTest, BadOptionsOrSettingsExitWithAnError) {
   EXPECT_FALSE(std::filesystem::exists(pasta_ / "nao-existe"));
 
   WriteWholeFile(pasta_ / "fiscald.ini", "[SERVIDOR]\nPORTA=oitenta\n");
-  ProcessoFilho iniRuim(FISCALD_EXE, {"--folder", pasta_.path().string()}, SaidaPorTubo(pasta_ / "stderr.txt"));
+  ProcessoFilho iniRuim(FISCALD_EXE, {"--folder", platform::Utf8FromPath(pasta_.path())},
+                        SaidaPorTubo(pasta_ / "stderr.txt"));
   ASSERT_TRUE(iniRuim.Iniciou());
   EXPECT_EQ(iniRuim.EsperaTermino(kLimiteTermino), 2);
   EXPECT_TRUE(Contem(Log(), "ERRO   Configuração inválida: fiscald.ini [SERVIDOR] PORTA"));

@@ -12,6 +12,7 @@
 #include "EsperaAte.h"
 #include "EstadoFiscald.h"
 #include "platform/Platform.Memory.h"
+#include "platform/Platform.Paths.h"
 
 // The fault switches of the state file, and a server that stays available to well-behaved
 // clients while others are slow or oversized.
@@ -88,10 +89,11 @@ class FaultsTest : public FiscaldTest {
   std::size_t SoquetesDoEmissor() const {
     std::size_t soquetes = 0;
     std::error_code erro;
-    for (const auto& descritor :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(processo_->Pid()) + "/fd", erro)) {
+    for (const auto& descritor : std::filesystem::directory_iterator(
+             platform::PathFromUtf8("/proc/" + std::to_string(processo_->Pid()) + "/fd"), erro)) {
       std::error_code semLink;
-      soquetes += std::filesystem::read_symlink(descritor.path(), semLink).string().starts_with("socket:");
+      soquetes +=
+          platform::Utf8FromPath(std::filesystem::read_symlink(descritor.path(), semLink)).starts_with("socket:");
     }
     return soquetes;
   }

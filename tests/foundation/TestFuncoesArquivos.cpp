@@ -90,7 +90,7 @@ TEST(RetornaCaminhoAplicacaoAtual, IsTheExecutablesFolderWithASeparator) {
   const auto pasta = F().RetornaCaminhoAplicacaoAtual();
   ASSERT_FALSE(pasta.empty());
   EXPECT_EQ(pasta.back(), '/');
-  EXPECT_TRUE(std::filesystem::exists(pasta + platform::ExecutablePath().filename().string()));
+  EXPECT_TRUE(std::filesystem::exists(pasta + platform::Utf8FromPath(platform::ExecutablePath().filename())));
 }
 
 TEST(ReduzTamanhoPatchFile, Cases) {
@@ -131,22 +131,22 @@ TEST(CopyRight, Cases) {
 
 TEST(ValidaDiretorioVazio, TrueOnlyForAMissingOrEmptyFolder) {
   TempDir pasta;
-  EXPECT_TRUE(F().ValidaDiretorioVazio((pasta / "nao_existe").string()));
-  EXPECT_TRUE(F().ValidaDiretorioVazio(pasta.path().string()));
+  EXPECT_TRUE(F().ValidaDiretorioVazio(platform::Utf8FromPath(pasta / "nao_existe")));
+  EXPECT_TRUE(F().ValidaDiretorioVazio(platform::Utf8FromPath(pasta.path())));
 
   std::filesystem::create_directory(pasta / "sub");
-  EXPECT_FALSE(F().ValidaDiretorioVazio(pasta.path().string()));
-  EXPECT_TRUE(F().ValidaDiretorioVazio((pasta / "sub").string()));
+  EXPECT_FALSE(F().ValidaDiretorioVazio(platform::Utf8FromPath(pasta.path())));
+  EXPECT_TRUE(F().ValidaDiretorioVazio(platform::Utf8FromPath(pasta / "sub")));
 
   WriteWholeFile(pasta / "sub" / ".oculto", "x");
-  EXPECT_FALSE(F().ValidaDiretorioVazio((pasta / "sub").string()));
+  EXPECT_FALSE(F().ValidaDiretorioVazio(platform::Utf8FromPath(pasta / "sub")));
 }
 
 class RetornaUltimasLinhasArquivo : public ::testing::Test {
  protected:
   std::string Ultimas(const std::string& conteudo, int linhas) {
     WriteWholeFile(pasta_ / "log.txt", conteudo);
-    return F().RetornaUltimasLinhasArquivo((pasta_ / "log.txt").string(), linhas);
+    return F().RetornaUltimasLinhasArquivo(platform::Utf8FromPath(pasta_ / "log.txt"), linhas);
   }
   TempDir pasta_;
 };
@@ -176,24 +176,24 @@ TEST_F(RetornaUltimasLinhasArquivo, Cases) {
 }
 
 TEST_F(RetornaUltimasLinhasArquivo, EmptyForAMissingFileOrAFolder) {
-  EXPECT_EQ(F().RetornaUltimasLinhasArquivo((pasta_ / "nao_existe.txt").string(), -1), "");
-  EXPECT_EQ(F().RetornaUltimasLinhasArquivo(pasta_.path().string(), -1), "");
+  EXPECT_EQ(F().RetornaUltimasLinhasArquivo(platform::Utf8FromPath(pasta_ / "nao_existe.txt"), -1), "");
+  EXPECT_EQ(F().RetornaUltimasLinhasArquivo(platform::Utf8FromPath(pasta_.path()), -1), "");
 }
 
 TEST_F(RetornaUltimasLinhasArquivo, RaisesWhenTheFileCannotBeRead) {
   SocketFile socket(pasta_ / "socket");
   ASSERT_TRUE(socket.bound());
-  EXPECT_THROW(F().RetornaUltimasLinhasArquivo((pasta_ / "socket").string(), -1), Exception);
+  EXPECT_THROW(F().RetornaUltimasLinhasArquivo(platform::Utf8FromPath(pasta_ / "socket"), -1), Exception);
 }
 
 TEST(TamanhoArquivo, SizeOfAnExistingFileAndZeroOtherwise) {
   TempDir pasta;
   WriteWholeFile(pasta / "dados.bin", std::string(1234, 'x'));
   WriteWholeFile(pasta / "vazio.bin", "");
-  EXPECT_EQ(F().TamanhoArquivo((pasta / "dados.bin").string()), 1234);
-  EXPECT_EQ(F().TamanhoArquivo((pasta / "vazio.bin").string()), 0);
-  EXPECT_EQ(F().TamanhoArquivo((pasta / "nao_existe.bin").string()), 0);
-  EXPECT_EQ(F().TamanhoArquivo(pasta.path().string()), 0);
+  EXPECT_EQ(F().TamanhoArquivo(platform::Utf8FromPath(pasta / "dados.bin")), 1234);
+  EXPECT_EQ(F().TamanhoArquivo(platform::Utf8FromPath(pasta / "vazio.bin")), 0);
+  EXPECT_EQ(F().TamanhoArquivo(platform::Utf8FromPath(pasta / "nao_existe.bin")), 0);
+  EXPECT_EQ(F().TamanhoArquivo(platform::Utf8FromPath(pasta.path())), 0);
 }
 
 TEST(TamanhoArquivo, RaisesWhenTheFileCannotBeOpened) {
@@ -201,7 +201,7 @@ TEST(TamanhoArquivo, RaisesWhenTheFileCannotBeOpened) {
   SocketFile socket(pasta / "socket");
   ASSERT_TRUE(socket.bound());
   try {
-    F().TamanhoArquivo((pasta / "socket").string());
+    F().TamanhoArquivo(platform::Utf8FromPath(pasta / "socket"));
     FAIL() << "no error raised";
   } catch (const Exception& erro) {
     EXPECT_TRUE(erro.Message().starts_with("Falha ao capturar tamanho do arquivo: ")) << erro.Message();

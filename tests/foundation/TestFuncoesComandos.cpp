@@ -18,6 +18,7 @@
 #include "ManualClock.h"
 #include "TempDir.h"
 #include "foundation/Util.Funcoes.Comandos.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ class FuncoesComandosTest : public ::testing::Test {
 
 TEST_F(FuncoesComandosTest, ACommandLineRunsThroughTheShellAndSucceedsOnlyWithExitCodeZero) {
   const auto marca = pasta_ / "marca";
-  EXPECT_TRUE(comandos_.ExecComando("echo feito > '" + marca.string() + "' && test -s '" + marca.string() + "'"));
+  EXPECT_TRUE(comandos_.ExecComando("echo feito > '" + platform::Utf8FromPath(marca) + "' && test -s '" +
+                                    platform::Utf8FromPath(marca) + "'"));
   EXPECT_EQ(ReadWholeFile(marca), "feito\n");
   EXPECT_FALSE(comandos_.ExecComando("exit 3"));
   EXPECT_FALSE(comandos_.ExecComando("/nonexistent/programa"));
@@ -78,7 +80,7 @@ TEST_F(FuncoesComandosTest, CapturedOutputComesInPiecesOfAtMost4096BytesToTheCal
   std::vector<std::string> blocos;
   const bool ok = comandos_.ExecComandoECapturaSaida(
       "head -c 10000 /dev/zero | tr '\\0' 'a'; printf 'ação\\n'; echo erro >&2",
-      [&](const std::string& texto) { blocos.push_back(texto); }, arquivo.string());
+      [&](const std::string& texto) { blocos.push_back(texto); }, platform::Utf8FromPath(arquivo));
   EXPECT_TRUE(ok);
   std::string junto;
   for (const std::string& bloco : blocos) {
@@ -98,8 +100,8 @@ TEST_F(FuncoesComandosTest, CaptureWithoutCallbackOrFileStillReportsTheExitCode)
 
 TEST_F(FuncoesComandosTest, AnOutputFileThatCannotBeCreatedEndsTheCommandAndFails) {
   const auto marca = pasta_ / "marca";
-  EXPECT_FALSE(comandos_.ExecComandoECapturaSaida("sleep 30; touch '" + marca.string() + "'", nullptr,
-                                                  (pasta_ / "faltando" / "saida.txt").string()));
+  EXPECT_FALSE(comandos_.ExecComandoECapturaSaida("sleep 30; touch '" + platform::Utf8FromPath(marca) + "'", nullptr,
+                                                  platform::Utf8FromPath(pasta_ / "faltando" / "saida.txt")));
   EXPECT_TRUE(comandos_.ProcessosRegistrados_ExecComando().empty());
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a command was left running";
   EXPECT_FALSE(std::filesystem::exists(marca));
@@ -142,14 +144,14 @@ TEST(FuncoesComandosEndingTest, WhileBlockedNothingStartsAndTheBlockEndsAfterThe
   EXPECT_FALSE(resultado) << "an ended command does not report success";
   ASSERT_TRUE(relogio.EsperaPausa(1));
   const auto marca = pasta / "marca";
-  EXPECT_FALSE(comandos.ExecComando("touch '" + marca.string() + "'"));
-  EXPECT_FALSE(comandos.ExecComandoECapturaSaida("touch '" + marca.string() + "'", nullptr, ""));
+  EXPECT_FALSE(comandos.ExecComando("touch '" + platform::Utf8FromPath(marca) + "'"));
+  EXPECT_FALSE(comandos.ExecComandoECapturaSaida("touch '" + platform::Utf8FromPath(marca) + "'", nullptr, ""));
   EXPECT_FALSE(std::filesystem::exists(marca));
 
   relogio.Abre();
   finalizador.join();
   EXPECT_EQ(relogio.Pausas(), (std::vector<std::chrono::milliseconds>{1s, 5s}));
-  EXPECT_TRUE(comandos.ExecComando("touch '" + marca.string() + "'"));
+  EXPECT_TRUE(comandos.ExecComando("touch '" + platform::Utf8FromPath(marca) + "'"));
   EXPECT_TRUE(std::filesystem::exists(marca));
 }
 
@@ -222,7 +224,7 @@ class RefusedCaptureTest : public ::testing::TestWithParam<Recusa> {
 TEST_P(RefusedCaptureTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
   const auto existente = pasta_ / "existente.txt", faltando = pasta_ / "faltando.txt", marca = pasta_ / "marca";
   WriteWholeFile(existente, "saída anterior");
-  const std::string comando = "touch '" + marca.string() + "'";
+  const std::string comando = "touch '" + platform::Utf8FromPath(marca) + "'";
   // Longer than the system lets one argument of a new program be.
   const std::string recusado =
       GetParam() == Recusa::CommandTooLongToStart ? comando + " # " + std::string(1 << 20, 'x') : comando;
@@ -235,8 +237,8 @@ TEST_P(RefusedCaptureTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
   {
     std::optional<SemDescritoresLivres> limite;
     if (GetParam() == Recusa::NoDescriptorForThePipe) limite.emplace();
-    comExistente = comandos_.ExecComandoECapturaSaida(recusado, nullptr, existente.string());
-    comFaltando = comandos_.ExecComandoECapturaSaida(recusado, nullptr, faltando.string());
+    comExistente = comandos_.ExecComandoECapturaSaida(recusado, nullptr, platform::Utf8FromPath(existente));
+    comFaltando = comandos_.ExecComandoECapturaSaida(recusado, nullptr, platform::Utf8FromPath(faltando));
   }
   relogio_.Abre();
   if (finalizador.joinable()) finalizador.join();
@@ -246,7 +248,8 @@ TEST_P(RefusedCaptureTest, LeavesTheOutputFileAsItWasAndRunsNothing) {
   EXPECT_FALSE(std::filesystem::exists(faltando));
   EXPECT_FALSE(std::filesystem::exists(marca));
   EXPECT_TRUE(comandos_.ProcessosRegistrados_ExecComando().empty());
-  EXPECT_TRUE(comandos_.ExecComandoECapturaSaida(comando, nullptr, existente.string())) << "the refusal did not last";
+  EXPECT_TRUE(comandos_.ExecComandoECapturaSaida(comando, nullptr, platform::Utf8FromPath(existente)))
+      << "the refusal did not last";
   EXPECT_EQ(ReadWholeFile(existente), "");
 }
 

@@ -9,6 +9,7 @@
 
 #include "foundation/Util.Exception.h"
 #include "helpers/Util.Funcoes.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(FuncoesMaquinaTest, TheLocalAddressIsDottedOrEmpty) {
 TEST(FuncoesMaquinaTest, TheSystemFolderHoldsTheCLibraryThisProcessLoaded) {
   const std::string pasta = TFuncoes::get().PathSystem();
   ASSERT_TRUE(pasta.ends_with("/")) << pasta;
-  EXPECT_TRUE(std::filesystem::exists(pasta + "libc.so.6")) << pasta;
+  EXPECT_TRUE(std::filesystem::exists(platform::PathFromUtf8(pasta + "libc.so.6"))) << pasta;
 }
 
 TEST(FuncoesMaquinaTest, TheVolumeSerialIsEightHexadecimalDigitsAndTheDiskSerialFallsBackToIt) {

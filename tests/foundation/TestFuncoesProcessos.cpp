@@ -9,6 +9,7 @@
 #include "ProcessoFilho.h"
 #include "TempDir.h"
 #include "helpers/Util.Funcoes.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class ProcessoNomeado {
 
 // State and parent of a process from /proc; empty once it is gone.
 std::optional<std::pair<char, pid_t>> Estado(pid_t pid) {
-  const std::string estado = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string estado = ReadWholeFile(platform::PathFromUtf8("/proc/" + std::to_string(pid) + "/stat"));
   const auto fim = estado.rfind(')');
   if (fim == std::string::npos || estado.size() <= fim + 4) return std::nullopt;
   return std::make_pair(estado[fim + 2], static_cast<pid_t>(std::atol(estado.c_str() + fim + 4)));
@@ -56,7 +57,11 @@ TEST(FuncoesProcessosTest, ProcessoExisteMatchesTheIdAndAPartOfTheExecutableName
   ProcessoNomeado processo(pasta, "emissor-teste.exe");
   ASSERT_TRUE(processo.Processo().Iniciou());
   ASSERT_TRUE(EsperaAte(
-      [&] { return TFuncoes::get().RetornaNomeProcessoDoPID(processo.Pid()) == processo.Executavel().string(); }, 10s));
+      [&] {
+        return TFuncoes::get().RetornaNomeProcessoDoPID(processo.Pid()) ==
+               platform::Utf8FromPath(processo.Executavel());
+      },
+      10s));
   const TFuncoes& f = TFuncoes::get();
   const struct {
     std::string Nome;
@@ -75,7 +80,7 @@ TEST(FuncoesProcessosTest, ProcessoExisteMatchesTheIdAndAPartOfTheExecutableName
 
 TEST(FuncoesProcessosTest, TheExecutablePathOfAProcessIsEmptyWhenThereIsNone) {
   const TFuncoes& f = TFuncoes::get();
-  const std::string proprio = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string proprio = platform::Utf8FromPath(std::filesystem::read_symlink("/proc/self/exe"));
   EXPECT_EQ(f.RetornaNomeProcessoDoPID(static_cast<int>(getpid())), proprio);
   EXPECT_EQ(f.RetornaNomeProcessoDoPID(static_cast<unsigned int>(getpid())), proprio);
   EXPECT_EQ(f.RetornaNomeProcessoDoProcessInformation({getpid(), getpid()}), proprio);
@@ -91,11 +96,15 @@ TEST(FuncoesProcessosTest, CriaProcessoStartsTheCommandLineWithoutAShellAndLeave
   WriteWholeFile(script, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1.saida\"\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   const auto alvo = pasta / "alvo";
-  const std::uint32_t pid = TFuncoes::get().CriaProcesso("\"" + script.string() + "\" " + alvo.string() +
-                                                         " \"dois  espacos\" $HOME;`true` \\\"q\\\"");
+  const std::uint32_t pid =
+      TFuncoes::get().CriaProcesso("\"" + platform::Utf8FromPath(script) + "\" " + platform::Utf8FromPath(alvo) +
+                                   " \"dois  espacos\" $HOME;`true` \\\"q\\\"");
   ASSERT_GT(pid, 0u);
-  ASSERT_TRUE(EsperaAte([&] { return ReadWholeFile(alvo.string() + ".saida").ends_with("|"); }, 10s));
-  EXPECT_EQ(ReadWholeFile(alvo.string() + ".saida"), alvo.string() + "|dois  espacos|$HOME;`true`|\"q\"|");
+  ASSERT_TRUE(EsperaAte(
+      [&] { return ReadWholeFile(platform::PathFromUtf8(platform::Utf8FromPath(alvo) + ".saida")).ends_with("|"); },
+      10s));
+  EXPECT_EQ(ReadWholeFile(platform::PathFromUtf8(platform::Utf8FromPath(alvo) + ".saida")),
+            platform::Utf8FromPath(alvo) + "|dois  espacos|$HOME;`true`|\"q\"|");
   EXPECT_TRUE(EsperaAte([&] { return TerminouSemZumbiNosso(static_cast<pid_t>(pid)); }, 10s))
       << "the ended program stays as our zombie";
 }
@@ -110,8 +119,8 @@ TEST(FuncoesProcessosTest, FinalizarProcessoPeloPIDEndsTheProcessAndItsDescendan
   TempDir pasta;
   const auto netos = pasta / "netos";
   // The shell starts two sleeps of its own and writes their ids.
-  ProcessoFilho pai("/bin/sh", {"-c", "sleep 30 & echo $! >> '" + netos.string() + "'; sleep 30 & echo $! >> '" +
-                                          netos.string() + "'; wait"});
+  ProcessoFilho pai("/bin/sh", {"-c", "sleep 30 & echo $! >> '" + platform::Utf8FromPath(netos) +
+                                          "'; sleep 30 & echo $! >> '" + platform::Utf8FromPath(netos) + "'; wait"});
   ASSERT_TRUE(pai.Iniciou());
   std::vector<pid_t> descendentes;
   ASSERT_TRUE(EsperaAte(

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ TEST(ImplantacaoTest, AMissingFileGivesEmptyValuesAndOneErrorLineNamingIt) {
   EXPECT_EQ(t.MONITOR.ArquivoFinalizaEmissor, ArquivoFinalizaEmissorPadrao());
 
   const std::string log = logDoTeste.Conteudo();
-  const std::string expected =
-      "ERRO   : [TImplantacao                    ] Arquivo de implantação não encontrado: " + missing.string() + "\r\n";
+  const std::string expected = "ERRO   : [TImplantacao                    ] Arquivo de implantação não encontrado: " +
+                               platform::Utf8FromPath(missing) + "\r\n";
   const auto first = log.find(expected);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(log.find(expected, first + 1), std::string::npos);
@@ -96,7 +97,8 @@ TEST(ImplantacaoTest, AFileThatCannotBeUsedGetsOneErrorLineNamingItAndWhy) {
     const auto t = TImplantacao::Carrega(arquivo, logDoTeste.Arquivo());
     EXPECT_TRUE(t.API.Cliente.empty());
     const std::string log = logDoTeste.Conteudo();
-    const std::string esperada = "Arquivo de implantação não pôde ser usado: " + arquivo.string() + ": " + caso.motivo;
+    const std::string esperada =
+        "Arquivo de implantação não pôde ser usado: " + platform::Utf8FromPath(arquivo) + ": " + caso.motivo;
     const auto primeira = log.find(esperada);
     ASSERT_NE(primeira, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
     EXPECT_EQ(log.find(esperada, primeira + 1), std::string::npos);
@@ -166,7 +168,7 @@ TEST(ImplantacaoTest, ReadsTheUpdateLimitsAndRefusesBadValues) {
 
     const std::string log = logDoTeste.Conteudo();
     const std::string linha = "ERRO   : [TImplantacao                    ] Valor inválido em [ATUALIZACAO] " +
-                              std::string(caso.chave) + " de " + arquivo.string() + ": \"" +
+                              std::string(caso.chave) + " de " + platform::Utf8FromPath(arquivo) + ": \"" +
                               (caso.valor ? caso.valor : "") + "\"";
     const auto primeira = log.find(linha);
     EXPECT_EQ(primeira != std::string::npos, caso.erro) << linha;
@@ -198,8 +200,9 @@ TEST(ImplantacaoTest, AnIssuerAccountThatDoesNotExistGetsOneErrorLine) {
     LogDoTeste logDoTeste;
     EXPECT_EQ(TImplantacao::Carrega(arquivo, logDoTeste.Arquivo()).MONITOR.UsuarioEmissor, caso.usuario);
     const std::string log = logDoTeste.Conteudo();
-    const std::string linha = "ERRO   : [TImplantacao                    ] USUARIO_EMISSOR de " + arquivo.string() +
-                              " não é uma conta desta máquina: \"" + caso.usuario + "\"";
+    const std::string linha = "ERRO   : [TImplantacao                    ] USUARIO_EMISSOR de " +
+                              platform::Utf8FromPath(arquivo) + " não é uma conta desta máquina: \"" + caso.usuario +
+                              "\"";
     const auto primeira = log.find(linha);
     EXPECT_EQ(primeira != std::string::npos, caso.erro) << log;
     if (primeira != std::string::npos) {

@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(ImplantacaoTest, AUsableFileGetsNoErrorLineAndOpensNoLog) {
   });
   EXPECT_EQ(t.API.Cliente, "c\tx");
   EXPECT_EQ(pedidosDoLog, 0);
-  EXPECT_EQ(logDoTeste.Conteudo().find((dir / "Implantacao.ini").string()), std::string::npos);
+  EXPECT_EQ(logDoTeste.Conteudo().find(platform::Utf8FromPath(dir / "Implantacao.ini")), std::string::npos);
 
   std::filesystem::remove(dir / "Implantacao.ini");
   TImplantacao::Carrega(dir / "Implantacao.ini", [&]() -> TLogArquivo& {
@@ -77,11 +78,11 @@ TEST(ImplantacaoTest, WhoElseMayReadOrWriteTheFile) {
     const std::string alerta =
         "ALERTA : [TImplantacao                    ] Arquivo de implantação legível por outros "
         "usuários: " +
-        arquivo.string() + ".";
+        platform::Utf8FromPath(arquivo) + ".";
     const std::string erro =
         "ERRO   : [TImplantacao                    ] Arquivo de implantação gravável por outros "
         "usuários: " +
-        arquivo.string() + ".";
+        platform::Utf8FromPath(arquivo) + ".";
     for (const auto& [linha, esperada] : {std::pair{alerta, caso.alerta}, std::pair{erro, caso.erro}}) {
       const auto primeira = log.find(linha);
       EXPECT_EQ(primeira != std::string::npos, esperada) << linha;

@@ -37,6 +37,35 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoPedido{{"--help=1"}, TPedidoPadrao::Nenhum}, CasoPedido{{"-v"}, TPedidoPadrao::Nenhum},
                       CasoPedido{{"--versions"}, TPedidoPadrao::Nenhum}));
 
+class SlashRequestTest : public ::testing::TestWithParam<CasoPedido> {};
+
+// Programs whose switches also come after "/" take the Windows forms, in any case; the others
+// leave them to be refused.
+TEST_P(SlashRequestTest, FindsSlashFormsOnlyForProgramsThatTakeThem) {
+  EXPECT_EQ(PedidoPadrao(GetParam().Argumentos, true), GetParam().Pedido);
+  EXPECT_EQ(PedidoPadrao(GetParam().Argumentos, false), PedidoPadrao(GetParam().Argumentos));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SlashRequestTest,
+    ::testing::Values(CasoPedido{{"/?"}, TPedidoPadrao::Ajuda}, CasoPedido{{"/help"}, TPedidoPadrao::Ajuda},
+                      CasoPedido{{"/HELP"}, TPedidoPadrao::Ajuda}, CasoPedido{{"/Version"}, TPedidoPadrao::Versao},
+                      CasoPedido{{"/INSTALL", "/?"}, TPedidoPadrao::Ajuda},
+                      CasoPedido{{"/version", "--help"}, TPedidoPadrao::Versao},
+                      CasoPedido{{"/INSTALL"}, TPedidoPadrao::Nenhum}, CasoPedido{{"/h"}, TPedidoPadrao::Nenhum},
+                      CasoPedido{{"/??"}, TPedidoPadrao::Nenhum}, CasoPedido{{"/help=1"}, TPedidoPadrao::Nenhum}));
+
+TEST(AtendePedidoPadrao, SlashHelpIsAnsweredOnlyForProgramsThatTakeSlashSwitches) {
+  TProgramaLinhaComando comBarra = kPrograma;
+  comBarra.ChavesComBarra = true;
+  std::ostringstream saida;
+  EXPECT_EQ(AtendePedidoPadrao({"/?"}, comBarra, saida), 0);
+  EXPECT_EQ(saida.str(), kPrograma.Ajuda);
+  std::ostringstream semBarra;
+  EXPECT_FALSE(AtendePedidoPadrao({"/?"}, kPrograma, semBarra).has_value());
+  EXPECT_EQ(semBarra.str(), "");
+}
+
 TEST(AtendePedidoPadrao, HelpPrintsTheWholeTextOrTheUsageWhenThereIsNoOther) {
   std::ostringstream saida;
   EXPECT_EQ(AtendePedidoPadrao({"--help"}, kPrograma, saida), 0);

@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_P(LinhasDoLogTest, ReadsBackEveryFieldTheWriterWrote) {
     }
     log.Debug(nullptr, "seguinte");
     log.Flush();
-    conteudo = ReadWholeFile(log.NomeLog());
+    conteudo = ReadWholeFile(platform::PathFromUtf8(log.NomeLog()));
   }
 
   const std::vector<LinhaDoLog> linhas = LinhasDoLog(conteudo);

@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(LogArquivoTest, LineCarriesSixFieldsInOrder) {
   log.Debug(nullptr, "primeira\rsegunda");
   log.Flush();
 
-  EXPECT_EQ(log.NomeLog(), todayFile.string());
+  EXPECT_EQ(log.NomeLog(), platform::Utf8FromPath(todayFile));
   const auto lines = Lines(todayFile);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "2025-07-28 14:35:07 v.29.07ea0 (ox) " + ThreadField() + " DEBUG  : [*] primeira\rsegunda");
@@ -124,7 +125,7 @@ TEST_F(LogArquivoTest, DayChangeStartsANewFile) {
   log.Debug(nullptr, "depois");
   log.Flush();
 
-  EXPECT_EQ(log.NomeLog(), (folder / "LogTeste20250729.txt").string());
+  EXPECT_EQ(log.NomeLog(), platform::Utf8FromPath(folder / "LogTeste20250729.txt"));
   const auto before = Lines(folder / "LogTeste20250728.txt");
   const auto after = Lines(folder / "LogTeste20250729.txt");
   ASSERT_EQ(before.size(), 1u);
@@ -177,13 +178,13 @@ TEST_F(LogArquivoTest, AFilePathLongerThan259CharactersGetsNoLine) {
   const std::string fileName = "LogTeste20250728.txt";
   for (const Caso caso : {Caso{259, true}, Caso{260, false}}) {
     // dir / <folder of the right length> / fileName, every component short enough for the disk.
-    const std::size_t folderLength = caso.pathLength - dir.path().string().size() - fileName.size() - 2;
+    const std::size_t folderLength = caso.pathLength - platform::Utf8FromPath(dir.path()).size() - fileName.size() - 2;
     const auto deepFolder = dir / std::string(folderLength, static_cast<char>('a' + caso.pathLength % 26));
     TLogArquivo log("Teste", deepFolder, clock);
     log.Erro(nullptr, "linha");
     log.Flush();
     ASSERT_EQ(log.NomeLog().size(), caso.pathLength);
-    EXPECT_EQ(std::filesystem::exists(deepFolder / fileName), caso.written) << caso.pathLength;
+    EXPECT_EQ(std::filesystem::exists(deepFolder / platform::PathFromUtf8(fileName)), caso.written) << caso.pathLength;
   }
 }
 
@@ -244,14 +245,14 @@ TEST(LogSistemaTest, ProcessExitWritesEveryQueuedLineThenTheClosingLine) {
   TempDir dir;
   const auto child = dir / "log_child_process";
   std::filesystem::copy_file(LOG_CHILD_PROCESS, child);
-  const std::string command = child.string() + " 5000";
+  const std::string command = platform::Utf8FromPath(child) + " 5000";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   const auto folder = dir / "log";
   ASSERT_TRUE(std::filesystem::is_directory(folder));
   std::vector<std::string> lines;
   for (const auto& file : std::filesystem::directory_iterator(folder)) {
-    EXPECT_TRUE(file.path().filename().string().starts_with("Loglog_child_process"));
+    EXPECT_TRUE(platform::Utf8FromPath(file.path().filename()).starts_with("Loglog_child_process"));
     const auto some = Lines(file.path());
     lines.insert(lines.end(), some.begin(), some.end());
   }

@@ -12,6 +12,7 @@
 #include "Service.NFCEApi.Operacao.h"
 #include "TempDir.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 // Credentials that appear nowhere else, so a test can look for them in the log.
 inline TImplantacao::Api CredenciaisDeTeste() { return {"cliente.teste@ox", "segr3d@9", "qzw", "864209"}; }
@@ -47,10 +48,15 @@ class ApiTest : public ::testing::Test {
       : relogio(EncodeDateTime({2026, 3, 10, 9, 30, 0, 0})),
         log("Teste", pasta / "log", relogio),
         api(CredenciaisDeTeste(), relogio, log) {
-    servidor.Answer("/nfceapi/oauth/token", 200, RespostaToken());
-    servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
-    servidor.Answer("/nfceapi/oauth/logoff", 200, "");
+    ConcedeTokens(servidor);
     api.SetUrlBase(servidor.BaseUrl("/nfceapi"));
+  }
+
+  // A server that grants tokens, confirms them and takes a logoff.
+  static void ConcedeTokens(ScriptedHttpServer& pServidor) {
+    pServidor.Answer("/nfceapi/oauth/token", 200, RespostaToken());
+    pServidor.Answer("/nfceapi/oauth/validToken", 200, "true");
+    pServidor.Answer("/nfceapi/oauth/logoff", 200, "");
   }
 
   // A failed expectation about the requests alone does not say why the client sent none; its log does.
@@ -61,7 +67,7 @@ class ApiTest : public ::testing::Test {
   // Everything logged so far.
   std::string Log() {
     log.Flush();
-    return ReadWholeFile(log.NomeLog());
+    return ReadWholeFile(platform::PathFromUtf8(log.NomeLog()));
   }
 
   // The lines (without the end of line) that contain `texto`.

@@ -8,6 +8,7 @@
 #include "Json.Escritor.h"
 #include "ProcessoFilho.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ class NumerosComVirgula {
     WriteWholeFile(pasta_ / "virgula.def",
                    "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
     // It warns, with exit code 1, of every category the definition leaves out.
-    ProcessoFilho localedef("/usr/bin/localedef",
-                            {"-c", "-i", (pasta_ / "virgula.def").string(), (pasta_ / "virgula").string()});
+    ProcessoFilho localedef("/usr/bin/localedef", {"-c", "-i", platform::Utf8FromPath(pasta_ / "virgula.def"),
+                                                   platform::Utf8FromPath(pasta_ / "virgula")});
     localedef.EsperaTermino(std::chrono::seconds(30));
     setenv("LOCPATH", pasta_.path().c_str(), 1);
     ativa_ = std::setlocale(LC_NUMERIC, "virgula") != nullptr;

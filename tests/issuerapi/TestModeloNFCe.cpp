@@ -11,13 +11,14 @@
 #include "foundation/Util.Funcoes.Reflexao.h"
 #include "issuerapi/Model.Cadastros.h"
 #include "issuerapi/Model.Documentos.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 Json Fixture(const std::string& nome) {
-  return Json::parse(ReadWholeFile(std::filesystem::path(ORIEL_FIXTURES_ISSUERAPI) / nome));
+  return Json::parse(ReadWholeFile(platform::PathFromUtf8(ORIEL_FIXTURES_ISSUERAPI) / platform::PathFromUtf8(nome)));
 }
 
 // Every key of `esperado`, in order and at every depth, with the same value.

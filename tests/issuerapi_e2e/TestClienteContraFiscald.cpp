@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "issuerapi/Service.NFCEApi.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(ClientAgainstFiscald, TokenStatusBranchesRefusedTokenAndFinalize) {
   EXPECT_FALSE(api.StatusAPI());
 
   log.Flush();
-  const std::string registro = ReadWholeFile(log.NomeLog());
+  const std::string registro = ReadWholeFile(platform::PathFromUtf8(log.NomeLog()));
   for (const std::string& segredo : {credenciais_.Segredo, credenciais_.Senha, credenciais_.Cliente})
     EXPECT_EQ(registro.find(segredo), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include "NFCeCompleta.h"
 #include "foundation/Util.LogArquivo.h"
 #include "issuerapi/Service.NFCEApi.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class DocumentsAgainstFiscald : public FiscaldTest {
 
   std::string LogCliente() {
     log.Flush();
-    return ReadWholeFile(log.NomeLog());
+    return ReadWholeFile(platform::PathFromUtf8(log.NomeLog()));
   }
 
   ManualClock relogio{EncodeDateTime({2026, 3, 10, 9, 30, 0, 0})};

@@ -14,6 +14,7 @@
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LogArquivo.h"
 #include "issuerapi/Service.NFCEApi.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -115,7 +116,8 @@ TEST_F(ClientAgainstLinuxFiscald, WrongCredentialIsRefusedAndFinalizeEndsTheIssu
   errada.Senha += "0";
   EXPECT_FALSE(Cliente(errada)->StatusAPI());
   log_.Flush();
-  EXPECT_EQ(ReadWholeFile(log_.NomeLog()).find(errada.Senha), std::string::npos) << "a senha foi ao log";
+  EXPECT_EQ(ReadWholeFile(platform::PathFromUtf8(log_.NomeLog())).find(errada.Senha), std::string::npos)
+      << "a senha foi ao log";
 
   ASSERT_TRUE(cliente_->StatusAPI());
   EXPECT_TRUE(cliente_->FinalizaAPI());

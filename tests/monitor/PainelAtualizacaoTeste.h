@@ -8,6 +8,7 @@
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
 #include "update/Model.Produtos.h"
+#include "platform/Platform.Paths.h"
 
 // The update service as a test scripts it: it records every call and reports a newer issuer or
 // Oriel waiting in VERSOES_N as the test sets; its version records follow the swaps, rollbacks
@@ -178,8 +179,8 @@ class PanelUpdateTest : public PanelTest {
     painel->AguardaTarefas();
   }
 
-  std::string Emissor() const { return (pasta / kExecutavelEmissor).string(); }
-  std::string Monitor() const { return (pasta / "Oriel").string(); }
+  std::string Emissor() const { return platform::Utf8FromPath(pasta / kExecutavelEmissor); }
+  std::string Monitor() const { return platform::Utf8FromPath(pasta / "Oriel"); }
   std::vector<std::string> Encerrados() {
     std::lock_guard lock(mutex);
     return encerrados;

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "PanelTest.h"
+#include "platform/Platform.Paths.h"
 
 // An "Oriel.ini" that cannot be used is told once, with its name and why: in the log when the
 // log is on, else on standard error.
@@ -42,11 +43,12 @@ TEST_P(InvalidSettings, OneLineWithNameAndReasonOnlyOnce) {
   Cria();
   for (int i = 0; i < 4; ++i) painel->FormActivate();
 
-  const std::string linha = "Arquivo de configurações inválido: " + (pasta / "Oriel.ini").string() + ": " + caso.motivo;
+  const std::string linha =
+      "Arquivo de configurações inválido: " + platform::Utf8FromPath(pasta / "Oriel.ini") + ": " + caso.motivo;
   EXPECT_EQ(log.Arquivo().LogAtivo(), caso.logLigado);
   EXPECT_EQ(Ocorrencias(erroPadrao.Texto(), linha), caso.logLigado ? 0 : 1) << erroPadrao.Texto();
   log.Arquivo().Flush();
-  EXPECT_EQ(Ocorrencias(ReadWholeFile(log.Arquivo().NomeLog()), linha), caso.logLigado ? 1 : 0);
+  EXPECT_EQ(Ocorrencias(ReadWholeFile(platform::PathFromUtf8(log.Arquivo().NomeLog())), linha), caso.logLigado ? 1 : 0);
 
   // Mended, it is quiet; broken again, it is told again.
   WriteWholeFile(pasta / "Oriel.ini", "[CONFIG]\nGERARLOG=0\n");
@@ -55,7 +57,9 @@ TEST_P(InvalidSettings, OneLineWithNameAndReasonOnlyOnce) {
   painel->FormActivate();
   painel->FormActivate();
   log.Arquivo().Flush();
-  EXPECT_EQ(Ocorrencias(erroPadrao.Texto(), linha) + Ocorrencias(ReadWholeFile(log.Arquivo().NomeLog()), linha), 2);
+  EXPECT_EQ(Ocorrencias(erroPadrao.Texto(), linha) +
+                Ocorrencias(ReadWholeFile(platform::PathFromUtf8(log.Arquivo().NomeLog())), linha),
+            2);
 }
 
 const CasoArquivo kArquivos[] = {

@@ -10,6 +10,7 @@
 #include "ManualClock.h"
 #include "Oriel.ModoServico.Decisao.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class IssuerLauncherTest : public ::testing::Test {
     return TGuardaEmissor(std::move(ambiente), nullptr);
   }
 
-  std::string Emissor() const { return (pasta.path() / "fiscald.exe").string(); }
+  std::string Emissor() const { return platform::Utf8FromPath(pasta.path() / "fiscald.exe"); }
 
   TempDir pasta;
   ManualClock relogio{0};

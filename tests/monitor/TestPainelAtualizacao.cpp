@@ -1,4 +1,5 @@
 #include "PainelAtualizacaoTeste.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(PanelUpdateTest, ChecksOrielThenTheIssuerWithTheVersionItReports) {
   EXPECT_EQ(atualizacao.Chamadas(),
             (std::vector<std::string>{"Verifica 10 " + VersaoSistema + " ATUALIZACAO_MNT baixa",
                                       "Verifica 10 3.1.0 ATUALIZACAO_API baixa", "TemNova " + Emissor(),
-                                      "TemNova " + (pasta / "Oriel").string()}));
+                                      "TemNova " + platform::Utf8FromPath(pasta / "Oriel")}));
   EXPECT_EQ(aplicacao.terminacoes, 0);
   EXPECT_TRUE(reinicios.empty());
 }
@@ -92,7 +93,7 @@ TEST_F(PanelUpdateTest, NewOrielIsInstalledAndRestartedWithUpdateAtAnyHourWhileT
   CicloEAguarda();
 
   EXPECT_FALSE(EmissorSubstituido());
-  EXPECT_EQ(reinicios, std::vector<std::string>{(pasta / "Oriel").string() + " Update"});
+  EXPECT_EQ(reinicios, std::vector<std::string>{platform::Utf8FromPath(pasta / "Oriel") + " Update"});
   EXPECT_EQ(aplicacao.terminacoes, 1);
   EXPECT_EQ(log.Conta("Versão do monitor atualizada. Reiniciando sistema."), 1);
 }
@@ -251,7 +252,7 @@ TEST_P(NewMonitorCopy, OrielEndsOnlyWhenTheNewCopyIsUpOtherwiseItPutsItselfBack)
 
   CicloEAguarda();
 
-  const std::string monitor = (pasta / "Oriel").string();
+  const std::string monitor = platform::Utf8FromPath(pasta / "Oriel");
   EXPECT_EQ(reinicios, std::vector<std::string>{monitor + " Update"});
   const bool termina = std::string(caso.Motivo).empty();
   EXPECT_EQ(aplicacao.terminacoes, termina ? 1 : 0);

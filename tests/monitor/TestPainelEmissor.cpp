@@ -2,10 +2,11 @@
 
 #include "PanelTest.h"
 #include "platform/Platform.Ini.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
-std::string Emissor(const TempDir& pPasta) { return (pPasta.path() / "fiscald.exe").string(); }
+std::string Emissor(const TempDir& pPasta) { return platform::Utf8FromPath(pPasta.path() / "fiscald.exe"); }
 
 struct CasoProcessos {
   int processos;
@@ -152,7 +153,8 @@ TEST_F(PanelTest, OpenPanelOpensTheAddressAndViewLogOpensOrWarns) {
   painel->btnLogClick();
   painel->btnAbrirPainelClick();
 
-  EXPECT_EQ(abertos, (std::vector<std::string>{(pasta.path() / "log" / "nfce-api.log").string(), kEnderecoEmissor}));
+  EXPECT_EQ(abertos, (std::vector<std::string>{platform::Utf8FromPath(pasta.path() / "log" / "nfce-api.log"),
+                                               kEnderecoEmissor}));
   EXPECT_EQ(caixas.Caixas().size(), 1u);
 }
 

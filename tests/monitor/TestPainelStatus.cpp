@@ -1,6 +1,7 @@
 #include <future>
 
 #include "PanelTest.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(PanelTest, StatusAPIRaisingKeepsTheScreenAndStartsTheIssuerWithoutAProces
 
   EXPECT_EQ(UltimoEstado(), kTelaOnLine);
   EXPECT_EQ(painel->StatusAPI(), TStatusAPI::Indisponivel);
-  EXPECT_EQ(Iniciados(), std::vector<std::string>{(pasta.path() / "fiscald.exe").string()});
+  EXPECT_EQ(Iniciados(), std::vector<std::string>{platform::Utf8FromPath(pasta.path() / "fiscald.exe")});
   int erros = 0;
   for (const auto& linha : log.Linhas()) {
     if (linha.Nivel != "ERRO") continue;
@@ -133,7 +134,7 @@ TEST_F(PanelTest, WithoutSettingsAndCancelledChecksWithAnEmptyAddressAndStartsTh
   EXPECT_EQ(painel->Configuracoes().EnderecoAPI, "");
   EXPECT_EQ(log.Conta("ValidaAPIOnLine: "), 1);
   EXPECT_EQ(UltimoEstado(), kTelaIniciandoEmissor);
-  EXPECT_EQ(Iniciados(), std::vector<std::string>{(pasta.path() / "fiscald.exe").string()});
+  EXPECT_EQ(Iniciados(), std::vector<std::string>{platform::Utf8FromPath(pasta.path() / "fiscald.exe")});
 }
 
 TEST_F(PanelTest, ASecondRequestDuringACheckStartsNoOther) {

@@ -2,6 +2,7 @@
 
 #include "PanelTest.h"
 #include "ProcessoDeOutroUsuario.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ TEST_F(PanelTest, AStopRequestOfAnotherUserIsIgnored) {
   EXPECT_TRUE(std::filesystem::exists(pedido));
   EXPECT_EQ(api.Chamadas("FinalizaAPI"), 0);
   EXPECT_EQ(aplicacao.terminacoes, 0);
-  EXPECT_EQ(log.Conta("Pedido de finalização ignorado: " + pedido.string() + " pertence a outro usuário."), 1);
+  EXPECT_EQ(
+      log.Conta("Pedido de finalização ignorado: " + platform::Utf8FromPath(pedido) + " pertence a outro usuário."), 1);
 
   // The same file of ours is obeyed.
   ASSERT_EQ(lchown(pedido.c_str(), getuid(), getgid()), 0);

@@ -6,6 +6,7 @@
 #include "EstadoFiscald.h"
 #include "PastaOriel.h"
 #include "VerificacoesDoLog.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(OrielEndToEndTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest
       << "Oriel did not start the issuer. Log:\n"
       << pasta.LogOriel();
   EXPECT_TRUE(Contem(pasta.LogOriel(), "Executando API pelo VerificaStatusAPI (Indisponivel)"));
-  EXPECT_TRUE(Contem(pasta.LogOriel(), "Executando API: " + (pasta / "fiscald.exe").string()));
+  EXPECT_TRUE(Contem(pasta.LogOriel(), "Executando API: " + platform::Utf8FromPath(pasta / "fiscald.exe")));
 
   ASSERT_TRUE(EsperaAte([&] { return Contem(pasta.LogOriel(), "retornoStatusEmissao: 2"); }, kPrazoPrimeiraVerificacao))
       << "the branches never reached the panel. Log:\n"
@@ -50,7 +51,7 @@ TEST(OrielEndToEndTest, StartsTheMissingIssuerShowsItOnLineAndEndsOnAStopRequest
 
   const std::string saida = ReadWholeFile(pasta / "saida.txt");
   EXPECT_EQ(Ocorrencias(saida, kAvisoSemTela), 1) << saida;
-  EXPECT_TRUE(Contem(saida, (pasta / "log").string())) << saida;
+  EXPECT_TRUE(Contem(saida, platform::Utf8FromPath(pasta / "log"))) << saida;
 
   WriteWholeFile(pasta.PedidoDeParada(), "");
   const std::optional<int> codigo = oriel.EsperaTermino(kPrazoParada);

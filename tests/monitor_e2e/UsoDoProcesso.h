@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Platform.Memory.h"
+#include "platform/Platform.Paths.h"
 
 // What a running process holds: its threads and its resident memory.
 struct UsoDoProcesso {
@@ -16,7 +17,7 @@ struct UsoDoProcesso {
 
 // None once the process is gone.
 inline std::optional<UsoDoProcesso> LeUsoDoProcesso(pid_t pid) {
-  const std::filesystem::path pasta = "/proc/" + std::to_string(pid);
+  const std::filesystem::path pasta = platform::PathFromUtf8("/proc/" + std::to_string(pid));
   UsoDoProcesso uso;
   std::error_code erro;
   for (auto it = std::filesystem::directory_iterator(pasta / "task", erro); !erro && it != std::filesystem::end(it);

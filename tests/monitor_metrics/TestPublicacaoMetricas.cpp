@@ -8,6 +8,7 @@
 #include "ManualClock.h"
 #include "Service.Metricas.Publicacao.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class PublicacaoMetricasTest : public ::testing::Test {
 TEST_F(PublicacaoMetricasTest, NoneWithoutFolderOrAddress) { EXPECT_EQ(Publicacao({"", "", "Loja"}), nullptr); }
 
 TEST_F(PublicacaoMetricasTest, TheFileFollowsEveryEventReadableByTheExportersAccount) {
-  auto publicacao = Publicacao({pasta.path().string(), "", "Loja Norte"});
+  auto publicacao = Publicacao({platform::Utf8FromPath(pasta.path()), "", "Loja Norte"});
   ASSERT_NE(publicacao, nullptr);
   const fs::path arquivo = pasta / kArquivoMetricas;
 
@@ -49,7 +50,8 @@ TEST_F(PublicacaoMetricasTest, TheFileFollowsEveryEventReadableByTheExportersAcc
   EXPECT_EQ(ValorDe(ReadWholeFile(arquivo), "veltra_nfce_update_last_outcome", {{"outcome", "rolled_back"}}), 1);
 
   std::vector<std::string> nomes;
-  for (const auto& entrada : fs::directory_iterator(pasta.path())) nomes.push_back(entrada.path().filename().string());
+  for (const auto& entrada : fs::directory_iterator(pasta.path()))
+    nomes.push_back(platform::Utf8FromPath(entrada.path().filename()));
   EXPECT_EQ(nomes, std::vector<std::string>{kArquivoMetricas}) << "no temporary file is left behind";
 #ifndef _WIN32
   EXPECT_EQ(fs::status(arquivo).permissions() & fs::perms::all,
@@ -59,7 +61,7 @@ TEST_F(PublicacaoMetricasTest, TheFileFollowsEveryEventReadableByTheExportersAcc
 }
 
 TEST_F(PublicacaoMetricasTest, TheShopIsTheHostNameUnlessNamed) {
-  auto publicacao = Publicacao({pasta.path().string(), "", ""});
+  auto publicacao = Publicacao({platform::Utf8FromPath(pasta.path()), "", ""});
   publicacao->StatusVerificado(Verificacao(true));
   const auto amostras = LeAmostras(ReadWholeFile(pasta / kArquivoMetricas));
   ASSERT_FALSE(amostras.empty());
@@ -71,7 +73,7 @@ TEST_F(PublicacaoMetricasTest, ALinkInThePlaceOfTheFileIsRefusedAndToldOnceUntil
   const fs::path alvo = pasta / "alvo.txt";
   WriteWholeFile(alvo, "intocado");
   fs::create_symlink(alvo, pasta / kArquivoMetricas);
-  auto publicacao = Publicacao({pasta.path().string(), "", "Loja"});
+  auto publicacao = Publicacao({platform::Utf8FromPath(pasta.path()), "", "Loja"});
 
   publicacao->StatusVerificado(Verificacao(true));
   publicacao->StatusVerificado(Verificacao(true));
@@ -92,7 +94,7 @@ TEST_F(PublicacaoMetricasTest, ALinkInThePlaceOfTheFileIsRefusedAndToldOnceUntil
 #endif
 
 TEST_F(PublicacaoMetricasTest, AMissingFolderIsToldOnce) {
-  auto publicacao = Publicacao({(pasta / "falta").string(), "", "Loja"});
+  auto publicacao = Publicacao({platform::Utf8FromPath(pasta / "falta"), "", "Loja"});
   publicacao->StatusVerificado(Verificacao(true));
   publicacao->StatusVerificado(Verificacao(true));
   EXPECT_EQ(log.ContaErrosCom("Métricas não gravadas"), 1);

@@ -18,6 +18,7 @@
 #include "ProcessoFilho.h"
 #include "TempDir.h"
 #include "View.Notificador.Qt.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ class DesktopNotificationsTest : public ::testing::Test {
     const auto tela = xvfb->EsperaLinha("", kLimite);
     ASSERT_TRUE(tela) << "Xvfb did not start";
     barramento = std::make_unique<ProcessoFilho>(
-        "/usr/bin/dbus-daemon", std::vector<std::string>{"--session", "--nofork", "--print-address=1",
-                                                         "--address=unix:path=" + (pasta.path() / "bus").string()});
+        "/usr/bin/dbus-daemon",
+        std::vector<std::string>{"--session", "--nofork", "--print-address=1",
+                                 "--address=unix:path=" + platform::Utf8FromPath(pasta.path() / "bus")});
     const auto endereco = barramento->EsperaLinha("unix:", kLimite);
     ASSERT_TRUE(endereco) << "dbus-daemon did not start";
     qputenv("DISPLAY", QByteArray::fromStdString(":" + *tela));
@@ -79,8 +81,8 @@ class DesktopNotificationsTest : public ::testing::Test {
         [&] { return LeArquivo(pasta.path() / "monitor.txt").find("NameAcquired") != std::string::npos; }, kLimite))
         << "dbus-monitor did not come up";
     std::ofstream(pasta.path() / "dunstrc") << "";
-    dunst = std::make_unique<ProcessoFilho>("/usr/bin/dunst",
-                                            std::vector<std::string>{"-conf", (pasta.path() / "dunstrc").string()});
+    dunst = std::make_unique<ProcessoFilho>(
+        "/usr/bin/dunst", std::vector<std::string>{"-conf", platform::Utf8FromPath(pasta.path() / "dunstrc")});
     ASSERT_TRUE(EsperaAte(
         [] {
           return QDBusConnection::sessionBus().interface()->isServiceRegistered(

@@ -13,6 +13,7 @@
 #include "net/Net.Conexoes.h"
 #include "net/Net.Destino.h"
 #include "net/Net.Transferencia.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class CorpoQueInspecionaSockets : public IDestinoCorpo {
   explicit CorpoQueInspecionaSockets(int pPortaServidor) : vPortaServidor(pPortaServidor) {}
   bool Recebe(std::string_view) override {
     for (const auto& entrada : std::filesystem::directory_iterator("/proc/self/fd")) {
-      const int descritor = std::stoi(entrada.path().filename().string());
+      const int descritor = std::stoi(platform::Utf8FromPath(entrada.path().filename()));
       if (PortaRemota(descritor) != vPortaServidor) continue;
       ++ConexoesVistas;
       if ((fcntl(descritor, F_GETFD) & FD_CLOEXEC) == 0) ++SemFecharNoExec;

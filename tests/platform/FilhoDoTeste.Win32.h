@@ -30,7 +30,7 @@ class FilhoDoTeste {
   FilhoDoTeste& operator=(const FilhoDoTeste&) = delete;
 
   const std::string& Nome() const { return vNome; }
-  std::string Caminho() const { return (vPasta.path() / vNome).string(); }
+  std::string Caminho() const { return platform::Utf8FromPath(vPasta.path() / vNome); }
 
   // Runs `inicia` with the event named in the environment it hands to what it starts, and only then.
   template <class Inicia>

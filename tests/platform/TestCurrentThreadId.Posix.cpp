@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/Platform.Threads.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(CurrentThreadIdTest, IsTheKernelsIdOfEachThread) {
   bool listada = false;
   std::thread([&] {
     outra = platform::CurrentThreadId();
-    listada = std::filesystem::exists("/proc/self/task/" + std::to_string(outra));
+    listada = std::filesystem::exists(platform::PathFromUtf8("/proc/self/task/" + std::to_string(outra)));
   }).join();
   EXPECT_NE(outra, platform::CurrentThreadId());
   EXPECT_NE(outra, 0u);

@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.PrivateFiles.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(PrivateFilesTest, FoldersAreMadeForUsAloneAndFoundFit) {
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(second.empty());
   EXPECT_NE(first, second);
-  EXPECT_EQ(first.filename().string().rfind("versao-", 0), 0u) << first;
+  EXPECT_EQ(platform::Utf8FromPath(first.filename()).rfind("versao-", 0), 0u) << first;
   EXPECT_TRUE(fs::is_directory(second));
   ExpectNobodyElseMayTouch(first);
   EXPECT_TRUE(platform::CreateUniqueFolder(dir / "ausente", "x").empty());
@@ -76,7 +77,7 @@ TEST(PrivateFilesTest, NewFilesAreOursAloneAndNeverReplaceOne) {
   WriteAndClose(platform::CreateUniqueFile(dir.path(), "pacote-", created), "zip");
   ASSERT_FALSE(created.empty());
   EXPECT_EQ(created.parent_path(), dir.path());
-  EXPECT_EQ(created.filename().string().rfind("pacote-", 0), 0u) << created;
+  EXPECT_EQ(platform::Utf8FromPath(created.filename()).rfind("pacote-", 0), 0u) << created;
   EXPECT_EQ(ReadWholeFile(created), "zip");
   ExpectNobodyElseMayTouch(created);
 

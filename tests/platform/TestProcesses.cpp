@@ -16,6 +16,7 @@
 #include "platform/Platform.Shell.h"
 #include "EsperaAte.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 extern char** environ;
 
@@ -77,7 +78,7 @@ TEST(CountProcessesNamedTest, ComparesTheWholeNameIgnoringCaseOfAToZOnly) {
       {"ORLTST" + name.substr(6), 1},
       {name.substr(0, name.size() - 1), 0},  // no partial match
       {name + "x", 0},
-      {(dir / name).string(), 0},  // a folder never matches
+      {platform::Utf8FromPath(dir / name), 0},  // a folder never matches
       {"C:\\x\\" + name, 0},
       {"", 0},
       {accented, 1},
@@ -108,7 +109,7 @@ class FakeProc {
     WriteWholeFile(folder / "comm", comm + "\n");
     WriteWholeFile(folder / "stat", std::to_string(pid) + " (" + comm + ") " + state + " 1 1 1 0 -1");
     WriteWholeFile(folder / "cmdline", commandLine);
-    if (!exe.empty()) std::filesystem::create_symlink(exe, folder / "exe");
+    if (!exe.empty()) std::filesystem::create_symlink(platform::PathFromUtf8(exe), folder / "exe");
   }
   const std::filesystem::path& path() const { return dir_.path(); }
 
@@ -216,7 +217,8 @@ TEST(StartProgramDetachedTest, StartsInItsOwnSessionAndLeavesNoProcessBehind) {
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   const auto output = dir / "out.txt";
 
-  const auto result = platform::StartProgramDetached(script.string(), {"argumento", output.string()});
+  const auto result =
+      platform::StartProgramDetached(platform::Utf8FromPath(script), {"argumento", platform::Utf8FromPath(output)});
   ASSERT_TRUE(result.started) << result.error;
 
   ASSERT_TRUE(EsperaAte([&] { return ReadWholeFile(output).ends_with("\n"); }, std::chrono::seconds(10)));
@@ -226,7 +228,7 @@ TEST(StartProgramDetachedTest, StartsInItsOwnSessionAndLeavesNoProcessBehind) {
   fields >> pid >> session >> folder >> argument;
   EXPECT_GT(pid, 0);
   EXPECT_NE(session, getsid(0)) << "the program runs in a session of its own";
-  EXPECT_EQ(folder, std::filesystem::current_path().string());
+  EXPECT_EQ(folder, platform::Utf8FromPath(std::filesystem::current_path()));
   EXPECT_EQ(argument, "argumento");
 
   EXPECT_TRUE(EsperaAte([&] { return platform::CountProcessesNamed(name) == 0; }, std::chrono::seconds(10)));
@@ -235,8 +237,9 @@ TEST(StartProgramDetachedTest, StartsInItsOwnSessionAndLeavesNoProcessBehind) {
 std::vector<std::string> OpenDescriptors(pid_t pid) {
   std::vector<std::string> descriptors;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
-    descriptors.push_back(entry.path().filename().string());
+  for (const auto& entry :
+       std::filesystem::directory_iterator(platform::PathFromUtf8("/proc/" + std::to_string(pid) + "/fd"), error))
+    descriptors.push_back(platform::Utf8FromPath(entry.path().filename()));
   std::sort(descriptors.begin(), descriptors.end());
   return descriptors;
 }
@@ -251,7 +254,7 @@ TEST(StartProgramDetachedTest, TheProgramInheritsOnlyTheThreeStandardStreams) {
 
   const std::string name = "orlFds" + UniqueSuffix();
   std::filesystem::copy_file("/bin/sleep", dir / name);
-  const auto result = platform::StartProgramDetached((dir / name).string(), {"30"});
+  const auto result = platform::StartProgramDetached(platform::Utf8FromPath(dir / name), {"30"});
   close(file);
   close(pipeEnds[0]);
   close(pipeEnds[1]);

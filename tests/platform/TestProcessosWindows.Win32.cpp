@@ -11,6 +11,7 @@
 #include "platform/Platform.ProcessControl.h"
 #include "platform/Platform.Processes.h"
 #include "platform/Platform.Shell.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ TEST(ShellWindowsTest, StartsHiddenWithTheShellsOwnNumbers) {
   const struct {
     std::string programa;
     int numero;
-  } falhas[] = {{(pasta / "fiscald.exe").string(), platform::kShellFileNotFound},
-                {(pasta / "faltando" / "fiscald.exe").string(), platform::kShellPathNotFound}};
+  } falhas[] = {{platform::Utf8FromPath(pasta / "fiscald.exe"), platform::kShellFileNotFound},
+                {platform::Utf8FromPath(pasta / "faltando" / "fiscald.exe"), platform::kShellPathNotFound}};
   for (const auto& falha : falhas) {
     const platform::StartResult recusado = platform::StartProgramDetached(falha.programa);
     EXPECT_FALSE(recusado.started) << falha.programa;

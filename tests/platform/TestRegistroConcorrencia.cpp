@@ -8,6 +8,7 @@
 
 #include "TempDir.h"
 #include "platform/Platform.Registro.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST(RegistryStoreTest, ProcessesCreatingTheStoreAtOnceAllWrite) {
   TempDir pasta;
   int recusados = 0;
   for (int rodada = 0; rodada < kRodadas; ++rodada) {
-    const auto arquivo = pasta.path() / ("registro" + std::to_string(rodada) + ".db");
+    const auto arquivo = pasta.path() / platform::PathFromUtf8("registro" + std::to_string(rodada) + ".db");
     std::vector<pid_t> filhos;
     for (int processo = 0; processo < kProcessos; ++processo) {
       const pid_t pid = fork();

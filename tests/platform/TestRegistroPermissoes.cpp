@@ -12,6 +12,7 @@
 
 #include "TempDir.h"
 #include "platform/Platform.Registro.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(RegistryStorePermissionsTest, ACreatedStoreIsNeverOpenToOthersEvenUnderUmas
 
   EXPECT_EQ(ModeOf(dir / "veltra") & kOthers, 0u) << std::oct << ModeOf(dir / "veltra");
   for (const char* suffix : {"", "-wal", "-shm"}) {
-    const fs::path part = file.string() + suffix;
+    const fs::path part = platform::PathFromUtf8(platform::Utf8FromPath(file) + suffix);
     ASSERT_TRUE(fs::exists(part)) << part;
     EXPECT_EQ(ModeOf(part) & kOthers, 0u) << part << " " << std::oct << ModeOf(part);
   }
@@ -79,7 +80,7 @@ TEST(RegistryStorePermissionsTest, AnotherOwnersStoreOpenToOthersIsReportedOnce)
   const passwd* nobody = getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
   for (const char* suffix : {"", "-wal", "-shm"}) {
-    const std::string part = file.string() + suffix;
+    const std::string part = platform::Utf8FromPath(file) + suffix;
     ASSERT_EQ(chown(part.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(chmod(part.c_str(), 0644), 0);
   }
@@ -113,12 +114,12 @@ TEST_P(RegistryStoreLinkTest, ALinkPlantedAtTheStoreIsRefusedAndItsTargetLeftAlo
   const fs::path file = dir / "registro.db";
   const fs::path target = elsewhere / "target";
   WriteWholeFile(target, "someone else's\n");
-  fs::create_symlink(target, file.string() + GetParam());
+  fs::create_symlink(target, platform::PathFromUtf8(platform::Utf8FromPath(file) + GetParam()));
 
   platform::RegistryStore store(file);
   EXPECT_THROW(store.Write("Veltra", "CaminhoBD", Text("/dados/base.fdb")), platform::RegistryError);
   EXPECT_EQ(ReadWholeFile(target), "someone else's\n");
-  EXPECT_TRUE(fs::is_symlink(file.string() + GetParam()));
+  EXPECT_TRUE(fs::is_symlink(platform::PathFromUtf8(platform::Utf8FromPath(file) + GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryStoreLinkTest, ::testing::Values("", "-wal", "-shm"),

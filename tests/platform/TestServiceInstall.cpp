@@ -53,6 +53,14 @@ TEST_F(ServiceInstallTest, ADependencyWithoutTypeIsAService) {
             std::string::npos);
 }
 
+// Without the database's service on the machine the unit waits for nothing rather than never start.
+TEST_F(ServiceInstallTest, WithoutADependencyTheUnitNeitherWaitsForNorRequiresAnything) {
+  EXPECT_EQ(
+      Installed(Starter("/k", "")),
+      "[Unit]\nDescription=Veltra NFC-e Starter\n\n[Service]\nType=oneshot\nExecStart=\"/k\"\nKillMode=process\n\n"
+      "[Install]\nWantedBy=multi-user.target\n");
+}
+
 TEST_F(ServiceInstallTest, APathWithBlanksOrPercentSignsStaysOneWord) {
   EXPECT_NE(Installed(Starter("/opt/a b/50%/Kindler")).find("ExecStart=\"/opt/a b/50%%/Kindler\"\n"),
             std::string::npos);

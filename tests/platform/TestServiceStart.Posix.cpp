@@ -5,6 +5,7 @@
 
 #include "TempDir.h"
 #include "platform/Platform.Services.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -12,7 +13,9 @@ namespace {
 // from it the request fails with the reason, and the state is not taken for "not installed".
 TEST(ServiceStartTest, WithoutTheSystemBusTheRequestFailsWithItsReason) {
   TempDir pasta;
-  ASSERT_EQ(setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (pasta / "sem-barramento").string()).c_str(), 1), 0);
+  ASSERT_EQ(
+      setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + platform::Utf8FromPath(pasta / "sem-barramento")).c_str(), 1),
+      0);
 
   std::string motivo;
   EXPECT_FALSE(platform::StartService("VeltraNFCeStarter", &motivo));

@@ -7,6 +7,7 @@
 #include "platform/Platform.Shell.h"
 #include "EsperaAte.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ TEST(StartProgramDetachedResultTest, EachWayAStartFailsHasItsNumber) {
   const struct {
     std::string Programa;
     int Esperado;
-  } casos[] = {{(pasta / "fiscald.exe").string(), 2},
-               {(pasta / "faltando" / "fiscald.exe").string(), 3},
-               {semExecucao.string(), 5},
-               {naoPrograma.string(), 11}};
+  } casos[] = {{platform::Utf8FromPath(pasta / "fiscald.exe"), 2},
+               {platform::Utf8FromPath(pasta / "faltando" / "fiscald.exe"), 3},
+               {platform::Utf8FromPath(semExecucao), 5},
+               {platform::Utf8FromPath(naoPrograma), 11}};
   for (const auto& caso : casos) {
     const platform::StartResult resultado = platform::StartProgramDetached(caso.Programa);
     EXPECT_FALSE(resultado.started) << caso.Programa;
@@ -67,7 +68,8 @@ TEST(StartProgramDetachedResultTest, AStartedProgramIsAboveThirtyTwoAndNamesTheP
   TempDir pasta;
   const auto marca = pasta / "pid";
   const auto script = Arquivo(pasta, "programa", "#!/bin/sh\necho $$ > \"$1\"\n", std::filesystem::perms::owner_all);
-  const platform::StartResult resultado = platform::StartProgramDetached(script.string(), {marca.string()});
+  const platform::StartResult resultado =
+      platform::StartProgramDetached(platform::Utf8FromPath(script), {platform::Utf8FromPath(marca)});
   ASSERT_TRUE(resultado.started) << resultado.error;
   EXPECT_GT(resultado.shellResult, 32);
   ASSERT_TRUE(EsperaAte([&] { return ReadWholeFile(marca).ends_with("\n"); }, std::chrono::seconds(10)));

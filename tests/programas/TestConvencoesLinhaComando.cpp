@@ -7,6 +7,7 @@
 
 #include "ProcessoFilho.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ TEST_P(CommandLineConventionsTest, HelpAndVersionPrintAndStartNothingAndAnUnknow
   const Programa& programa = GetParam();
   TempDir pasta;
   TempDir saidas;
-  const std::filesystem::path executavel = pasta / std::filesystem::path(programa.Executavel).filename().string();
+  const std::filesystem::path executavel =
+      pasta / platform::Utf8FromPath(platform::PathFromUtf8(programa.Executavel).filename());
   std::filesystem::copy_file(programa.Executavel, executavel);
 
   for (const Caso& caso : kCasos) {
@@ -93,8 +95,33 @@ TEST_P(CommandLineConventionsTest, HelpAndVersionPrintAndStartNothingAndAnUnknow
     }
     std::vector<std::string> criados;
     for (const auto& entrada : std::filesystem::directory_iterator(pasta.path()))
-      if (entrada.path() != executavel) criados.push_back(entrada.path().filename().string());
+      if (entrada.path() != executavel) criados.push_back(platform::Utf8FromPath(entrada.path().filename()));
     EXPECT_TRUE(criados.empty()) << "started something: " << ::testing::PrintToString(criados);
+  }
+}
+
+// Kindler and Oriel also take their switches after "/", as Windows programs do, and say so.
+TEST(CommandLineConventionsTest, KindlerAndOrielAnswerTheWindowsFormsOfHelpAndVersion) {
+  TempDir saidas;
+  for (const Programa& programa : {kProgramas[0], kProgramas[1]}) {
+    for (const std::string pedido : {"/?", "/help", "/HELP", "/Version"}) {
+      SCOPED_TRACE(std::string(programa.Nome) + " " + pedido);
+      ProcessoFilho processo(programa.Executavel, {pedido},
+                             {.PastaTrabalho = saidas.path(),
+                              .ArquivoSaida = saidas / "stdout.txt",
+                              .ArquivoErros = saidas / "stderr.txt",
+                              .SemTela = true});
+      ASSERT_TRUE(processo.Iniciou());
+      EXPECT_EQ(processo.EsperaTermino(kLimite), 0);
+      const std::string saida = ReadWholeFile(saidas / "stdout.txt");
+      if (pedido == "/Version") {
+        EXPECT_TRUE(saida.starts_with(std::string(programa.Nome) + " " + VERSAO_PROJETO)) << saida;
+      } else {
+        EXPECT_NE(saida.find("Uso:"), std::string::npos) << saida;
+        EXPECT_NE(saida.find("/?"), std::string::npos) << saida;
+      }
+      EXPECT_EQ(ReadWholeFile(saidas / "stderr.txt"), "");
+    }
   }
 }
 

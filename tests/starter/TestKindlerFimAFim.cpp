@@ -16,6 +16,7 @@
 #include "ProcessoFilho.h"
 #include "ProgramasDaPasta.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class KindlerEndToEndTest : public ::testing::Test {
     std::string texto;
     std::error_code erro;
     for (const auto& arquivo : std::filesystem::directory_iterator(pasta_ / "log", erro))
-      if (std::regex_match(arquivo.path().filename().string(), std::regex("LogKindler\\d{8}\\.txt")))
+      if (std::regex_match(platform::Utf8FromPath(arquivo.path().filename()), std::regex("LogKindler\\d{8}\\.txt")))
         texto += ReadWholeFile(arquivo.path());
     return texto;
   }
@@ -71,7 +72,7 @@ class KindlerEndToEndTest : public ::testing::Test {
   std::optional<long> RetornoLogado() const {
     constexpr std::string_view kRetorno = "Enviado comando ShellExecute para o Windows. Retorno: ";
     const std::vector<LinhaDoLog> linhas = LinhasDoLog(LogKindler());
-    const std::string executando = "Executando API: " + (pasta_ / "fiscald.exe").string();
+    const std::string executando = "Executando API: " + platform::Utf8FromPath(pasta_ / "fiscald.exe");
     for (std::size_t i = 0; i + 1 < linhas.size(); ++i) {
       const std::string& enviado = linhas[i + 1].Texto;
       if (!DoKindler(linhas[i]) || !DoKindler(linhas[i + 1]) || linhas[i].Texto != executando ||
@@ -124,17 +125,18 @@ TEST_F(KindlerEndToEndTest, InstallWritesTheUnitToTheGivenFolderAndUninstallRemo
   std::filesystem::create_directory(pastaUnidades);
   const std::filesystem::path unidade = pastaUnidades / "VeltraNFCeStarter.service";
 
-  const Resultado instalacao = Executa({"-install", "-unitdir=" + pastaUnidades.string()});
+  const Resultado instalacao = Executa({"-install", "-unitdir=" + platform::Utf8FromPath(pastaUnidades)});
   ASSERT_EQ(instalacao.Codigo, 0) << instalacao.Erros;
   const std::string texto = ReadWholeFile(unidade);
   for (const std::string& linha : std::vector<std::string>{
            "Description=Veltra NFC-e Starter\n", "Type=oneshot\n", "KillMode=process\n", "WantedBy=multi-user.target\n",
-           "After=postgresql.service\n", "Requires=postgresql.service\n", "ExecStart=\"" + Kindler().string() + "\"\n"})
+           "After=postgresql.service\n", "Requires=postgresql.service\n",
+           "ExecStart=\"" + platform::Utf8FromPath(Kindler()) + "\"\n"})
     EXPECT_NE(texto.find(linha), std::string::npos) << linha << " in\n" << texto;
   EXPECT_NE(instalacao.Saida.find("instalado"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(pasta_ / "log")) << "installing starts nothing";
 
-  const Resultado remocao = Executa({"/UNINSTALL", "/SILENT", "/UNITDIR=" + pastaUnidades.string()});
+  const Resultado remocao = Executa({"/UNINSTALL", "/SILENT", "/UNITDIR=" + platform::Utf8FromPath(pastaUnidades)});
   EXPECT_EQ(remocao.Codigo, 0) << remocao.Erros;
   EXPECT_FALSE(std::filesystem::exists(unidade));
   EXPECT_EQ(remocao.Saida, "");
@@ -143,11 +145,12 @@ TEST_F(KindlerEndToEndTest, InstallWritesTheUnitToTheGivenFolderAndUninstallRemo
 TEST_F(KindlerEndToEndTest, AFolderItCannotWriteIsReportedOnStandardErrorWithAFailingExit) {
   // A file where the folder should be: not even root can write there.
   WriteWholeFile(pasta_ / "arquivo", "");
-  const Resultado resultado = Executa({"/INSTALL", "/SILENT", "/UNITDIR=" + (pasta_ / "arquivo").string()});
+  const Resultado resultado =
+      Executa({"/INSTALL", "/SILENT", "/UNITDIR=" + platform::Utf8FromPath(pasta_ / "arquivo")});
   EXPECT_NE(resultado.Codigo, 0);
   EXPECT_NE(resultado.Erros.find("Não foi possível gravar"), std::string::npos) << resultado.Erros;
 
-  const Resultado remocao = Executa({"-uninstall", "-unitdir=" + (pasta_ / "arquivo").string()});
+  const Resultado remocao = Executa({"-uninstall", "-unitdir=" + platform::Utf8FromPath(pasta_ / "arquivo")});
   EXPECT_NE(remocao.Codigo, 0);
   EXPECT_NE(remocao.Erros.find("não está instalado"), std::string::npos) << remocao.Erros;
 }
@@ -157,11 +160,11 @@ TEST_F(KindlerEndToEndTest, InstallRunsTheServiceAsTheUserNamedOrAsTheOwnerOfIts
   std::filesystem::create_directory(pastaUnidades);
   const std::filesystem::path unidade = pastaUnidades / "VeltraNFCeStarter.service";
 
-  ASSERT_EQ(Executa({"-install", "-user=root", "-unitdir=" + pastaUnidades.string()}).Codigo, 0);
+  ASSERT_EQ(Executa({"-install", "-user=root", "-unitdir=" + platform::Utf8FromPath(pastaUnidades)}).Codigo, 0);
   EXPECT_NE(ReadWholeFile(unidade).find("User=root\nGroup=root\n"), std::string::npos) << ReadWholeFile(unidade);
 
   const Resultado desconhecido =
-      Executa({"-install", "-user=ninguem-nesta-maquina", "-unitdir=" + pastaUnidades.string()});
+      Executa({"-install", "-user=ninguem-nesta-maquina", "-unitdir=" + platform::Utf8FromPath(pastaUnidades)});
   EXPECT_EQ(desconhecido.Codigo, 2);
   EXPECT_NE(desconhecido.Erros.find("ninguem-nesta-maquina"), std::string::npos) << desconhecido.Erros;
 
@@ -169,7 +172,7 @@ TEST_F(KindlerEndToEndTest, InstallRunsTheServiceAsTheUserNamedOrAsTheOwnerOfIts
   const passwd* nobody = getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
   ASSERT_EQ(chown(pasta_.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  ASSERT_EQ(Executa({"-install", "-unitdir=" + pastaUnidades.string()}).Codigo, 0);
+  ASSERT_EQ(Executa({"-install", "-unitdir=" + platform::Utf8FromPath(pastaUnidades)}).Codigo, 0);
   EXPECT_NE(ReadWholeFile(unidade).find("User=nobody\nGroup="), std::string::npos) << ReadWholeFile(unidade);
 }
 

@@ -9,10 +9,11 @@
 
 #include "EsperaAte.h"
 #include "LinhasDoLog.h"
-#include "TempDir.h"
+#include "PastaAcentuada.h"
 #include "platform/Platform.Commands.h"
 #include "platform/Platform.Processes.h"
 #include "platform/Platform.Services.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ Resultado Executa(const std::string& comando) {
   return resultado;
 }
 
-std::string Aspas(const std::filesystem::path& caminho) { return "\"" + caminho.string() + "\""; }
+std::string Aspas(const std::filesystem::path& caminho) { return "\"" + platform::Utf8FromPath(caminho) + "\""; }
 
 // The values of a registry key as `reg query` shows them: name -> "TYPE value".
 std::map<std::string, std::string> ValoresDaChave(const std::string& saidaReg) {
@@ -90,7 +91,7 @@ class KindlerServiceTest : public ::testing::Test {
     std::vector<LinhaDoLog> linhas;
     std::error_code erro;
     for (const auto& arquivo : std::filesystem::directory_iterator(pasta_ / "log", erro)) {
-      if (!arquivo.path().filename().string().starts_with("LogKindler")) continue;
+      if (!platform::Utf8FromPath(arquivo.path().filename()).starts_with("LogKindler")) continue;
       for (LinhaDoLog& linha : LinhasDoLog(ReadWholeFile(arquivo.path())))
         if (linha.Remetente == "TVeltraNFCeStarter") linhas.push_back(std::move(linha));
     }
@@ -111,14 +112,16 @@ class KindlerServiceTest : public ::testing::Test {
 
   std::string Inicios() const { return ReadWholeFile(pasta_ / "fiscald-inicios.txt"); }
 
-  const TempDir pasta_;
+  // Where shops keep it: a folder whose name has accents and blanks.
+  const PastaAcentuada pasta_;
   const std::filesystem::path kindler_ = pasta_ / "Kindler.exe";
 };
 
 struct CasoInstalacao {
   std::string nome;
   std::string argumentos;
-  std::string dependencia;
+  std::string banco;        // the database's service, made beforehand; empty: none is
+  std::string dependencia;  // as the service manager records it
   bool silencioso;
   std::string conta;  // as the service manager records it
 };
@@ -127,17 +130,49 @@ void PrintTo(const CasoInstalacao& caso, std::ostream* saida) { *saida << caso.a
 
 class KindlerInstallationTest : public KindlerServiceTest, public ::testing::WithParamInterface<CasoInstalacao> {};
 
+// A database service of the test's own in the suite's prefix, never started, removed at the end.
+class ServicoDeBanco {
+ public:
+  explicit ServicoDeBanco(std::string nome) : vNome(std::move(nome)) {
+    if (vNome.empty()) return;
+    const Resultado criado = Executa("sc create " + vNome + " binPath= C:\\windows\\system32\\cmd.exe");
+    EXPECT_EQ(criado.codigo, 0) << criado.saida;
+  }
+  ~ServicoDeBanco() {
+    if (!vNome.empty()) Executa("sc delete " + vNome);
+  }
+  ServicoDeBanco(const ServicoDeBanco&) = delete;
+  ServicoDeBanco& operator=(const ServicoDeBanco&) = delete;
+
+ private:
+  std::string vNome;
+};
+
+// "REG_MULTI_SZ    a\0b" as `reg query` shows it, without its type; empty when the value is missing.
+std::string ListaDaChave(const std::map<std::string, std::string>& valores, const std::string& nome) {
+  const auto valor = valores.find(nome);
+  if (valor == valores.end()) return {};
+  const auto inicio = valor->second.find_first_of(' ');
+  if (inicio == std::string::npos) return {};
+  const auto texto = valor->second.find_first_not_of(' ', inicio);
+  return texto == std::string::npos ? std::string() : valor->second.substr(texto);
+}
+
 TEST_P(KindlerInstallationTest, RegistersTheServiceWithItsDefinitionAndRemovesIt) {
   const CasoInstalacao& caso = GetParam();
+  const ServicoDeBanco banco(caso.banco);
   const Resultado instalacao = Kindler(caso.argumentos);
   ASSERT_EQ(instalacao.codigo, 0) << instalacao.saida;
-  EXPECT_EQ(instalacao.saida.find("instalado") != std::string::npos, !caso.silencioso) << instalacao.saida;
+  EXPECT_EQ(instalacao.saida.find("instalado:") != std::string::npos, !caso.silencioso) << instalacao.saida;
+  // Without the database's service, the service could never start: it goes in without it, and
+  // Kindler says so even when asked to be silent.
+  EXPECT_EQ(instalacao.saida.find("sem depender dele") != std::string::npos, caso.banco.empty()) << instalacao.saida;
 
   const Resultado chave = Executa(std::string("reg query HKLM\\SYSTEM\\CurrentControlSet\\Services\\") + kServico);
   ASSERT_EQ(chave.codigo, 0) << chave.saida;
   const auto valores = ValoresDaChave(chave.saida);
   EXPECT_EQ(valores.at("DisplayName"), "REG_SZ    Veltra NFC-e Starter");
-  EXPECT_EQ(valores.at("DependOnService"), "REG_MULTI_SZ    " + caso.dependencia);
+  EXPECT_EQ(ListaDaChave(valores, "DependOnService"), caso.dependencia);
   EXPECT_EQ(valores.at("Start"), "REG_DWORD    0x2");  // automatic
   EXPECT_EQ(valores.at("Type"), "REG_DWORD    0x10");  // a process of its own, not interactive
   EXPECT_EQ(valores.at("ObjectName"), "REG_SZ    " + caso.conta);
@@ -149,7 +184,8 @@ TEST_P(KindlerInstallationTest, RegistersTheServiceWithItsDefinitionAndRemovesIt
   } else if (privilegios != valores.end()) {
     EXPECT_EQ(privilegios->second, "REG_MULTI_SZ    SeChangeNotifyPrivilege");
   }
-  EXPECT_NE(valores.at("ImagePath").find(kindler_.string()), std::string::npos) << valores.at("ImagePath");
+  EXPECT_NE(valores.at("ImagePath").find(platform::Utf8FromPath(kindler_)), std::string::npos)
+      << valores.at("ImagePath");
   EXPECT_NE(Executa(std::string("sc query ") + kServico).saida.find("STOPPED"), std::string::npos);
 
   const Resultado deNovo = Kindler("-install");
@@ -168,11 +204,13 @@ TEST_P(KindlerInstallationTest, RegistersTheServiceWithItsDefinitionAndRemovesIt
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KindlerInstallationTest,
-    ::testing::Values(CasoInstalacao{"Default", "-install", "postgresql-9.4", false, "LocalSystem"},
+    ::testing::Values(CasoInstalacao{"Default", "-install", "postgresql-9.4", "postgresql-9.4", false, "LocalSystem"},
                       CasoInstalacao{"OtherDatabaseSilently", "/INSTALL /SILENT -database=MSSQL$LOJA", "MSSQL$LOJA",
-                                     true, "LocalSystem"},
+                                     "MSSQL$LOJA", true, "LocalSystem"},
                       CasoInstalacao{"ServiceAccount", "/INSTALL /SILENT \"-user=NT AUTHORITY\\LocalService\"",
-                                     "postgresql-9.4", true, "NT AUTHORITY\\LocalService"}),
+                                     "postgresql-9.4", "postgresql-9.4", true, "NT AUTHORITY\\LocalService"},
+                      CasoInstalacao{"DatabaseNotInstalled", "-install -silent -database=postgresql-x64-15", "", "",
+                                     true, "LocalSystem"}),
     [](const ::testing::TestParamInfo<CasoInstalacao>& caso) { return caso.param.nome; });
 
 TEST_F(KindlerServiceTest, StartsTheIssuerHiddenFromItsFolderAndStopsByItself) {
@@ -186,7 +224,7 @@ TEST_F(KindlerServiceTest, StartsTheIssuerHiddenFromItsFolderAndStopsByItself) {
     EXPECT_EQ(linha.Nivel, "INFO");
     EXPECT_EQ(linha.Versao, "");
   }
-  EXPECT_EQ(linhas[0].Texto, "Executando API: " + (pasta_ / "fiscald.exe").string());
+  EXPECT_EQ(linhas[0].Texto, "Executando API: " + platform::Utf8FromPath(pasta_ / "fiscald.exe"));
   const std::string kRetorno = "Enviado comando ShellExecute para o Windows. Retorno: ";
   ASSERT_TRUE(linhas[1].Texto.starts_with(kRetorno)) << linhas[1].Texto;
   EXPECT_GT(std::stoi(linhas[1].Texto.substr(kRetorno.size())), 32);
@@ -208,7 +246,7 @@ TEST_F(KindlerServiceTest, WithoutTheIssuerLogsTheShellsCodeAndStopsTheSameWay) 
   IniciaEEsperaParar(2);
   const std::vector<LinhaDoLog> linhas = LinhasDoKindler();
   ASSERT_EQ(linhas.size(), 2u);
-  EXPECT_EQ(linhas[0].Texto, "Executando API: " + (pasta_ / "fiscald.exe").string());
+  EXPECT_EQ(linhas[0].Texto, "Executando API: " + platform::Utf8FromPath(pasta_ / "fiscald.exe"));
   EXPECT_EQ(linhas[1].Nivel, "INFO");
   EXPECT_EQ(linhas[1].Texto, "Enviado comando ShellExecute para o Windows. Retorno: 2");
   EXPECT_EQ(platform::CountProcessesNamed("fiscald.exe"), 0);

@@ -13,6 +13,7 @@
 
 #include "ProcessoFilho.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 // fiscald.exe's options for a child: standard output read through a pipe (it announces its port
 // there), standard error kept in `arquivoErros`.
@@ -107,7 +108,7 @@ class FiscaldTest : public ::testing::Test {
   }
 
   void Inicia(std::vector<std::string> argumentos = {}) {
-    argumentos.insert(argumentos.begin(), {"--folder", pasta_.path().string(), "--port", "0"});
+    argumentos.insert(argumentos.begin(), {"--folder", platform::Utf8FromPath(pasta_.path()), "--port", "0"});
     IniciaExecutavel(FISCALD_EXE, argumentos);
   }
 

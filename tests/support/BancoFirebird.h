@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 // The embedded engine keeps its lock files in FIREBIRD_LOCK: one writable folder per test
 // process, set before the client library is first used.
@@ -39,7 +40,7 @@ class BancoFirebird {
     isc_detach_database(status, &banco);
   }
 
-  std::string Arquivo() const { return (vPasta / "teste.fdb").string(); }
+  std::string Arquivo() const { return platform::Utf8FromPath(vPasta / "teste.fdb"); }
   const std::filesystem::path& Pasta() const { return vPasta.path(); }
 
  private:

@@ -12,6 +12,7 @@
 #include "data/Util.Conexao.h"
 #include "data/Util.Criptografia.h"
 #include "foundation/Util.Utf8.h"
+#include "platform/Platform.Paths.h"
 
 // A connection layer on its own program folder, settings store, log and test database.
 class ConexaoTest : public ::testing::Test {
@@ -23,7 +24,7 @@ class ConexaoTest : public ::testing::Test {
   ConexaoTest()
       : vRelogio(EncodeDateTime({2020, 1, 15, 10, 0, 0, 0})),
         vLog("Teste", vPrograma / "log", vRelogio),
-        vConexao(std::make_unique<TConexao>(vLog, vPrograma.path().string(),
+        vConexao(std::make_unique<TConexao>(vLog, platform::Utf8FromPath(vPrograma.path()),
                                             TImplantacao::Banco{kUsuarioPadrao, kSenhaPadrao}, vRelogio)) {}
 
   static std::string Embaralha(const std::string& texto) {
@@ -32,7 +33,7 @@ class ConexaoTest : public ::testing::Test {
 
   std::string Log() {
     vLog.Flush();
-    return ReadWholeFile(vLog.NomeLog());
+    return ReadWholeFile(platform::PathFromUtf8(vLog.NomeLog()));
   }
 
   PastaRegistro vRegistro;

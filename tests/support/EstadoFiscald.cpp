@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include "platform/Platform.Paths.h"
 
 EstadoFiscald& EstadoFiscald::Versao(std::string versao) {
   vVersao = std::move(versao);
@@ -50,5 +51,5 @@ void EstadoFiscald::GravaEm(const std::filesystem::path& pasta) const {
   const std::filesystem::path arquivo = pasta / "fiscald-estado.json";
   std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
   saida << Json();
-  if (!saida.flush()) throw std::runtime_error("could not write " + arquivo.string());
+  if (!saida.flush()) throw std::runtime_error("could not write " + platform::Utf8FromPath(arquivo));
 }

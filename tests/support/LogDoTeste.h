@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "foundation/Util.Clock.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 // The log a test hands to the code under test: a file of its own in a temporary folder, read
 // back entry by entry.
@@ -19,7 +20,7 @@ class LogDoTeste {
   // The file as written so far.
   std::string Conteudo() {
     vArquivo.Flush();
-    return ReadWholeFile(vArquivo.NomeLog());
+    return ReadWholeFile(platform::PathFromUtf8(vArquivo.NomeLog()));
   }
 
   std::vector<LinhaDoLog> Linhas() { return LinhasDoLog(Conteudo()); }

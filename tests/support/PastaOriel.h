@@ -12,6 +12,7 @@
 #include "ProcessoFilho.h"
 #include "ProgramasDaPasta.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 inline std::string TextoAleatorio(std::size_t tamanho) {
   static constexpr std::string_view alfabeto = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -35,7 +36,7 @@ class PastaOriel {
     WriteWholeFile(pasta_ / "Implantacao.ini",
                    "[API]\nCLIENTE=e2e-" + TextoAleatorio(10) + "\nSEGREDO=" + TextoAleatorio(24) + "\nUSUARIO=op" +
                        TextoAleatorio(6) + "\nSENHA=" + TextoAleatorio(12) +
-                       "\n\n[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=" + PedidoDeParada().string() + "\n");
+                       "\n\n[MONITOR]\nARQUIVO_FINALIZA_EMISSOR=" + platform::Utf8FromPath(PedidoDeParada()) + "\n");
     std::filesystem::permissions(pasta_ / "Implantacao.ini",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     WriteWholeFile(pasta_ / "Oriel.ini",
@@ -68,7 +69,8 @@ class PastaOriel {
     std::vector<std::filesystem::path> arquivos;
     std::error_code erro;
     for (const auto& arquivo : std::filesystem::directory_iterator(pasta_ / "log", erro))
-      if (arquivo.path().filename().string().find("Oriel") != std::string::npos) arquivos.push_back(arquivo.path());
+      if (platform::Utf8FromPath(arquivo.path().filename()).find("Oriel") != std::string::npos)
+        arquivos.push_back(arquivo.path());
     std::sort(arquivos.begin(), arquivos.end());  // the names end in the day, yyyymmdd
     std::string texto;
     for (const auto& arquivo : arquivos) texto += ReadWholeFile(arquivo);
@@ -92,7 +94,7 @@ class PastaOriel {
     for (const auto& [pid, executavel] : ProgramasEmExecucao()) {
       const std::filesystem::path pasta = executavel.parent_path();
       if (executavel.filename() != "Oriel" || pasta.parent_path() != std::filesystem::temp_directory_path() ||
-          !pasta.filename().string().starts_with("oriel-test-") || ProcessoPai(pid) == getpid())
+          !platform::Utf8FromPath(pasta.filename()).starts_with("oriel-test-") || ProcessoPai(pid) == getpid())
         continue;
       for (pid_t sobra : ::ProgramasDaPasta(pasta, "")) kill(sobra, SIGKILL);
     }
@@ -100,7 +102,7 @@ class PastaOriel {
 
   // From /proc/PID/stat: "pid (name) state ppid ...", the name possibly holding spaces or ")".
   static pid_t ProcessoPai(pid_t pid) {
-    const std::string estado = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string estado = ReadWholeFile(platform::PathFromUtf8("/proc/" + std::to_string(pid) + "/stat"));
     const auto fimDoNome = estado.rfind(')');
     if (fimDoNome == std::string::npos) return 0;
     std::istringstream campos(estado.substr(fimDoNome + 1));

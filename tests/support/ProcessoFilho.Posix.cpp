@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ProcessoFilho.h"
+#include "platform/Platform.Paths.h"
 
 extern char** environ;
 
@@ -25,7 +26,7 @@ bool DeTela(std::string_view variavel) {
 
 ProcessoFilho::ProcessoFilho(const std::filesystem::path& executavel, const std::vector<std::string>& argumentos,
                              const OpcoesProcessoFilho& opcoes) {
-  std::vector<std::string> textos{executavel.string()};
+  std::vector<std::string> textos{platform::Utf8FromPath(executavel)};
   textos.insert(textos.end(), argumentos.begin(), argumentos.end());
   std::vector<char*> argv;
   for (std::string& texto : textos) argv.push_back(texto.data());

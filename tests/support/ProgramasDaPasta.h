@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <utility>
 #include <vector>
+#include "platform/Platform.Paths.h"
 
 // Every running process with the executable it was started from. A zombie has no executable link,
 // and another user's process hides it: neither is listed.
@@ -12,7 +13,7 @@ inline std::vector<std::pair<pid_t, std::filesystem::path>> ProgramasEmExecucao(
   std::vector<std::pair<pid_t, std::filesystem::path>> programas;
   std::error_code erro;
   for (const auto& entrada : std::filesystem::directory_iterator("/proc", erro)) {
-    const std::string pid = entrada.path().filename().string();
+    const std::string pid = platform::Utf8FromPath(entrada.path().filename());
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
     std::error_code semAcesso;
     std::filesystem::path executavel = std::filesystem::read_symlink(entrada.path() / "exe", semAcesso);
@@ -25,6 +26,7 @@ inline std::vector<std::pair<pid_t, std::filesystem::path>> ProgramasEmExecucao(
 inline std::vector<pid_t> ProgramasDaPasta(const std::filesystem::path& pasta, const std::string& nome) {
   std::vector<pid_t> pids;
   for (const auto& [pid, executavel] : ProgramasEmExecucao())
-    if (executavel.parent_path() == pasta && (nome.empty() || executavel.filename() == nome)) pids.push_back(pid);
+    if (executavel.parent_path() == pasta && (nome.empty() || executavel.filename() == platform::PathFromUtf8(nome)))
+      pids.push_back(pid);
   return pids;
 }

@@ -64,7 +64,7 @@ class AtualizacaoTeste : public ::testing::Test {
         ca("CA de teste") {
     ca.GravaCertificado(pasta / "ca.pem");
     ca.EmiteServidor("IP:127.0.0.1,DNS:localhost", pasta / "servidor.pem", pasta / "servidor.key");
-    opcoes.ArquivoCA = (pasta / "ca.pem").string();
+    opcoes.ArquivoCA = platform::Utf8FromPath(pasta / "ca.pem");
   }
 
   // The service, made at first use so a test can set `opcoes` and `download` before.
@@ -77,13 +77,13 @@ class AtualizacaoTeste : public ::testing::Test {
             if (!roteiro) return nullptr;
             return std::make_unique<VersaoRoteirizada>(roteiro);
           },
-          recursos, pasta.path().string(), log);
+          recursos, platform::Utf8FromPath(pasta.path()), log);
     return *servico_;
   }
 
   std::string Log() {
     log.Flush();
-    return ReadWholeFile(log.NomeLog());
+    return ReadWholeFile(platform::PathFromUtf8(log.NomeLog()));
   }
 
   // The texts of the lines of that level ("DEBUG", "ERRO"), in order.

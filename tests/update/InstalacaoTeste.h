@@ -10,6 +10,7 @@
 #include "ProcessoFilho.h"
 #include "ZipTeste.h"
 #include "update/Pacote.Verificacao.h"
+#include "platform/Platform.Paths.h"
 
 // An installed "fiscald.exe" in the test's folder and, at the test's call, its verified new
 // version waiting in VERSOES_N.
@@ -31,8 +32,8 @@ class InstallationTest : public AtualizacaoTeste {
   }
   // The waiting copy as the service names it in its lines: the folder it was given, then names
   // joined by "/" on every system.
-  std::string NomeDoNovo() const { return pasta.path().string() + "/VERSOES_N/fiscald.exe"; }
-  std::string Versoes() const { return pasta.path().string() + "/\\VERSOES_N"; }
+  std::string NomeDoNovo() const { return platform::Utf8FromPath(pasta.path()) + "/VERSOES_N/fiscald.exe"; }
+  std::string Versoes() const { return platform::Utf8FromPath(pasta.path()) + "/\\VERSOES_N"; }
 
   void MarcaResultados() {
     Servico().SetTemNovaVersaoDisponivel(true);

@@ -9,6 +9,7 @@
 #include "PastaRegistro.h"
 #endif
 #include "data/Util.Conexao.h"
+#include "platform/Platform.Paths.h"
 
 constexpr std::time_t kInstalado = 1'760'000'000;
 
@@ -16,7 +17,8 @@ constexpr std::time_t kInstalado = 1'760'000'000;
 // company database that Caminho.dir there names; without that file there is no database.
 class VersionsFolderTest : public AtualizacaoTeste {
  protected:
-  VersionsFolderTest() : conexao(log, pasta.path().string(), TImplantacao::Banco{"SYSDBA", "x"}, relogio) {
+  VersionsFolderTest()
+      : conexao(log, platform::Utf8FromPath(pasta.path()), TImplantacao::Banco{"SYSDBA", "x"}, relogio) {
     Servico().SetConexao(conexao);
     GravaComData(Instalado(), "versao instalada", kInstalado);
   }

@@ -3,6 +3,7 @@
 #include "AtualizacaoTeste.h"
 #include "ServidorHttpsTeste.h"
 #include "SoqueteLocal.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr const char* kErroSsl = "Erro ao realizar download de versão (SSL): ";
 
 class DownloadTest : public AtualizacaoTeste {
  protected:
-  std::string Pacote() const { return (VersoesN() / "pacote.zip").string(); }
+  std::string Pacote() const { return platform::Utf8FromPath(VersoesN() / "pacote.zip"); }
 };
 
 TEST_F(DownloadTest, VerifiedServerBodyStreamedIntoVersionsFolderWithProgressEveryTenthAndFlagCleared) {
@@ -23,7 +24,7 @@ TEST_F(DownloadTest, VerifiedServerBodyStreamedIntoVersionsFolderWithProgressEve
 
   EXPECT_TRUE(Servico().RealizaDownload(url));
 
-  EXPECT_EQ(ReadWholeFile(Pacote()), corpo);
+  EXPECT_EQ(ReadWholeFile(platform::PathFromUtf8(Pacote())), corpo);
   EXPECT_FALSE(Servico().RealizandoDownloadVersao());
   EXPECT_EQ(Conta("DEBUG", "Realizando download do arquivo " + url), 1);
   EXPECT_EQ(Conta("DEBUG", "Download do arquivo pacote.zip concluido."), 1);
@@ -46,10 +47,10 @@ TEST_F(DownloadTest, ExistingPackageOfTheSameNameIsReplaced) {
   ServidorHttpsTeste servidor(pasta / "servidor.pem", pasta / "servidor.key");
   servidor.Publica("/documentos/VeltraNFCe/pacote.zip", "novo");
   std::filesystem::create_directories(VersoesN());
-  WriteWholeFile(Pacote(), std::string(5000, 'a'));
+  WriteWholeFile(platform::PathFromUtf8(Pacote()), std::string(5000, 'a'));
 
   EXPECT_TRUE(Servico().RealizaDownload(servidor.Url("/documentos/VeltraNFCe/pacote.zip")));
-  EXPECT_EQ(ReadWholeFile(Pacote()), "novo");
+  EXPECT_EQ(ReadWholeFile(platform::PathFromUtf8(Pacote())), "novo");
 }
 
 // Servers the download must refuse during the TLS handshake. Those refused for another reason
@@ -82,7 +83,7 @@ TEST_P(DownloadTlsRefused, OneSslErrorLineAndFalse) {
   EXPECT_EQ(Linhas("ERRO").size(), 1u);
   EXPECT_EQ(Conta("DEBUG", "Download do arquivo pacote.zip concluido."), 0);
   EXPECT_FALSE(Servico().RealizandoDownloadVersao());
-  EXPECT_NE(ReadWholeFile(Pacote()), "conteudo");
+  EXPECT_NE(ReadWholeFile(platform::PathFromUtf8(Pacote())), "conteudo");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DownloadTlsRefused,
@@ -118,7 +119,7 @@ TEST_P(DownloadAnswerRefused, StatusGivesOneSslLineAndNoBodyInTheFile) {
   ASSERT_EQ(erros.size(), 1u);
   EXPECT_TRUE(erros[0].starts_with(kErroSsl)) << erros[0];
   EXPECT_NE(erros[0].find(caso.Trecho), std::string::npos) << erros[0];
-  EXPECT_EQ(ReadWholeFile(Pacote()), "");
+  EXPECT_EQ(ReadWholeFile(platform::PathFromUtf8(Pacote())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DownloadAnswerRefused,

@@ -16,7 +16,7 @@ std::time_t Data(const fs::path& arquivo) {
 std::vector<std::string> Conteudo(const fs::path& pasta) {
   std::vector<std::string> caminhos;
   for (const auto& item : fs::recursive_directory_iterator(pasta))
-    caminhos.push_back(fs::relative(item, pasta).generic_string());
+    caminhos.push_back(platform::GenericUtf8FromPath(fs::relative(item, pasta)));
   std::sort(caminhos.begin(), caminhos.end());
   return caminhos;
 }
@@ -24,14 +24,14 @@ std::vector<std::string> Conteudo(const fs::path& pasta) {
 class ExtractionTest : public AtualizacaoTeste {
  protected:
   ExtractionTest() { fs::create_directories(VersoesN()); }
-  std::string Zip() const { return (VersoesN() / "pacote.zip").string(); }
-  std::string Destino() const { return VersoesN().string() + "/"; }
+  std::string Zip() const { return platform::Utf8FromPath(VersoesN() / "pacote.zip"); }
+  std::string Destino() const { return platform::Utf8FromPath(VersoesN()) + "/"; }
 };
 
 TEST_F(ExtractionTest, ZipUnpackedWithFoldersAndRecordedDatesThenDeleted) {
-  CriaZip(Zip(), {{"fiscald.exe", "executavel novo", kMomentoDoPacote},
-                  {"docs/", "", kMomentoDoPacote},
-                  {"docs/leia.txt", "leia", kMomentoDoPacote + 3600}});
+  CriaZip(platform::PathFromUtf8(Zip()), {{"fiscald.exe", "executavel novo", kMomentoDoPacote},
+                                          {"docs/", "", kMomentoDoPacote},
+                                          {"docs/leia.txt", "leia", kMomentoDoPacote + 3600}});
   WriteWholeFile(VersoesN() / "fiscald.exe", "versao anterior mais longa");
 
   EXPECT_TRUE(Servico().ExtraiArquivo(Zip(), Destino(), true));
@@ -40,15 +40,15 @@ TEST_F(ExtractionTest, ZipUnpackedWithFoldersAndRecordedDatesThenDeleted) {
   EXPECT_EQ(ReadWholeFile(VersoesN() / "docs/leia.txt"), "leia");
   EXPECT_EQ(Data(VersoesN() / "fiscald.exe"), kMomentoDoPacote);
   EXPECT_EQ(Data(VersoesN() / "docs/leia.txt"), kMomentoDoPacote + 3600);
-  EXPECT_FALSE(fs::exists(Zip()));
+  EXPECT_FALSE(fs::exists(platform::PathFromUtf8(Zip())));
   EXPECT_EQ(Linhas("DEBUG"), std::vector<std::string>{"O arquivo " + Zip() + " foi extraído na pasta " + Destino()});
 }
 
 TEST_F(ExtractionTest, ZipKeptWhenDeletionNotAskedAndExtensionMatchedInAnyCase) {
-  const std::string zip = (VersoesN() / "PACOTE.Zip").string();
-  CriaZip(zip, {{"a.txt", "a"}});
+  const std::string zip = platform::Utf8FromPath(VersoesN() / "PACOTE.Zip");
+  CriaZip(platform::PathFromUtf8(zip), {{"a.txt", "a"}});
   EXPECT_TRUE(Servico().ExtraiArquivo(zip, Destino(), false));
-  EXPECT_TRUE(fs::exists(zip));
+  EXPECT_TRUE(fs::exists(platform::PathFromUtf8(zip)));
   EXPECT_EQ(ReadWholeFile(VersoesN() / "a.txt"), "a");
 }
 
@@ -63,7 +63,7 @@ void PrintTo(const CasoMalicioso& caso, std::ostream* saida) { *saida << caso.No
 class ExtractionRefused : public ExtractionTest, public ::testing::WithParamInterface<CasoMalicioso> {};
 
 TEST_P(ExtractionRefused, WholeArchiveRefusedWithOneLineAndNothingWritten) {
-  CriaZip(Zip(), {{"inofensivo.txt", "ok"}, GetParam().Entrada});
+  CriaZip(platform::PathFromUtf8(Zip()), {{"inofensivo.txt", "ok"}, GetParam().Entrada});
   const auto antes = Conteudo(pasta.path());
 
   EXPECT_FALSE(Servico().ExtraiArquivo(Zip(), Destino(), true));
@@ -89,23 +89,23 @@ INSTANTIATE_TEST_SUITE_P(Entries, ExtractionRefused,
                          [](const auto& caso) { return std::string(caso.param.Nome); });
 
 TEST_F(ExtractionTest, TruncatedArchiveAndNonZipAreExtractionFailures) {
-  CriaZip(Zip(), {{"fiscald.exe", std::string(200'000, 'z') + "fim"}});
-  const std::string completo = ReadWholeFile(Zip());
-  WriteWholeFile(Zip(), completo.substr(0, completo.size() / 2));
+  CriaZip(platform::PathFromUtf8(Zip()), {{"fiscald.exe", std::string(200'000, 'z') + "fim"}});
+  const std::string completo = ReadWholeFile(platform::PathFromUtf8(Zip()));
+  WriteWholeFile(platform::PathFromUtf8(Zip()), completo.substr(0, completo.size() / 2));
   WriteWholeFile(VersoesN() / "texto.zip", "isto não é um zip");
 
   EXPECT_FALSE(Servico().ExtraiArquivo(Zip(), Destino(), true));
-  EXPECT_FALSE(Servico().ExtraiArquivo((VersoesN() / "texto.zip").string(), Destino(), true));
+  EXPECT_FALSE(Servico().ExtraiArquivo(platform::Utf8FromPath(VersoesN() / "texto.zip"), Destino(), true));
 
   EXPECT_EQ(Conta("ERRO", "Falha ao extrair arquivo. "), 2);
-  EXPECT_TRUE(fs::exists(Zip()));
+  EXPECT_TRUE(fs::exists(platform::PathFromUtf8(Zip())));
   EXPECT_FALSE(fs::exists(VersoesN() / "fiscald.exe"));
 }
 
 TEST_F(ExtractionTest, RarIsLeftAloneWithoutALine) {
   const fs::path rar = VersoesN() / "pacote.RAR";
   WriteWholeFile(rar, "Rar!");
-  EXPECT_FALSE(Servico().ExtraiArquivo(rar.string(), Destino(), true));
+  EXPECT_FALSE(Servico().ExtraiArquivo(platform::Utf8FromPath(rar), Destino(), true));
   EXPECT_TRUE(fs::exists(rar));
   EXPECT_EQ(Log().find("pacote.RAR"), std::string::npos);
 }
@@ -116,12 +116,12 @@ TEST_F(ExtractionTest, OtherFileCopiedWithItsDateAndAFileAlreadyInPlaceCounts) {
   platform::SetFileModificationTime(fora, std::chrono::system_clock::from_time_t(kMomentoDoPacote));
   WriteWholeFile(VersoesN() / "fiscald.exe", "antigo");
 
-  EXPECT_TRUE(Servico().ExtraiArquivo(fora.string(), Destino(), true));
+  EXPECT_TRUE(Servico().ExtraiArquivo(platform::Utf8FromPath(fora), Destino(), true));
   EXPECT_EQ(ReadWholeFile(VersoesN() / "fiscald.exe"), "binario");
   EXPECT_EQ(Data(VersoesN() / "fiscald.exe"), kMomentoDoPacote);
   EXPECT_TRUE(fs::exists(fora));
 
-  EXPECT_TRUE(Servico().ExtraiArquivo((VersoesN() / "fiscald.exe").string(), Destino(), true));
+  EXPECT_TRUE(Servico().ExtraiArquivo(platform::Utf8FromPath(VersoesN() / "fiscald.exe"), Destino(), true));
   EXPECT_EQ(ReadWholeFile(VersoesN() / "fiscald.exe"), "binario");
   EXPECT_TRUE(Linhas("ERRO").empty());
 }

@@ -1,5 +1,6 @@
 #include "InstalacaoTeste.h"
 #include "Versoes.Instaladas.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -9,8 +10,8 @@ TEST_F(InstallationTest, SameDateAtTwoSecondResolutionIsNotNewerAndNothingIsInst
   GravaNovo("versao nova", kMomentoDoPacote + 1);
   MarcaResultados();
 
-  EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
-  EXPECT_FALSE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
+  EXPECT_FALSE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
 
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_TRUE(fs::exists(Novo()));
@@ -28,15 +29,16 @@ TEST_F(InstallationTest, NewerCopyInstalledWithBackupAndItsOwnDate) {
   WriteWholeFile(Backup(), "backup de outra vez");
   MarcaResultados();
 
-  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
 
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
   EXPECT_EQ(std::chrono::system_clock::to_time_t(*platform::FileModificationTime(Instalado())), kMomentoDoPacote + 2);
   EXPECT_EQ(ReadWholeFile(Backup()), "versao instalada");
   EXPECT_FALSE(fs::exists(Novo()));
   for (const auto& item : fs::directory_iterator(pasta.path()))
-    EXPECT_FALSE(item.path().filename().string().starts_with(".")) << "temporary file left: " << item.path();
-  EXPECT_EQ(Servico().CaminhoPastaLocal(), pasta.path().string() + "/");
+    EXPECT_FALSE(platform::Utf8FromPath(item.path().filename()).starts_with("."))
+        << "temporary file left: " << item.path();
+  EXPECT_EQ(Servico().CaminhoPastaLocal(), platform::Utf8FromPath(pasta.path()) + "/");
   const auto debug = Linhas("DEBUG");
   EXPECT_NE(std::find(debug.begin(), debug.end(), "Realizando atualização..."), debug.end());
   EXPECT_EQ(debug.back(), "Atualização concluída.");
@@ -51,12 +53,13 @@ TEST_F(InstallationTest, FailedSwapLeavesTheInstalledFileWithOneErrorLineAndNoTe
   platform::SetFileModificationTime(Instalado(), std::chrono::system_clock::from_time_t(kMomentoDoPacote));
   GravaNovo("versao nova", kMomentoDoPacote + 60);
 
-  EXPECT_FALSE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_FALSE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
 
   EXPECT_TRUE(fs::is_directory(Instalado() / "dentro"));
   EXPECT_TRUE(fs::exists(Novo()));
   for (const auto& item : fs::directory_iterator(pasta.path()))
-    EXPECT_FALSE(item.path().filename().string().starts_with(".")) << "temporary file left: " << item.path();
+    EXPECT_FALSE(platform::Utf8FromPath(item.path().filename()).starts_with("."))
+        << "temporary file left: " << item.path();
   const auto erros = Linhas("ERRO");
   ASSERT_EQ(erros.size(), 1u);
   EXPECT_TRUE(erros[0].starts_with("Falha ao copiar o executável baixado ")) << erros[0];
@@ -73,14 +76,14 @@ TEST_P(IssuerProgramTest, SwappedItStartsAsTheNewVersionAndRolledBackAsTheOld) {
   }
   GravaNovo(ReadWholeFile(SEGUE_RODANDO_2), kMomentoDoPacote + 10);
 
-  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes())) << Erros();
+  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes())) << Erros();
   EXPECT_TRUE(ReadWholeFile(Instalado()) == ReadWholeFile(SEGUE_RODANDO_2));
   EXPECT_TRUE(ReadWholeFile(Backup()) == ReadWholeFile(SEGUE_RODANDO_1));
   {
     ProcessoFilho novo(Instalado(), {"30"});
     EXPECT_EQ(Versao(novo), "2");
   }
-  ASSERT_TRUE(Servico().RestauraVersaoAnterior(Instalado().string())) << Erros();
+  ASSERT_TRUE(Servico().RestauraVersaoAnterior(platform::Utf8FromPath(Instalado()))) << Erros();
 
   ProcessoFilho restaurado(Instalado(), {"30"});
   EXPECT_EQ(Versao(restaurado), "1");
@@ -106,8 +109,8 @@ TEST_F(InstallationTest, MissingInstalledExecutableCountsAsOlderThanAVerifiedCop
   GravaNovo("versao nova", kMomentoDoPacote + 10);
   fs::remove(Instalado());
   MarcaResultados();
-  EXPECT_TRUE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
-  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_TRUE(Servico().TemNovaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
+  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
   EsperaResultadosLimpos();
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao nova");
   EXPECT_FALSE(fs::exists(Backup()));
@@ -131,7 +134,7 @@ TEST_P(RefusedCopyTest, IsRemovedWithOneErrorLineAndNeverInstalled) {
   fs::create_directories(pasta / "VERSOES_OLD");
   GetParam().prepara(Novo(), pasta / "VERSOES_OLD");
 
-  EXPECT_FALSE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_FALSE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
 
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_FALSE(fs::exists(Novo()));
@@ -176,17 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InstallationTest, RestoringPutsTheKeptExecutableBack) {
   GravaNovo("versao nova", kMomentoDoPacote + 10);
-  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()));
-  EXPECT_TRUE(Servico().RestauraVersaoAnterior(Instalado().string()));
+  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
+  EXPECT_TRUE(Servico().RestauraVersaoAnterior(platform::Utf8FromPath(Instalado())));
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_FALSE(fs::exists(Backup()));
-  EXPECT_FALSE(Servico().RestauraVersaoAnterior(Instalado().string()));
+  EXPECT_FALSE(Servico().RestauraVersaoAnterior(platform::Utf8FromPath(Instalado())));
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_EQ(Conta("ERRO", "Não foi possível restaurar a versão anterior de "), 1);
 }
 
 TEST_F(InstallationTest, NoDownloadedCopyIsNotNewer) {
-  EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
   EXPECT_EQ(Conta("DEBUG", "Executável baixado: " + NomeDoNovo() + ". Não foi encontrado."), 1);
 }
 
@@ -209,7 +212,7 @@ TEST_F(InstallationTest, AWaitingCopyOfTheInstalledBytesIsInstalledWhenLaterOrCo
     GravaComData(Instalado(), "versao instalada", kMomentoDoPacote);
     GravaNovo("versao instalada", caso.data);
 
-    EXPECT_EQ(Servico().AtualizaVersaoLocalBaixada(Instalado().string(), Versoes()), caso.trocado);
+    EXPECT_EQ(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()), caso.trocado);
 
     EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
     EXPECT_EQ(fs::exists(Backup()), caso.trocado);
@@ -231,11 +234,11 @@ TEST_F(InstallationTest, AnExecutableThatSteppedAsideIsRemovedByTheNextCycle) {
   WriteWholeFile(deLado, "versao que rodava");
   WriteWholeFile(alheio, "arquivo de outro");
 
-  EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(Instalado().string(), Versoes()));
+  EXPECT_FALSE(Servico().TemNovaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), Versoes()));
 
   EXPECT_FALSE(fs::exists(deLado));
   EXPECT_TRUE(fs::exists(alheio));
-  EXPECT_EQ(Conta("DEBUG", "Sobra de uma atualização interrompida removida: " + deLado.string()), 1);
+  EXPECT_EQ(Conta("DEBUG", "Sobra de uma atualização interrompida removida: " + platform::Utf8FromPath(deLado)), 1);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "update/Pacote.Verificacao.h"
 #include "update/Service.AtualizacaoAutomatica.h"
 #include "update/Service.Recursos.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -114,10 +115,10 @@ class PastaDeAtualizacao {
     for (const fs::path& pasta : {pasta_.path(), pasta_ / "VERSOES_N", pasta_ / "VERSOES_OLD"}) {
       std::error_code erro;
       for (const auto& entrada : fs::directory_iterator(pasta, erro)) {
-        const std::string nome = entrada.path().filename().string();
+        const std::string nome = platform::Utf8FromPath(entrada.path().filename());
         if (nome.starts_with(".") ||
             (pasta.filename() == "VERSOES_N" && nome != "fiscald.exe" && nome != "fiscald.exe.verificado"))
-          sobras.push_back(entrada.path().string());
+          sobras.push_back(platform::Utf8FromPath(entrada.path()));
       }
     }
     return sobras;
@@ -132,19 +133,19 @@ class PastaDeAtualizacao {
       ServidorHttpsTeste servidor(pasta_ / "servidor.pem", pasta_ / "servidor.key");
       servidor.Publica("/documentos/VeltraNFCe/pacote.zip", ReadWholeFile(pasta_ / "pacote.zip"));
       TOpcoesDownload opcoes;
-      opcoes.ArquivoCA = (pasta_ / "ca.pem").string();
+      opcoes.ArquivoCA = platform::Utf8FromPath(pasta_ / "ca.pem");
       TAtualizacaoAutomaticaService servico(
           {"", servidor.Url("/documentos/")}, opcoes,
           [](bool, const std::string&) -> std::unique_ptr<WebServiceIntegrador> {
             return std::make_unique<VersaoRoteirizada>([](int, const std::string&) { return ItemPublicado("2.0"); });
           },
-          recursos, pasta_.path().string(), log);
+          recursos, platform::Utf8FromPath(pasta_.path()), log);
       servico.SetPassoArquivos([&](std::string_view) {
         if (++passos == passoFatal) raise(SIGKILL);
       });
       if (pronto >= 0 && write(pronto, "p", 1) != 1) return 255;
       if (operacao != Operacao::Troca) servico.VerificaAtualizacao(10, "1.0", "ATUALIZACAO_API", true);
-      if (operacao != Operacao::Preparo) servico.AtualizaVersaoLocalBaixada(Instalado().string(), "");
+      if (operacao != Operacao::Preparo) servico.AtualizaVersaoLocalBaixada(platform::Utf8FromPath(Instalado()), "");
     }
     return passos;
   }

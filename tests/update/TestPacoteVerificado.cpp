@@ -28,7 +28,8 @@ class PackageTest : public AtualizacaoTeste {
   std::vector<std::string> Conteudo() {
     std::vector<std::string> nomes;
     if (fs::exists(VersoesN()))
-      for (const auto& item : fs::directory_iterator(VersoesN())) nomes.push_back(item.path().filename().string());
+      for (const auto& item : fs::directory_iterator(VersoesN()))
+        nomes.push_back(platform::Utf8FromPath(item.path().filename()));
     std::sort(nomes.begin(), nomes.end());
     return nomes;
   }
@@ -144,7 +145,7 @@ TEST_F(PackageTest, AVersionsFolderThatIsALinkIsRefused) {
   Verifica();
 
   EXPECT_TRUE(fs::is_empty(pasta / "outro"));
-  EXPECT_EQ(Conta("ERRO", "Atualização recusada: a pasta " + VersoesN().string() + " é um link"), 1);
+  EXPECT_EQ(Conta("ERRO", "Atualização recusada: a pasta " + platform::Utf8FromPath(VersoesN()) + " é um link"), 1);
 }
 
 TEST_F(PackageTest, AVersionsFolderOthersCanWriteIsRefused) {
@@ -227,14 +228,14 @@ TEST_F(PackageTest, InstalledAndRefusedVersionsAreNotTakenAgain) {
   PublicaVersao("2.0", "fiscald-2.zip");
 
   Verifica();
-  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(instalado.string(), ""));
+  ASSERT_TRUE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(instalado), ""));
   EXPECT_EQ(ReadWholeFile(instalado), "issuer 2.0");
 
   Verifica("1.0");  // the issuer may still report its old version
   EXPECT_FALSE(Servico().TemNovaVersaoDisponivel());
   EXPECT_EQ(Conta("DEBUG", "A Versão Web 2.0 não é mais nova que a última instalada (2.0)."), 1);
 
-  ASSERT_TRUE(Servico().RestauraVersaoAnterior(instalado.string()));
+  ASSERT_TRUE(Servico().RestauraVersaoAnterior(platform::Utf8FromPath(instalado)));
   Servico().RecusaVersaoInstalada("ATUALIZACAO_API");
   EXPECT_EQ(ReadWholeFile(instalado), "issuer 1.0");
   Verifica("1.0");
@@ -246,7 +247,7 @@ TEST_F(PackageTest, InstalledAndRefusedVersionsAreNotTakenAgain) {
   PublicaVersao("3.0", "fiscald-3.zip");
   Verifica("1.0");
   EXPECT_TRUE(Servico().NovaVersaoBaixadaProntaParaAtualizacao());
-  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(instalado.string(), ""));
+  EXPECT_TRUE(Servico().AtualizaVersaoLocalBaixada(platform::Utf8FromPath(instalado), ""));
   EXPECT_EQ(ReadWholeFile(instalado), "issuer 3.0");
   EXPECT_EQ(ReadWholeFile(pasta / "VERSOES_OLD" / "OLD-fiscald.exe"), "issuer 1.0");
 }

@@ -1,5 +1,6 @@
 #include "BancoFirebird.h"
 #include "PastaVersoesTeste.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ class CataloguedFolderTest : public VersionsFolderTest {
   void Executa(const std::string& sql) { conexao.getConn()->Executa(sql); }
   void CadastraPasta(const fs::path& pastaRede, int valido) {
     Executa("CREATE TABLE VERSOESCAB (CAMINHOVERSOES VARCHAR(250), CAMINHOVALIDO SMALLINT)");
-    Executa("INSERT INTO VERSOESCAB VALUES ('" + pastaRede.string() + "', " + std::to_string(valido) + ")");
+    Executa("INSERT INTO VERSOESCAB VALUES ('" + platform::Utf8FromPath(pastaRede) + "', " + std::to_string(valido) +
+            ")");
   }
 
   BancoFirebird banco;
@@ -24,11 +26,11 @@ TEST_F(CataloguedFolderTest, InstallsFromTheFolderTheDatabaseNames) {
   CadastraPasta(Rede(), 1);
   GravaComData(Rede() / "Oriel", "versao da rede", kInstalado + 60);
   std::string pastaVersoes;
-  ASSERT_TRUE(Servico().TemNovaVersaoLocal(Instalado().string(), pastaVersoes, false));
-  EXPECT_EQ(pastaVersoes, Rede().string() + "/");
+  ASSERT_TRUE(Servico().TemNovaVersaoLocal(platform::Utf8FromPath(Instalado()), pastaVersoes, false));
+  EXPECT_EQ(pastaVersoes, platform::Utf8FromPath(Rede()) + "/");
 
   Servico().SetTemNovaVersaoBaixada(true);
-  ASSERT_TRUE(Servico().AtualizaVersaoLocal(Instalado().string(), false));
+  ASSERT_TRUE(Servico().AtualizaVersaoLocal(platform::Utf8FromPath(Instalado()), false));
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao da rede");
   EXPECT_FALSE(fs::exists(Rede() / "Oriel"));
   EXPECT_EQ(ReadWholeFile(pasta / "VERSOES_OLD" / "OLD-Oriel"), "versao instalada");
@@ -48,14 +50,14 @@ TEST_P(CatalogueTest, WithoutAValidFolderNothingIsInstalled) {
   GravaComData(Rede() / "Oriel", "versao da rede", kInstalado + 60);
   for (std::string comando : GetParam().comandos) {
     const auto marca = comando.find("{REDE}");
-    if (marca != std::string::npos) comando.replace(marca, 6, Rede().string());
+    if (marca != std::string::npos) comando.replace(marca, 6, platform::Utf8FromPath(Rede()));
     Executa(comando);
   }
   std::string pastaVersoes = "antes";
-  EXPECT_FALSE(Servico().TemNovaVersaoLocal(Instalado().string(), pastaVersoes, false));
+  EXPECT_FALSE(Servico().TemNovaVersaoLocal(platform::Utf8FromPath(Instalado()), pastaVersoes, false));
   EXPECT_EQ(pastaVersoes, "");
   EXPECT_EQ(Conta("ERRO", "Caminho de versões não informado."), 1);
-  EXPECT_FALSE(Servico().AtualizaVersaoLocal(Instalado().string(), false));
+  EXPECT_FALSE(Servico().AtualizaVersaoLocal(platform::Utf8FromPath(Instalado()), false));
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_EQ(Conta("DEBUG", "Processo de atualização não será realizado."), 1);
 }
@@ -75,14 +77,14 @@ TEST_F(CataloguedFolderTest, ExecutableMissingOnTheNetwork) {
   CadastraPasta(Rede(), 1);
   fs::create_directories(Rede());
   std::string pastaVersoes;
-  EXPECT_FALSE(Servico().TemNovaVersaoLocal(Instalado().string(), pastaVersoes, false));
-  EXPECT_EQ(Conta("DEBUG", "Executável da rede: " + Rede().string() + "/Oriel. Não foi encontrado."), 1);
+  EXPECT_FALSE(Servico().TemNovaVersaoLocal(platform::Utf8FromPath(Instalado()), pastaVersoes, false));
+  EXPECT_EQ(Conta("DEBUG", "Executável da rede: " + platform::Utf8FromPath(Rede()) + "/Oriel. Não foi encontrado."), 1);
 }
 
 TEST_F(CataloguedFolderTest, NewerLocalCopyInstallsNothing) {
   CadastraPasta(Rede(), 1);
   GravaComData(Rede() / "Oriel", "versao antiga da rede", kInstalado - 60);
-  EXPECT_FALSE(Servico().AtualizaVersaoLocal(Instalado().string(), false));
+  EXPECT_FALSE(Servico().AtualizaVersaoLocal(platform::Utf8FromPath(Instalado()), false));
   EXPECT_EQ(ReadWholeFile(Instalado()), "versao instalada");
   EXPECT_EQ(Conta("DEBUG",
                   "Resultado da comparação de datas dos executáveis: O executável local é mais novo do que "

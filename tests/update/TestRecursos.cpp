@@ -2,6 +2,7 @@
 
 #include "TempDir.h"
 #include "update/Service.Recursos.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(RecursosTest, OverwriteReplacesAReadOnlyFile) {
   const fs::path alvo = pasta / "mp2032.ini";
   WriteWholeFile(alvo, "antigo e mais longo que o novo conteudo do recurso, bem mais longo mesmo, de verdade, ok");
   fs::permissions(alvo, fs::perms::owner_read | fs::perms::group_read);
-  recursos.ExtraiRecurso(alvo.string(), "MP2032INI", "TEXTFILE", true);
+  recursos.ExtraiRecurso(platform::Utf8FromPath(alvo), "MP2032INI", "TEXTFILE", true);
   EXPECT_EQ(ReadWholeFile(alvo), kMp2032Ini);
 }
 
@@ -53,16 +54,19 @@ TEST_F(RecursosTest, FileThatCannotBeDeletedStaysWithoutAnError) {
   // A non-empty folder under the target name cannot be deleted, as a library in use on Windows.
   const fs::path alvo = pasta / "mp2032.ini";
   fs::create_directories(alvo / "em uso");
-  EXPECT_NO_THROW(recursos.ExtraiRecurso(alvo.string(), "MP2032INI", "TEXTFILE", true));
+  EXPECT_NO_THROW(recursos.ExtraiRecurso(platform::Utf8FromPath(alvo), "MP2032INI", "TEXTFILE", true));
   EXPECT_TRUE(fs::is_directory(alvo / "em uso"));
 }
 
 TEST_F(RecursosTest, MissingResourceAndUnwritableFileReachTheCaller) {
-  EXPECT_THROW(recursos.ExtraiRecurso((pasta / "libeay32.dll").string(), "LIBEAY32DLL", "DLLFILE", true), EResNotFound);
-  EXPECT_THROW(recursos.ExtraiRecurso((pasta / "mp2032.ini").string(), "MP2032INI", "DLLFILE", false), EResNotFound);
+  EXPECT_THROW(recursos.ExtraiRecurso(platform::Utf8FromPath(pasta / "libeay32.dll"), "LIBEAY32DLL", "DLLFILE", true),
+               EResNotFound);
+  EXPECT_THROW(recursos.ExtraiRecurso(platform::Utf8FromPath(pasta / "mp2032.ini"), "MP2032INI", "DLLFILE", false),
+               EResNotFound);
   WriteWholeFile(pasta / "arquivo", "não é pasta");
-  EXPECT_THROW(recursos.ExtraiRecurso((pasta / "arquivo/mp2032.ini").string(), "MP2032INI", "TEXTFILE", false),
-               EFCreateError);
+  EXPECT_THROW(
+      recursos.ExtraiRecurso(platform::Utf8FromPath(pasta / "arquivo/mp2032.ini"), "MP2032INI", "TEXTFILE", false),
+      EFCreateError);
 }
 
 }  // namespace

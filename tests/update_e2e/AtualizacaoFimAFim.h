@@ -75,7 +75,8 @@ class UpdateEndToEnd : public ::testing::Test {
   // and `outrasChaves` ("KEY=value" lines) in [ATUALIZACAO].
   void IniciaSite(const std::string& outrasChaves = "") {
     versoesd = std::make_unique<ProcessoFilho>(
-        VERSOESD_EXE, std::vector<std::string>{"--folder", site.string(), "--port", "0", "--download-port", "0"});
+        VERSOESD_EXE,
+        std::vector<std::string>{"--folder", platform::Utf8FromPath(site), "--port", "0", "--download-port", "0"});
     const auto porta = versoesd->EsperaLinha("listening on 127.0.0.1:", 20s);
     const auto portaDownload = versoesd->EsperaLinha("https listening on 127.0.0.1:", 20s);
     ASSERT_TRUE(porta && portaDownload);
@@ -84,7 +85,7 @@ class UpdateEndToEnd : public ::testing::Test {
         << "/tarvosync/services/WebServiceIntegrador?wsdl\nDOWNLOAD=https://localhost:" << *portaDownload
         << "/documentos/\nNAMESPACE_SERVICO=http://servicos.versoes.oriel.example/\n"
            "NAMESPACE_MODELO=http://modelo.versoes.oriel.example/\nCA="
-        << (site / "versoesd-ca.pem").string() << "\nCHAVE_PUBLICA=" << ChavePublicaDoSite() << "\n"
+        << platform::Utf8FromPath(site / "versoesd-ca.pem") << "\nCHAVE_PUBLICA=" << ChavePublicaDoSite() << "\n"
         << outrasChaves;
   }
 

@@ -2,6 +2,7 @@
 
 #include "AtualizacaoFimAFim.h"
 #include "EsperaAte.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(UpdateEndToEnd, FirstCycleSwapsTheIssuerAndOrielWhichRestartsWithUpdate) 
   EXPECT_TRUE(EsperaAte([&] { return LinhasDeComando(pasta.Oriel()).size() == 1; }, 20s));
   const auto orielNovo = LinhasDeComando(pasta.Oriel());
   ASSERT_EQ(orielNovo.size(), 1u);
-  EXPECT_EQ(orielNovo[0], pasta.Oriel().string() + " Update ");
+  EXPECT_EQ(orielNovo[0], platform::Utf8FromPath(pasta.Oriel()) + " Update ");
 
   // The new issuer answers the new Oriel.
   const std::string log = pasta.LogOriel();

@@ -6,6 +6,7 @@
 
 #include "AtualizacaoFimAFim.h"
 #include "EsperaAte.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ namespace {
 std::vector<std::string> ConteudoDe(const fs::path& pasta) {
   std::vector<std::string> nomes;
   std::error_code erro;
-  for (const auto& entrada : fs::directory_iterator(pasta, erro)) nomes.push_back(entrada.path().filename().string());
+  for (const auto& entrada : fs::directory_iterator(pasta, erro))
+    nomes.push_back(platform::Utf8FromPath(entrada.path().filename()));
   return nomes;
 }
 

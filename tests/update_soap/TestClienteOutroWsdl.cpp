@@ -5,6 +5,7 @@
 #include "ScriptedHttpServer.h"
 #include "TempDir.h"
 #include "update/WebServiceIntegrador1.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string Substitui(std::string texto, const std::string& marca, const std::st
 }
 
 std::string Fixture(const std::string& nome, const ScriptedHttpServer& servidor) {
-  std::string texto = ReadWholeFile(std::filesystem::path(ORIEL_FIXTURES_SOAP) / nome);
+  std::string texto = ReadWholeFile(platform::PathFromUtf8(ORIEL_FIXTURES_SOAP) / platform::PathFromUtf8(nome));
   texto = Substitui(std::move(texto), "{SERVICO}", kServico);
   texto = Substitui(std::move(texto), "{MODELO}", kModelo);
   return Substitui(std::move(texto), "{ENDERECO}", servidor.BaseUrl());

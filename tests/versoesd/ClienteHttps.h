@@ -8,6 +8,7 @@
 
 #include "net/Net.Destino.h"
 #include "net/Net.Transferencia.h"
+#include "platform/Platform.Paths.h"
 
 struct ResultadoHttps {
   bool Concluida = false;
@@ -22,7 +23,7 @@ inline ResultadoHttps BaixaHttps(const std::string& endereco, const std::filesys
                                  const TLimitesTransferencia& limites = {}) {
   TTransferenciaHttp transferencia;
   transferencia.DefineEndereco(endereco);
-  transferencia.DefineArquivoCA(arquivoCa.string());
+  transferencia.DefineArquivoCA(platform::Utf8FromPath(arquivoCa));
   transferencia.DefineTls12(true);
   transferencia.SemProxy();
   transferencia.DefineLimites(limites);

@@ -4,6 +4,7 @@
 #include "ProcessoFilho.h"
 #include "TempDir.h"
 #include "Versoesd.CertificadoSite.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(VersoesdProgram, HelpExplainsTheOptionsAndExitsWithZero) {
 
 TEST(VersoesdProgram, AnOptionThatCannotBeUsedEndsWithCodeTwoAndSaysWhy) {
   TempDir pasta;
-  const std::string folder = pasta.path().string();
+  const std::string folder = platform::Utf8FromPath(pasta.path());
   const std::pair<std::vector<std::string>, const char*> casos[] = {
       {{"--bogus"}, "--bogus"},
       {{"--port"}, "--port"},
@@ -52,7 +53,8 @@ TEST(VersoesdProgram, ServesBothPortsAnnouncedInOrderRefusesASecondCopyWithCodeT
   TempDir pasta;
   std::filesystem::create_directories(pasta / "documentos/fiscald");
   WriteWholeFile(pasta / "documentos/fiscald/fiscald.zip", "pacote");
-  ProcessoFilho processo(VERSOESD_EXE, {"--folder", pasta.path().string(), "--port", "0", "--download-port", "0"});
+  ProcessoFilho processo(VERSOESD_EXE,
+                         {"--folder", platform::Utf8FromPath(pasta.path()), "--port", "0", "--download-port", "0"});
   ASSERT_TRUE(processo.Iniciou());
   const auto porta = processo.EsperaLinha("listening on 127.0.0.1:", kLimite);
   ASSERT_TRUE(porta.has_value());
@@ -65,8 +67,8 @@ TEST(VersoesdProgram, ServesBothPortsAnnouncedInOrderRefusesASecondCopyWithCodeT
   EXPECT_EQ(resultado.Corpo, "pacote");
 
   for (const auto& [opcao, valor] : {std::pair{"--port", *porta}, {"--download-port", *portaDownload}}) {
-    ProcessoFilho segunda(VERSOESD_EXE,
-                          {"--folder", pasta.path().string(), "--port", "0", "--download-port", "0", opcao, valor});
+    ProcessoFilho segunda(VERSOESD_EXE, {"--folder", platform::Utf8FromPath(pasta.path()), "--port", "0",
+                                         "--download-port", "0", opcao, valor});
     ASSERT_TRUE(segunda.Iniciou());
     EXPECT_EQ(segunda.EsperaTermino(kLimite), 3) << opcao;
   }
@@ -91,8 +93,9 @@ TEST(VersoesdProgram, ADamagedCertificateGivenEndsWithCodeOneNamingTheFile) {
   const std::pair<const char*, const char*> casos[] = {
       {"site.pem", "site-chave.pem"}, {"outro.pem", "chave-errada.pem"}, {"outro.pem", "falta.pem"}};
   for (const auto& [certificado, chave] : casos) {
-    ProcessoFilho processo(VERSOESD_EXE, {"--folder", pasta.path().string(), "--port", "0", "--download-port", "0",
-                                          "--cert", (pasta / certificado).string(), "--key", (pasta / chave).string()});
+    ProcessoFilho processo(VERSOESD_EXE, {"--folder", platform::Utf8FromPath(pasta.path()), "--port", "0",
+                                          "--download-port", "0", "--cert", platform::Utf8FromPath(pasta / certificado),
+                                          "--key", platform::Utf8FromPath(pasta / chave)});
     ASSERT_TRUE(processo.Iniciou());
     const std::string saida = processo.SaidaCompleta();
     EXPECT_EQ(processo.EsperaTermino(kLimite), 1) << saida;

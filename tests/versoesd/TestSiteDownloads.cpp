@@ -10,6 +10,7 @@
 #include "Versoesd.Site.h"
 #include "update/Pacote.Verificacao.h"
 #include "foundation/Util.Clock.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(DocumentOfThePath, KeepsRequestsInsideTheDocumentsFolder) {
       EXPECT_FALSE(documento.has_value()) << caminho;
     } else {
       ASSERT_TRUE(documento.has_value()) << caminho;
-      EXPECT_EQ(documento->generic_string(), esperado) << caminho;
+      EXPECT_EQ(platform::GenericUtf8FromPath(*documento), esperado) << caminho;
     }
   }
 }

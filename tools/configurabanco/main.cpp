@@ -5,9 +5,11 @@
 #include "foundation/Util.Implantacao.h"
 #include "foundation/Util.LinhaComando.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.Console.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> argumentos(argv + 1, argv + argc);
+  platform::UseUtf8Console();
+  const std::vector<std::string> argumentos = platform::CommandLineArguments(argc, argv);
   // Answered before the connection starts the log and reads the settings.
   if (const auto saida = AtendePedidoPadrao(argumentos, ProgramaConfiguraBanco(), std::cout)) return *saida;
   if (const auto recusa = RecusaUsoConfiguraBanco(argumentos, std::cerr)) return *recusa;

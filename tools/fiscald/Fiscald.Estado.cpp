@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/Platform.Files.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ void TArquivoEstado::CriaSeAusente() {
   switch (platform::CreateNewFile(vArquivo, EstadoParaJson(EstadoDemonstracao()),
                                   perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)) {
     case platform::CreateOutcome::Created:
-      vLog.Info("Arquivo de estado criado com dados de demonstração: " + vArquivo.string());
+      vLog.Info("Arquivo de estado criado com dados de demonstração: " + platform::Utf8FromPath(vArquivo));
       break;
     case platform::CreateOutcome::Failed:
-      vLog.Erro("Não foi possível criar o arquivo de estado " + vArquivo.string() + ".");
+      vLog.Erro("Não foi possível criar o arquivo de estado " + platform::Utf8FromPath(vArquivo) + ".");
       break;
     case platform::CreateOutcome::AlreadyThere:
       break;
@@ -112,11 +113,12 @@ TEstadoEmissor TArquivoEstado::Atual() {
     try {
       vUltimoLido = EstadoDeJson(*conteudo);
     } catch (const std::exception& erro) {
-      problema =
-          "Arquivo de estado inválido (" + vArquivo.string() + "): " + erro.what() + ". Mantido o último estado lido.";
+      problema = "Arquivo de estado inválido (" + platform::Utf8FromPath(vArquivo) + "): " + erro.what() +
+                 ". Mantido o último estado lido.";
     }
   } else {
-    problema = "Arquivo de estado não encontrado (" + vArquivo.string() + "). Mantido o último estado lido.";
+    problema =
+        "Arquivo de estado não encontrado (" + platform::Utf8FromPath(vArquivo) + "). Mantido o último estado lido.";
   }
   if (!problema.empty() && problema != vUltimoProblema) vLog.Alerta(problema);
   vUltimoProblema = problema;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/Platform.Files.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 constexpr std::size_t kLarguraNivel = 6;  // "ALERTA", the longest level name
@@ -27,5 +28,5 @@ void TLogFiscald::Escreve(std::string_view nivel, std::string_view texto) {
   if (resultado == platform::AppendOutcome::LinkRefused)
     std::cerr << "fiscald: " << platform::LinkRefusedMessage(vArquivo) << " " << linha;
   else if (resultado == platform::AppendOutcome::Failed)
-    std::cerr << "fiscald: log indisponível (" << vArquivo.string() << "): " << linha;
+    std::cerr << "fiscald: log indisponível (" << platform::Utf8FromPath(vArquivo) << "): " << linha;
 }

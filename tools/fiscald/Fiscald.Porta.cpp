@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Platform.Files.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -25,5 +26,5 @@ TArquivoPorta::TArquivoPorta(std::filesystem::path arquivo, int porta, TLogFisca
 TArquivoPorta::~TArquivoPorta() {
   std::error_code erro;
   std::filesystem::remove(vArquivo, erro);
-  if (erro) vLog.Alerta("Não foi possível apagar " + vArquivo.string() + ": " + erro.message());
+  if (erro) vLog.Alerta("Não foi possível apagar " + platform::Utf8FromPath(vArquivo) + ": " + erro.message());
 }

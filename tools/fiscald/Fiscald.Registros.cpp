@@ -1,6 +1,7 @@
 #include "Fiscald.Registros.h"
 
 #include "platform/Platform.Files.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ void TRegistrosFiscald::Carrega() {
     dados.UltimoId = json.at("ultimoId").get<long long>();
     vDados = std::move(dados);
   } catch (const std::exception& e) {
-    vLog.Erro("Registros ilegíveis em " + vArquivo.string() + " (" + e.what() + "): o emissor começa sem eles.");
+    vLog.Erro("Registros ilegíveis em " + platform::Utf8FromPath(vArquivo) + " (" + e.what() +
+              "): o emissor começa sem eles.");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "Fiscald.Respostas.h"
 #include "foundation/Util.Funcoes.Texto.h"
 #include "platform/Platform.Machine.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -89,13 +90,14 @@ void RotaConsultarArmazenamentoDisco(TContextoFiscald& ctx, const httplib::Reque
   std::error_code erro;
   const std::filesystem::space_info espaco = std::filesystem::space(ctx.Pasta, erro);
   if (erro) {
-    ctx.Log.Erro("Não foi possível consultar o espaço livre de " + ctx.Pasta.string() + ": " + erro.message());
+    ctx.Log.Erro("Não foi possível consultar o espaço livre de " + platform::Utf8FromPath(ctx.Pasta) + ": " +
+                 erro.message());
     RespondeErro(res, 500, "server_error", "Não foi possível consultar o armazenamento.");
     return;
   }
   const double livreGB = std::round(static_cast<double>(espaco.available) / kBytesPorGB * 100.0) / 100.0;
   RespondeJson(res, 200,
-               JsonOrdenado{{"armazenamentoLocal", ctx.Pasta.string()},
+               JsonOrdenado{{"armazenamentoLocal", platform::Utf8FromPath(ctx.Pasta)},
                             {"nomeMaquinaAPI", platform::HostName()},
                             {"quantidadeArmazenamento", livreGB}});
 }

@@ -11,6 +11,7 @@
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Signals.h"
 #include "foundation/Util.GlobalVAR.h"
+#include "platform/Platform.Console.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ namespace {
 TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log) {
   const std::filesystem::path arquivo = ArquivoImplantacao(pasta);
   if (!std::filesystem::exists(arquivo)) {
-    log.Erro("Arquivo de implantação não encontrado: " + arquivo.string() + ". Todo pedido de token será recusado.");
+    log.Erro("Arquivo de implantação não encontrado: " + platform::Utf8FromPath(arquivo) +
+             ". Todo pedido de token será recusado.");
     return {};
   }
   TImplantacao implantacao = TImplantacao::Carrega(arquivo, LogSistema);
@@ -31,7 +33,8 @@ TImplantacao LeImplantacao(const std::filesystem::path& pasta, TLogFiscald& log)
     if (valor->empty()) faltando += (faltando.empty() ? "" : ", ") + std::string(chave);
   }
   if (!faltando.empty()) {
-    log.Erro(arquivo.string() + ": seção [API] sem " + faltando + ". Todo pedido de token será recusado.");
+    log.Erro(platform::Utf8FromPath(arquivo) + ": seção [API] sem " + faltando +
+             ". Todo pedido de token será recusado.");
   }
   return implantacao;
 }
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
   // bodies at once left the server 35 MB larger for good, and with this 2 MB.
   platform::ReturnBlocksFromSizeToSystem(128 * 1024);
 
-  const std::vector<std::string> linha(argv + 1, argv + argc);
+  platform::UseUtf8Console();
+  const std::vector<std::string> linha = platform::CommandLineArguments(argc, argv);
   if (const auto saida = AtendePedidoPadrao(linha, ProgramaFiscald(), std::cout)) return *saida;
   TArgumentosFiscald argumentos;
   try {
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
     return RecusaLinhaComando(ProgramaFiscald(), erro.what(), std::cerr);
   }
 
-  const std::filesystem::path pastaPadrao = platform::ExecutableFolder();
+  const std::filesystem::path pastaPadrao = platform::PathFromUtf8(platform::ExecutableFolder());
   TLogFiscald log(PastaDosArquivos(argumentos, pastaPadrao), SystemClock());
   TOpcoesFiscald opcoes;
   try {
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
     std::cerr << "fiscald: " << erro.what() << '\n';
     return kSaidaOpcaoInvalida;
   }
-  log.Info("Iniciando fiscald " + VersaoSistema + " na pasta " + opcoes.Pasta.string() + ".");
+  log.Info("Iniciando fiscald " + VersaoSistema + " na pasta " + platform::Utf8FromPath(opcoes.Pasta) + ".");
 
   try {
     return Serve(opcoes, log);

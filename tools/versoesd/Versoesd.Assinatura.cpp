@@ -8,6 +8,7 @@
 
 #include "platform/Platform.Files.h"
 #include "platform/Platform.PrivateFiles.h"
+#include "platform/Platform.Paths.h"
 
 struct TAssinadorPacotes::Chave {
   EVP_PKEY* Par = nullptr;
@@ -25,7 +26,7 @@ EVP_PKEY* LeChave(const std::filesystem::path& arquivo) {
   EVP_PKEY* chave = entrada ? PEM_read_PrivateKey(entrada.get(), nullptr, nullptr, nullptr) : nullptr;
   if (!chave || EVP_PKEY_get_id(chave) != EVP_PKEY_ED25519) {
     EVP_PKEY_free(chave);
-    throw std::runtime_error("Chave de assinatura Ed25519 ilegível: " + arquivo.string());
+    throw std::runtime_error("Chave de assinatura Ed25519 ilegível: " + platform::Utf8FromPath(arquivo));
   }
   return chave;
 }
@@ -40,7 +41,7 @@ EVP_PKEY* CriaChave(const std::filesystem::path& arquivo) {
   const bool gravada = saida && PEM_write_PrivateKey(saida.get(), chave, nullptr, nullptr, 0, nullptr, nullptr) == 1;
   if (!gravada || std::fclose(saida.release()) != 0) {
     EVP_PKEY_free(chave);
-    throw std::runtime_error("Não foi possível criar a chave de assinatura " + arquivo.string());
+    throw std::runtime_error("Não foi possível criar a chave de assinatura " + platform::Utf8FromPath(arquivo));
   }
   return chave;
 }
@@ -54,7 +55,7 @@ TAssinadorPacotes::TAssinadorPacotes(const TOpcoesVersoesd& opcoes, TLogArquivo&
   std::error_code erro;
   if (opcoes.ArquivoChaveAssinatura.empty() && !std::filesystem::exists(arquivo, erro)) {
     vChave->Par = CriaChave(arquivo);
-    log.Info("versoesd", "Chave de assinatura dos pacotes criada em " + arquivo.string() + ".");
+    log.Info("versoesd", "Chave de assinatura dos pacotes criada em " + platform::Utf8FromPath(arquivo) + ".");
   } else {
     vChave->Par = LeChave(arquivo);
   }

@@ -1,4 +1,5 @@
 #include "Versoesd.CertificadoSite.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ TCertificadoPem AutoridadeDaPasta(const std::filesystem::path& pasta, TLogArquiv
   }
   TCertificadoPem autoridade = CriaAutoridadeCertificadora("Oriel versoesd CA de teste");
   autoridade.Grava(certificado, chave);
-  log.Info("versoesd", "Autoridade certificadora de teste criada em " + certificado.string() + ".");
+  log.Info("versoesd", "Autoridade certificadora de teste criada em " + platform::Utf8FromPath(certificado) + ".");
   return autoridade;
 }
 
@@ -18,11 +19,11 @@ TCertificadoPem AutoridadeDaPasta(const std::filesystem::path& pasta, TLogArquiv
 
 TCertificadoPem CertificadoDoSite(const TOpcoesVersoesd& opcoes, TLogArquivo& log) {
   if (!opcoes.ArquivoCertificado.empty()) {
-    log.Info("versoesd", "Certificado do site: " + opcoes.ArquivoCertificado.string() + ".");
+    log.Info("versoesd", "Certificado do site: " + platform::Utf8FromPath(opcoes.ArquivoCertificado) + ".");
     return TCertificadoPem::Le(opcoes.ArquivoCertificado, opcoes.ArquivoChave);
   }
   const TCertificadoPem autoridade = AutoridadeDaPasta(opcoes.Pasta, log);
   log.Info("versoesd", "Certificado do site emitido para localhost e 127.0.0.1 pela autoridade " +
-                           (opcoes.Pasta / kArquivoCertificadoCa).string() + ".");
+                           platform::Utf8FromPath(opcoes.Pasta / kArquivoCertificadoCa) + ".");
   return EmiteCertificadoServidor(autoridade, {"localhost", "127.0.0.1"});
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/Platform.Files.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ bool EhEnderecoIp(const std::string& nome) {
 
 std::string LeArquivo(const std::filesystem::path& arquivo) {
   std::optional<std::string> conteudo = platform::ReadFileContent(arquivo);
-  if (!conteudo) throw ECertificado("não foi possível ler " + arquivo.string());
+  if (!conteudo) throw ECertificado("não foi possível ler " + platform::Utf8FromPath(arquivo));
   return std::move(*conteudo);
 }
 
@@ -146,11 +147,14 @@ TCertificadoPem TCertificadoPem::Le(const std::filesystem::path& arquivoCertific
   // Parsed once here, so a damaged file is reported by name instead of failing the server later.
   const PonteiroX509 certificado(PEM_read_bio_X509(BioDeTexto(pem.Certificado).get(), nullptr, nullptr, nullptr));
   if (!certificado)
-    throw ECertificado(arquivoCertificado.string() + " não contém um certificado PEM: " + ErrosOpenSsl());
+    throw ECertificado(platform::Utf8FromPath(arquivoCertificado) +
+                       " não contém um certificado PEM: " + ErrosOpenSsl());
   const PonteiroChave chave(PEM_read_bio_PrivateKey(BioDeTexto(pem.Chave).get(), nullptr, nullptr, nullptr));
-  if (!chave) throw ECertificado(arquivoChave.string() + " não contém uma chave privada PEM: " + ErrosOpenSsl());
+  if (!chave)
+    throw ECertificado(platform::Utf8FromPath(arquivoChave) + " não contém uma chave privada PEM: " + ErrosOpenSsl());
   if (X509_check_private_key(certificado.get(), chave.get()) != 1) {
-    throw ECertificado(arquivoChave.string() + " não é a chave de " + arquivoCertificado.string() + ".");
+    throw ECertificado(platform::Utf8FromPath(arquivoChave) + " não é a chave de " +
+                       platform::Utf8FromPath(arquivoCertificado) + ".");
   }
   return pem;
 }

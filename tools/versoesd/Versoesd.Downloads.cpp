@@ -9,6 +9,7 @@
 
 #include "platform/Platform.Files.h"
 #include "update/Pacote.Verificacao.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::optional<std::filesystem::path> DocumentoDoCaminho(const std::string& camin
     const std::size_t fim = caminho.find('/', inicio);
     const std::string segmento = caminho.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
     if (!SegmentoAceito(segmento)) return std::nullopt;
-    relativo /= segmento;
+    relativo /= platform::PathFromUtf8(segmento);
     if (fim == std::string::npos) return relativo;
     inicio = fim + 1;
   }
@@ -44,7 +45,8 @@ constexpr auto kPausaParado = std::chrono::milliseconds(100);
 std::optional<TPublicacao> PublicacaoDoArquivo(const std::filesystem::path& relativo,
                                                TArquivoPublicacoes& publicacoes) {
   if (!relativo.has_parent_path() || relativo.parent_path().has_parent_path()) return std::nullopt;
-  return publicacoes.ProcuraArquivo(relativo.parent_path().string(), relativo.filename().string());
+  return publicacoes.ProcuraArquivo(platform::Utf8FromPath(relativo.parent_path()),
+                                    platform::Utf8FromPath(relativo.filename()));
 }
 
 // The package's bytes as served with a corrupt entry.
@@ -57,9 +59,10 @@ std::string ConteudoCorrompido(const std::filesystem::path& arquivo) {
 std::optional<std::string> AssinaturaPublicada(const std::filesystem::path& pastaDocumentos,
                                                const std::filesystem::path& relativo, TArquivoPublicacoes& publicacoes,
                                                const TAssinadorPacotes& assinador) {
-  const std::string nomeSig = relativo.filename().string();
+  const std::string nomeSig = platform::Utf8FromPath(relativo.filename());
   if (!nomeSig.ends_with(".sig")) return std::nullopt;
-  const std::filesystem::path relativoPacote = relativo.parent_path() / nomeSig.substr(0, nomeSig.size() - 4);
+  const std::filesystem::path relativoPacote =
+      relativo.parent_path() / platform::PathFromUtf8(nomeSig.substr(0, nomeSig.size() - 4));
   const std::filesystem::path pacote = pastaDocumentos / relativoPacote;
   std::error_code erro;
   if (!std::filesystem::is_regular_file(pacote, erro)) return std::nullopt;
@@ -124,7 +127,7 @@ void ConfiguraDownloads(httplib::Server& servidor, std::filesystem::path pastaDo
     }
     const std::uintmax_t tamanho = std::filesystem::file_size(arquivo, erro);
     if (erro || !std::ifstream(arquivo, std::ios::binary)) {
-      log.Erro("versoesd", "Não foi possível ler " + arquivo.string() + " para o download.");
+      log.Erro("versoesd", "Não foi possível ler " + platform::Utf8FromPath(arquivo) + " para o download.");
       resposta.status = 500;
       return;
     }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/Platform.Files.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -70,12 +71,13 @@ std::vector<TPublicacao> TArquivoPublicacoes::Le() {
   std::vector<TPublicacao> publicacoes;
   const std::optional<std::string> texto = platform::ReadFileContent(vArquivo);
   if (!texto) {
-    problema = vArquivo.string() + " não existe ou não pode ser lido: nenhuma versão publicada.";
+    problema = platform::Utf8FromPath(vArquivo) + " não existe ou não pode ser lido: nenhuma versão publicada.";
   } else {
     try {
       publicacoes = PublicacoesDeJson(*texto);
     } catch (const std::exception& erro) {
-      problema = vArquivo.string() + " não pôde ser interpretado (" + erro.what() + "): nenhuma versão publicada.";
+      problema = platform::Utf8FromPath(vArquivo) + " não pôde ser interpretado (" + erro.what() +
+                 "): nenhuma versão publicada.";
     }
   }
   if (!problema.empty() && problema != vUltimoProblema) vLog.Alerta(this, problema);

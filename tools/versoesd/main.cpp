@@ -9,6 +9,7 @@
 #include "foundation/Util.GlobalVAR.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.Signals.h"
+#include "platform/Platform.Console.h"
 
 namespace {
 
@@ -41,9 +42,10 @@ int main(int argc, char** argv) {
   VersaoSistema = VERSOESD_VERSAO;
   platform::IgnoreBrokenPipes();  // a client that hangs up must not end the server
 
-  const std::vector<std::string> linha(argv + 1, argv + argc);
+  platform::UseUtf8Console();
+  const std::vector<std::string> linha = platform::CommandLineArguments(argc, argv);
   if (const auto saida = AtendePedidoPadrao(linha, ProgramaVersoesd(), std::cout)) return *saida;
-  const std::filesystem::path pastaPadrao = platform::ExecutableFolder();
+  const std::filesystem::path pastaPadrao = platform::PathFromUtf8(platform::ExecutableFolder());
   TOpcoesVersoesd opcoes;
   try {
     opcoes = LeOpcoesVersoesd(linha, pastaPadrao);
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
 
   TLogArquivo log("versoesd", opcoes.Pasta / "log", SystemClock());
   AplicaNamespacesDaImplantacao(opcoes, log);
-  log.Info("versoesd", "Iniciando versoesd " + VersaoSistema + " na pasta " + opcoes.Pasta.string() + ".");
+  log.Info("versoesd",
+           "Iniciando versoesd " + VersaoSistema + " na pasta " + platform::Utf8FromPath(opcoes.Pasta) + ".");
   try {
     return Serve(opcoes, log);
   } catch (const std::exception& erro) {

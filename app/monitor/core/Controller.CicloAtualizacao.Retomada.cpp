@@ -8,6 +8,7 @@
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
 #include "update/Model.Produtos.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool TCicloAtualizacao::ExecutaCicloUnico() {
 void TCicloAtualizacao::RetomaEstado(TEstadoCiclo pEstado) {
   IAtualizacaoAutomatica* atualizacao = vAmbiente.Atualizacao;
   const bool emissor = pEstado.Produto == kComplementoApi;
-  const std::string executavel = emissor ? Emissor() : vAmbiente.ExecutavelMonitor.string();
+  const std::string executavel = emissor ? Emissor() : platform::Utf8FromPath(vAmbiente.ExecutavelMonitor);
   const auto novaInstalada = [&] {
     return atualizacao && atualizacao->VersaoInstalada(pEstado.Produto) == pEstado.VersaoNova;
   };

@@ -11,6 +11,7 @@
 #include "update/Interface.AtualizacaoAutomatica.h"
 #include "update/Interface.RestauracaoVersao.h"
 #include "update/Model.Produtos.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -95,11 +96,11 @@ void TCicloAtualizacao::Ciclo() {
 }
 
 std::string TCicloAtualizacao::CaminhoVersoes() const {
-  return (std::filesystem::path(Emissor()).parent_path() / kPastaVersoes).string();
+  return platform::Utf8FromPath(platform::PathFromUtf8(Emissor()).parent_path() / kPastaVersoes);
 }
 
 TRegistroCiclo TCicloAtualizacao::Registro() const {
-  return TRegistroCiclo(std::filesystem::path(Emissor()).parent_path() / kPastaVersoesAntigas);
+  return TRegistroCiclo(platform::PathFromUtf8(Emissor()).parent_path() / kPastaVersoesAntigas);
 }
 
 TEstadoCiclo TCicloAtualizacao::Estado() const {
@@ -207,7 +208,7 @@ bool TCicloAtualizacao::EmissorResponde() {
 }
 
 void TCicloAtualizacao::AtualizaVersaoMonitor() {
-  const std::string monitor = vAmbiente.ExecutavelMonitor.string();
+  const std::string monitor = platform::Utf8FromPath(vAmbiente.ExecutavelMonitor);
   IAtualizacaoAutomatica& atualizacao = *vAmbiente.Atualizacao;
   if (!atualizacao.TemNovaVersaoLocalBaixada(monitor, CaminhoVersoes())) return;
   TEstadoCiclo estado{.Etapa = TEtapaAtualizacao::Instalacao,
@@ -262,7 +263,7 @@ bool TCicloAtualizacao::NovaCopiaRespondeu() {
 }
 
 void TCicloAtualizacao::RestauraMonitor(TEstadoCiclo pEstado, const std::string& pMotivo) {
-  const std::string monitor = vAmbiente.ExecutavelMonitor.string();
+  const std::string monitor = platform::Utf8FromPath(vAmbiente.ExecutavelMonitor);
   // Recorded first: a crash from here on finishes the rollback at the next start.
   pEstado.Etapa = TEtapaAtualizacao::Revertido;
   Registra(pEstado);

@@ -5,6 +5,7 @@
 #include "Interface.ApiEmissor.h"
 #include "Util.FinalizacaoManual.h"
 #include "foundation/Util.FormatSettings.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ constexpr std::int64_t kMinutosFinalizacaoManual = 5;
 TGuardaEmissor::TGuardaEmissor(TAmbienteEmissor pAmbiente, LogSender pRemetente)
     : vAmbiente(std::move(pAmbiente)), vLog(*vAmbiente.Log), vRemetente(std::move(pRemetente)) {}
 
-std::string TGuardaEmissor::Executavel() const { return (vAmbiente.PastaAplicacao / kExecutavelEmissor).string(); }
+std::string TGuardaEmissor::Executavel() const {
+  return platform::Utf8FromPath(vAmbiente.PastaAplicacao / kExecutavelEmissor);
+}
 
 int TGuardaEmissor::ProcessosRodando() const { return vAmbiente.ContaProcessos(kExecutavelEmissor); }
 
@@ -79,14 +82,15 @@ bool TGuardaEmissor::RetiraPedidoDeParada() const {
   const auto dono = platform::FileOwner(vAmbiente.ArquivoFinalizaEmissor);
   if (!dono || !vAmbiente.DonosConfiaveis.Includes(*dono)) {
     if (!vPedidoAlheioAvisado.exchange(true))
-      vLog.Alerta(vRemetente, "Pedido de finalização ignorado: " + vAmbiente.ArquivoFinalizaEmissor.string() +
-                                  " pertence a outro usuário.");
+      vLog.Alerta(vRemetente,
+                  "Pedido de finalização ignorado: " + platform::Utf8FromPath(vAmbiente.ArquivoFinalizaEmissor) +
+                      " pertence a outro usuário.");
     return false;
   }
   // A file that cannot be deleted does not stop the request; a new Oriel acts on it again.
   if (!std::filesystem::remove(vAmbiente.ArquivoFinalizaEmissor, erro) && erro)
-    vLog.Erro(vRemetente,
-              "Não foi possível apagar " + vAmbiente.ArquivoFinalizaEmissor.string() + ": " + erro.message());
+    vLog.Erro(vRemetente, "Não foi possível apagar " + platform::Utf8FromPath(vAmbiente.ArquivoFinalizaEmissor) + ": " +
+                              erro.message());
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Platform.SystemLog.h"
 #include "Util.OuvintesOriel.h"
 #include "uMessageUtil.h"
+#include "platform/Platform.Paths.h"
 
 TfrmPainel::TfrmPainel(IPainelView& pView, UiDispatcher& pUi, IAplicacao& pAplicacao, IDialogoConfiguracoes& pDialogo,
                        TAmbientePainel pAmbiente)
@@ -114,9 +115,9 @@ void TfrmPainel::RelataProblemaConfiguracoes(const std::optional<std::string>& p
   if (pProblema == vProblemaConfiguracoes) return;
   vProblemaConfiguracoes = pProblema;
   if (!pProblema) return;
-  const std::string texto =
-      "Arquivo de configurações inválido: " + (vAmbiente.Emissor.PastaAplicacao / kArquivoConfiguracoes).string() +
-      ": " + *pProblema + "; valem os valores que puderam ser lidos ou os padrões.";
+  const std::string texto = "Arquivo de configurações inválido: " +
+                            platform::Utf8FromPath(vAmbiente.Emissor.PastaAplicacao / kArquivoConfiguracoes) + ": " +
+                            *pProblema + "; valem os valores que puderam ser lidos ou os padrões.";
   if (vLog.LogAtivo()) {
     vLog.Erro(this, texto);
     return;
@@ -158,8 +159,8 @@ void TfrmPainel::AbreLogAPI() {
     TMessageUtil::Alerta("Arquivo de log não localizado na pasta log.");
     return;
   }
-  const platform::StartResult aberto = vAmbiente.AbreDocumento(log.string());
-  if (!aberto.started) vLog.Erro(this, "Não foi possível abrir " + log.string() + ": " + aberto.error);
+  const platform::StartResult aberto = vAmbiente.AbreDocumento(platform::Utf8FromPath(log));
+  if (!aberto.started) vLog.Erro(this, "Não foi possível abrir " + platform::Utf8FromPath(log) + ": " + aberto.error);
 }
 
 std::string TfrmPainel::VersaoEmissor() {
@@ -167,4 +168,6 @@ std::string TfrmPainel::VersaoEmissor() {
   return informacoes ? informacoes->versao() : std::string();
 }
 
-std::string TfrmPainel::CaminhoAplicacao() const { return (vAmbiente.Emissor.PastaAplicacao / "").string(); }
+std::string TfrmPainel::CaminhoAplicacao() const {
+  return platform::Utf8FromPath(vAmbiente.Emissor.PastaAplicacao / "");
+}

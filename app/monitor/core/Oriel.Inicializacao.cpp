@@ -8,6 +8,7 @@
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.Owners.h"
+#include "platform/Platform.Paths.h"
 
 bool IniciadaPelaAtualizacao(const std::vector<std::string>& pArgumentos) {
   return !pArgumentos.empty() && pArgumentos.front() == kArgumentoAtualizacao;
@@ -23,7 +24,7 @@ namespace {
 // beside the operators' copies, so they skip the count.
 bool OutraCopiaEmExecucao(const std::vector<std::string>& pArgumentos, const TAmbienteInicializacao& pAmbiente) {
   if (IniciadaPelaAtualizacao(pArgumentos) || PedeCicloUnico(pArgumentos)) return false;
-  return pAmbiente.ContaProcessos(pAmbiente.ExecutavelOriel.filename().string()) > 1;
+  return pAmbiente.ContaProcessos(platform::Utf8FromPath(pAmbiente.ExecutavelOriel.filename())) > 1;
 }
 
 void RemoveMarcadorReinicio(const std::filesystem::path& pPastaOriel, TLogArquivo& pLog) {

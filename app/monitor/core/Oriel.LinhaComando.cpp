@@ -27,11 +27,11 @@ const TProgramaLinhaComando& ProgramaOriel() {
           "              cópia em execução.\n"
           "  --atualizar roda um ciclo de atualização sem janela e termina (o serviço de\n"
           "              atualização o usa); código 0 quando o ciclo rodou.\n"
-          "  -h, --help  mostra este texto.\n"
-          "  --version   mostra a versão.\n"
+          "  -h, --help  mostra este texto (também /? e /help).\n"
+          "  --version   mostra a versão (também /version).\n"
           "\n"
           "Arquivos na pasta do executável: Oriel.ini, Implantacao.ini, log/LogOrielAAAAMMDD.txt.\n",
-      kVersaoOriel};
+      kVersaoOriel, true};
   return programa;
 }
 

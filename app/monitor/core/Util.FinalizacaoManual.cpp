@@ -3,6 +3,7 @@
 #include "foundation/Util.DateTimeParse.h"
 #include "foundation/Util.Exception.h"
 #include "foundation/Util.FormatSettings.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 constexpr const char* kSecao = "STATUS";
@@ -32,5 +33,5 @@ void TRegistroFinalizacaoManual::Grava(TDateTime pMomento) {
 void TRegistroFinalizacaoManual::Apaga() {
   std::error_code erro;
   std::filesystem::remove(vIni.Path(), erro);
-  if (erro) throw Exception("Não foi possível apagar " + vIni.Path().string() + ": " + erro.message());
+  if (erro) throw Exception("Não foi possível apagar " + platform::Utf8FromPath(vIni.Path()) + ": " + erro.message());
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "foundation/Util.DateTime.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void THistoricoEventos::RemoveAntigos(TDateTime pHoje) {
   std::filesystem::directory_iterator pasta(vPasta, erro);
   if (erro) return;  // no folder yet: nothing to remove
   for (const auto& entrada : pasta) {
-    const std::optional<TDateTime> dia = DiaDoArquivo(entrada.path().filename().string());
+    const std::optional<TDateTime> dia = DiaDoArquivo(platform::Utf8FromPath(entrada.path().filename()));
     if (!dia || pHoje - *dia <= kDiasHistorico) continue;
     std::error_code naoRemovido;  // tried again tomorrow
     std::filesystem::remove(entrada.path(), naoRemovido);

@@ -3,9 +3,10 @@
 #include "Runtime.Composicao.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 TAvisosDaExecucao::TAvisosDaExecucao(TServicosOriel& pServicos, INotificador* pNotificador)
-    : vHistorico(std::filesystem::path(pServicos.Log().NomeLog()).parent_path(), SystemClock()),
+    : vHistorico(platform::PathFromUtf8(pServicos.Log().NomeLog()).parent_path(), SystemClock()),
       vAvisos(pNotificador, vHistorico, SystemClock()) {
   pServicos.Ouvintes().Adiciona(vAvisos);
   vAvisos.OrielIniciado(VersaoSistema);

@@ -38,16 +38,19 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
       vRecursos(pPasta),
       vAtualizacao({vImplantacao.ATUALIZACAO.Wsdl, vImplantacao.ATUALIZACAO.Download},
                    OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
-                   vRecursos, pPasta.string(), pLog) {
+                   vRecursos, platform::Utf8FromPath(pPasta), pLog) {
   vAtualizacao.AvisaSeSemAssinatura();
+}
+
+void TServicosOriel::PublicaMetricas(const std::string& pNomeArquivo) {
   TIdentidadeMetricas identidade;
   identidade.VersaoOriel = VersaoSistema;
   identidade.VersaoEmissor = [this] {
     const auto informacoes = vApiEmissor.InformacoesSistema();
     return informacoes ? informacoes->versao() : std::string();
   };
-  vMetricas = PublicacaoMetricasDaImplantacao(vImplantacao.MONITORAMENTO, kArquivoMetricas, std::move(identidade),
-                                              SystemClock(), pLog);
+  vMetricas = PublicacaoMetricasDaImplantacao(vImplantacao.MONITORAMENTO, pNomeArquivo, std::move(identidade),
+                                              SystemClock(), vLog);
   if (vMetricas) vOuvintes.Adiciona(*vMetricas);
 }
 
@@ -67,7 +70,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
       IniciaEmissorDaPasta);
   ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
-  ambiente.Emissor.ArquivoFinalizaEmissor = vImplantacao.MONITOR.ArquivoFinalizaEmissor;
+  ambiente.Emissor.ArquivoFinalizaEmissor = platform::PathFromUtf8(vImplantacao.MONITOR.ArquivoFinalizaEmissor);
   // Update addresses that others could have written are not used: no update cycle this run.
   ambiente.Ciclo.Atualizacao = vImplantacao.AtualizacaoConfiavel ? &vAtualizacao : nullptr;
   ambiente.Ciclo.Restauracao = &vAtualizacao;

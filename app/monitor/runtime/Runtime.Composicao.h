@@ -37,6 +37,9 @@ class TServicosOriel {
   // Those who watch the panel's checks and starts and the update cycle's outcomes attach here,
   // before the panel is built.
   TOuvintesOriel& Ouvintes() { return vOuvintes; }
+  // Publishes this run's metrics as the deployment settings ask, into `pNomeArquivo` of the metrics
+  // folder: the supervising Oriel and the update run each write a file of their own.
+  void PublicaMetricas(const std::string& pNomeArquivo);
 
  private:
   TLogArquivo& vLog;

@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 
 #include "platform/Platform.Owners.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const QByteArray kPedidoJanela = "janela\n";
 }  // namespace
 
 QString NomeDaInstancia(const std::filesystem::path& pPastaOriel) {
-  const QByteArray pasta = QByteArray::fromStdString(pPastaOriel.lexically_normal().string());
+  const QByteArray pasta = QByteArray::fromStdString(platform::Utf8FromPath(pPastaOriel.lexically_normal()));
   const QByteArray resumo = QCryptographicHash::hash(pasta, QCryptographicHash::Sha256).toHex().left(16);
   return QStringLiteral("Oriel-%1-%2").arg(platform::CurrentUser()).arg(QString::fromLatin1(resumo));
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Oriel.LinhaComando.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Console.h"
 #include "platform/Platform.Paths.h"
 #include "Runtime.Execucao.Qt.h"
 #include "Runtime.InstanciaUnica.Qt.h"
@@ -23,8 +25,8 @@ namespace {
 
 // The exit code: 0, but for an update run that could not run its cycle.
 int Executa(int& argc, char** argv) {
-  const std::vector<std::string> argumentos(argv + 1, argv + argc);
-  const std::filesystem::path pasta = platform::ExecutableFolder();
+  const std::vector<std::string> argumentos = platform::CommandLineArguments(argc, argv);
+  const std::filesystem::path pasta = platform::PathFromUtf8(platform::ExecutableFolder());
   TLogArquivo& log = LogSistema();
   SeparaLogDaConta(log, pasta);
   if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) {
@@ -35,7 +37,11 @@ int Executa(int& argc, char** argv) {
   }
   AvisaSePastaAlteravel(pasta, log);
   TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log), IniciadaPelaAtualizacao(argumentos));
-  if (PedeCicloUnico(argumentos)) return RodaCicloUnico(servicos.AmbientePainel());
+  if (PedeCicloUnico(argumentos)) {
+    servicos.PublicaMetricas(kArquivoMetricasAtualizacao);
+    return RodaCicloUnico(servicos.AmbientePainel());
+  }
+  servicos.PublicaMetricas(kArquivoMetricas);
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);
@@ -57,9 +63,15 @@ int Executa(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before the log or anything else starts: a request for help starts nothing.
-  if (const auto saida = AtendeLinhaComandoOriel(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
-    return *saida;
+  // Before the log or anything else starts: a request for help starts nothing. A desktop program
+  // has no console of its own: what it answers goes to the one it was started from, if any.
+  std::ostringstream saida, erros;
+  if (const auto codigo = AtendeLinhaComandoOriel(platform::CommandLineArguments(argc, argv), saida, erros)) {
+    platform::AttachParentConsole();
+    std::cout << saida.str() << std::flush;
+    std::cerr << erros.str() << std::flush;
+    return *codigo;
+  }
   try {
     return Executa(argc, argv);
   } catch (const std::exception& e) {

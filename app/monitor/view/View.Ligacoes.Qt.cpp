@@ -7,6 +7,7 @@
 #include "View.Sobre.Qt.h"
 #include "foundation/Util.GlobalVAR.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 void LigaPainel(TfrmPainelView& pJanela, TfrmPainel& pPainel) {
   using V = TfrmPainelView;
@@ -35,11 +36,12 @@ void LigaInformacoes(TfrmPainelView& pJanela, TfrmPainel& pPainel, TAvisosDaExec
                    [&pAvisos, &pHistorico] { pHistorico.Exibe(pAvisos.Historico().Recentes()); });
   QObject::connect(&pJanela, &V::SobreClicado, &pJanela, [&pJanela, &pPainel, &pAvisos, &pLog] {
     const std::string log = pLog.NomeLog() + (pLog.LogAtivo() ? "" : " (desligado: Gerar Log em Configurações)");
-    ExibeSobre(&pJanela, {.VersaoOriel = VersaoSistema,
-                          .VersaoEmissor = pPainel.VersaoEmissor(),
-                          .UltimaAtualizacao = pAvisos.Avisos().UltimaAtualizacao(),
-                          .Pasta = pPainel.CaminhoAplicacao(),
-                          .Log = log,
-                          .Historico = pAvisos.Historico().ArquivoDoDia(SystemClock().Today()).string()});
+    ExibeSobre(&pJanela,
+               {.VersaoOriel = VersaoSistema,
+                .VersaoEmissor = pPainel.VersaoEmissor(),
+                .UltimaAtualizacao = pAvisos.Avisos().UltimaAtualizacao(),
+                .Pasta = pPainel.CaminhoAplicacao(),
+                .Log = log,
+                .Historico = platform::Utf8FromPath(pAvisos.Historico().ArquivoDoDia(SystemClock().Today()))});
   });
 }

@@ -9,6 +9,8 @@
 #include "foundation/Util.AlteravelPorOutros.h"
 #include "platform/Platform.CheckedProgram.h"
 #include "platform/Platform.Owners.h"
+#include "platform/Platform.Paths.h"
+#include "platform/Platform.Shell.h"
 
 namespace {
 

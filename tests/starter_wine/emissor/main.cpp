@@ -10,7 +10,8 @@ int main() {
   wchar_t caminho[MAX_PATH];
   const DWORD tamanho = GetModuleFileNameW(nullptr, caminho, MAX_PATH);
   if (tamanho == 0 || tamanho == MAX_PATH) return 1;
-  const std::filesystem::path pasta = std::filesystem::path(caminho).parent_path();
+  const std::filesystem::path executavel(caminho);
+  const std::filesystem::path pasta = executavel.parent_path();
   STARTUPINFOW inicio{};
   GetStartupInfoW(&inicio);
   const bool oculta = (inicio.dwFlags & STARTF_USESHOWWINDOW) && inicio.wShowWindow == SW_HIDE;

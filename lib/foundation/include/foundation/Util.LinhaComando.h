@@ -14,16 +14,18 @@ inline constexpr int kSaidaUsoIncorreto = 2;
 
 // What a program says about itself on its command line.
 struct TProgramaLinhaComando {
-  std::string Nome;           // as the user types it: "Oriel", "fiscald.exe"
-  std::string Uso;            // the usage lines, each ending with a newline
-  std::string Ajuda;          // the whole text of --help; empty: the usage
-  std::string VersaoPropria;  // a version text of the program's own, shown beside the project's
+  std::string Nome;             // as the user types it: "Oriel", "fiscald.exe"
+  std::string Uso;              // the usage lines, each ending with a newline
+  std::string Ajuda;            // the whole text of --help; empty: the usage
+  std::string VersaoPropria;    // a version text of the program's own, shown beside the project's
+  bool ChavesComBarra = false;  // also "/?", "/help" and "/version", in any case, as Windows programs take them
 };
 
 enum class TPedidoPadrao { Nenhum, Ajuda, Versao };
 
-// The first "--help", "-h" or "--version" among `pArgumentos` (without the program's name).
-TPedidoPadrao PedidoPadrao(const std::vector<std::string>& pArgumentos);
+// The first "--help", "-h" or "--version" among `pArgumentos` (without the program's name), and with
+// `pChavesComBarra` the first "/?", "/help" or "/version" as well.
+TPedidoPadrao PedidoPadrao(const std::vector<std::string>& pArgumentos, bool pChavesComBarra = false);
 
 // True for "--help", "-h" and "--version", which every program answers the same way.
 bool EhPedidoPadrao(const std::string& pArgumento);

@@ -29,5 +29,7 @@ namespace platform {
 // and every text shown for a path, goes through these two.
 std::filesystem::path PathFromUtf8(std::string_view text);
 std::string Utf8FromPath(const std::filesystem::path& path);
+// The same with "/" between the parts on every system, for texts compared or stored across systems.
+std::string GenericUtf8FromPath(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -12,7 +12,7 @@ struct ServiceDefinition {
   std::string name;                  // the service's name, e.g. "VeltraNFCeStarter"
   std::string displayName;           // the name an administrator reads
   std::filesystem::path executable;  // absolute path of the program
-  std::string dependency;            // the service it waits for and requires; a name without type is a service
+  std::string dependency;            // the service it waits for and requires, if any; a name without type is a service
   std::string account;               // the user it runs as; empty: the service manager's default
 };
 
