@@ -1,7 +1,8 @@
 // One status check of the panel (validity check, "/api/statusAPI", validity check,
 // "/api/statusEmissaoEmpresas") made by our client against a loopback server, side by side with
 // the same four requests made by the curl command line; with the connection kept between requests
-// and with a new connection per request. Two curl figures:
+// and with a new connection per request. Our client checks, as in the programs, who holds the far
+// end of each connection before its first byte; curl checks nothing. Two curl figures:
 //  - amortised: one curl process makes the requests of every check of the round, so its start is
 //    shared as our client's set-up is (the same work, without a process start per check);
 //  - per check: one curl process per check, its start included, as a script calling curl pays.

@@ -7,6 +7,7 @@
 
 #include "platform/Platform.Files.h"
 #include "platform/Platform.Paths.h"
+#include "platform/Platform.PrivateFiles.h"
 #include "platform/Platform.SystemLog.h"
 #include "platform/Platform.Threads.h"
 #include "foundation/Util.GlobalVAR.h"
@@ -93,6 +94,16 @@ std::string TLogArquivo::NomeArquivoDoDia(TDateTime dia) {
 }
 
 std::string TLogArquivo::NomeLog() { return NomeArquivoDoDia(vRelogio.Today()); }
+
+void TLogArquivo::UsaPastaDaConta(const std::string& pConta) {
+  std::lock_guard lock(vNomeMutex);
+  vPasta /= pConta;
+  vNomeArquivoLog.clear();  // named again in the new folder
+  if (const std::string motivo = platform::CreateOwnFolder(vPasta); !motivo.empty()) {
+    vPastaRecusada = true;
+    AvisaForaDoLog("Log recusado: " + motivo + ".");
+  }
+}
 
 void TLogArquivo::EscreveLog(LogSender pObj, TTipoLog pTipo, std::string_view pTexto) {
   Enfileira(std::move(pObj), pTipo, pTexto, false);
@@ -214,14 +225,18 @@ void TLogArquivo::Escritor() {
   }
 }
 
-// The log cannot tell of its own file: a link planted in its place is told once on standard error
-// and in the system log, where an administrator sees it.
-void TLogArquivo::AvisaArquivoRecusado(const std::string& pArquivo) {
+// The log cannot tell of its own file: a refused file or folder is told on standard error and in
+// the system log, where an administrator sees it.
+void TLogArquivo::AvisaForaDoLog(const std::string& pMotivo) {
+  std::fprintf(stderr, "%s: %s\n", PrefixoPadrao().c_str(), pMotivo.c_str());
+  platform::WriteToSystemLog(PrefixoPadrao(), pMotivo);
+}
+
+// Once per file, not once per line.
+void TLogArquivo::AvisaArquivoRecusado(const std::string& pArquivo, const std::string& pMotivo) {
   if (pArquivo == vArquivoRecusado) return;
   vArquivoRecusado = pArquivo;
-  const std::string motivo = platform::LinkRefusedMessage(platform::PathFromUtf8(pArquivo));
-  std::fprintf(stderr, "%s: %s\n", PrefixoPadrao().c_str(), motivo.c_str());
-  platform::WriteToSystemLog(PrefixoPadrao(), motivo);
+  AvisaForaDoLog(pMotivo);
 }
 
 void TLogArquivo::RotacionaSeCheio(const std::string& pArquivo) const {
@@ -245,13 +260,17 @@ void TLogArquivo::GravaLote(const FilaDeLinhas& lote) {
   const auto grava = [&] {
     if (texto.empty()) return;
     const std::string arquivo = NomeArquivoDoDia(dia);
-    const bool abrivel = Utf8Length(arquivo) <= kMaiorCaminho;
+    const bool abrivel = !vPastaRecusada && Utf8Length(arquivo) <= kMaiorCaminho;
     if (abrivel) RotacionaSeCheio(arquivo);
     for (int tentativa = 1; abrivel && tentativa <= kTentativasAbertura; ++tentativa) {
       const platform::AppendOutcome resultado = platform::AppendToFile(platform::PathFromUtf8(arquivo), texto);
       if (resultado == platform::AppendOutcome::Appended) break;
       if (resultado == platform::AppendOutcome::LinkRefused) {
-        AvisaArquivoRecusado(arquivo);
+        AvisaArquivoRecusado(arquivo, platform::LinkRefusedMessage(platform::PathFromUtf8(arquivo)));
+        break;
+      }
+      if (resultado == platform::AppendOutcome::ForeignOwner) {
+        AvisaArquivoRecusado(arquivo, platform::ForeignOwnerMessage(arquivo));
         break;
       }
       if (tentativa < kTentativasAbertura) std::this_thread::sleep_for(std::chrono::milliseconds(1 + aleatorio() % 16));

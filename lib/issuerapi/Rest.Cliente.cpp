@@ -44,6 +44,8 @@ void DefineOpcoes(TTransferenciaHttp& pTransferencia, const TRESTRequest& pPedid
   if (const THTTPBasicAuthenticator* autenticador = pPedido.Client()->Authenticator())
     pTransferencia.DefineAutenticacaoBasica(autenticador->Username(), autenticador->Password());
   if (pConexoes) pTransferencia.CancelaCom(pConexoes->SinalCancelamento());
+  if (pConexoes && pConexoes->VerificacaoDaConexao())
+    pTransferencia.VerificaConexaoCom(pConexoes->VerificacaoDaConexao());
 }
 
 // The end of a transfer as the response, or as the error it ended with.
@@ -54,6 +56,8 @@ void GuardaResposta(TResultadoTransferencia pResultado, std::string pCorpo, TRES
                       " bytes");
     case TFimTransferencia::Cancelada:
       throw Exception(TRESTRequest::kMensagemCancelada);
+    case TFimTransferencia::ConexaoRecusada:
+      throw EConexaoRecusada(pResultado.Erro);
     case TFimTransferencia::Concluida:
       break;
     default:

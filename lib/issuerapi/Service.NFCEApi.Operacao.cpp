@@ -43,6 +43,8 @@ TResultadoOperacao TNFCEApi::Executa(const TOperacaoApi& pOperacao, const TChama
     const std::string texto = pOperacao.LeCorpoBruto ? resposta.Content() : resposta.JSONText();
     if (pOperacao.LogaRespostaAntesDeLer) vLog.Erro(this, TextoRecebidoParaLog(texto, !pOperacao.LeCorpoBruto));
     return {true, LeObjetoJson(*pClasseResposta, texto)};
+  } catch (const EConexaoRecusada&) {
+    return {};  // the check logged it, once until the outcome changes
   } catch (const std::exception& e) {
     const std::string falha = "Falha no método: " + pOperacao.NomeTratador + ". Motivo:\r\n";
     vLog.Erro(this, falha + e.what());

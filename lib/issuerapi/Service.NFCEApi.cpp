@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Json.Leitor.h"
 #include "Json.Segredos.h"
@@ -105,7 +106,10 @@ TNFCEApi::TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo&
       vDonosConfiaveis(std::move(pDonosConfiaveis)),
       vRelogio(pRelogio),
       vLog(pLog),
-      vConexoes(std::make_unique<TConexoesHttp>(reutilizaConexoes)) {}
+      vConexoes(std::make_unique<TConexoesHttp>(reutilizaConexoes)) {
+  vConexoes->SetVerificacaoDaConexao(
+      [this](const platform::TcpConnectionEnds& pPontas) { return VerificaConexao(pPontas); });
+}
 
 TNFCEApi::~TNFCEApi() = default;
 
@@ -192,9 +196,8 @@ void TNFCEApi::GeraToken(THTTPConnectionClient& pHolder, const std::string& pUsu
                          std::string& pToken) {
   pToken.clear();
   SetFalhaCredenciais(TFalhaCredenciais::Nenhuma);  // a silent issuer leaves no old reason behind
-  const std::string url = UrlBase() + "/oauth/token";
-  VerificaDestinoDasCredenciais(url);
-  TRESTRequest& request = PreparaPara(pHolder, url, pHolder.Auth(), "application/x-www-form-urlencoded");
+  TRESTRequest& request =
+      PreparaPara(pHolder, UrlBase() + "/oauth/token", pHolder.Auth(), "application/x-www-form-urlencoded");
   request.AddParameter("client", vCredenciais.Cliente);
   request.AddParameter("username", pUsuario);
   request.AddParameter("password", pSenha);
@@ -250,23 +253,29 @@ bool TNFCEApi::PreparaRequestComLogoff(THTTPConnectionClient& pHolder, const std
 }
 
 void TNFCEApi::EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPath, const TToken& pToken) {
-  const std::string url = UrlBase() + pPath;
-  VerificaDestinoDasCredenciais(url);
-  TRESTRequest& request = PreparaPara(pHolder, url, pHolder.Auth(), "application/json");
+  TRESTRequest& request = PreparaPara(pHolder, UrlBase() + pPath, pHolder.Auth(), "application/json");
   request.AddBody(pToken.ToJsonString(), "application/json");
   request.SetMethod(TRESTRequestMethod::rmPOST);
   try {
     ExecutaNoEndpointDeToken(request);
+  } catch (const EConexaoRecusada&) {
+    throw;  // already logged by the check, and told apart by the operations
   } catch (const std::exception& e) {
     throw Exception(e.what());
   }
 }
 
-void TNFCEApi::VerificaDestinoDasCredenciais(const std::string& pUrl) const {
-  if (const auto recusa = RecusaDasCredenciais(pUrl, vDonosConfiaveis)) {
-    SetFalhaCredenciais(TFalhaCredenciais::DestinoNaoConfiavel, *recusa);
-    throw Exception(*recusa);
+std::optional<std::string> TNFCEApi::VerificaConexao(const platform::TcpConnectionEnds& pPontas) {
+  std::optional<std::string> recusa = RecusaDasCredenciais(pPontas, vDonosConfiaveis);
+  {
+    std::lock_guard lock(vEstadoMutex);
+    const std::string anterior = std::exchange(vUltimaRecusa, recusa.value_or(""));
+    if (!recusa) return recusa;
+    vFalhaCredenciais = {TFalhaCredenciais::DestinoNaoConfiavel, *recusa};
+    if (*recusa == anterior) return recusa;
   }
+  vLog.Erro(this, *recusa);
+  return recusa;
 }
 
 void TNFCEApi::LogaFalhaToken(const TRESTResponse& pResposta) {

@@ -35,6 +35,7 @@ struct TEstadoTransferencia {
   std::uint64_t TamanhoMaximo = 0;
   const std::atomic<bool>* Cancelada = nullptr;
   bool SomenteSucesso = false;
+  TTransferenciaHttp::TVerificacaoDaConexao Verificacao;
 
   // What one run gathers while libcurl calls back.
   IDestinoCorpo* Destino = nullptr;
@@ -104,6 +105,23 @@ std::size_t RecebeCabecalho(char* pDados, std::size_t pTamanho, std::size_t pQua
 // Called by libcurl at least once a second while a transfer runs; non-zero aborts it.
 int VerificaCancelamento(void* pCancelada, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::atomic<bool>*>(pCancelada)->load() ? 1 : 0;
+}
+
+// Non-zero aborts the transfer before the request is sent.
+int VerificaConexao(void* pEstado, char* pEnderecoRemoto, char* pEnderecoLocal, int pPortaRemota, int pPortaLocal) {
+  auto& e = *static_cast<TEstadoTransferencia*>(pEstado);
+  std::optional<std::string> recusa;
+  try {
+    recusa = e.Verificacao({pEnderecoLocal, pPortaLocal, pEnderecoRemoto, pPortaRemota});
+  } catch (const std::exception& erro) {
+    recusa = std::string("Falha ao verificar a conexão: ") + erro.what();
+  } catch (...) {  // nothing may cross libcurl's C frames
+    recusa = "Falha ao verificar a conexão";
+  }
+  if (!recusa) return CURL_PREREQFUNC_OK;
+  e.Resultado.Fim = TFimTransferencia::ConexaoRecusada;
+  e.Resultado.Erro = std::move(*recusa);
+  return CURL_PREREQFUNC_ABORT;
 }
 
 }  // namespace
@@ -213,6 +231,12 @@ void TTransferenciaHttp::CancelaCom(const std::atomic<bool>& pCancelada) {
 }
 
 void TTransferenciaHttp::CorpoSomenteDeSucesso() { v->SomenteSucesso = true; }
+
+void TTransferenciaHttp::VerificaConexaoCom(TVerificacaoDaConexao pVerificacao) {
+  v->Verificacao = std::move(pVerificacao);
+  curl_easy_setopt(v->Handle, CURLOPT_PREREQFUNCTION, VerificaConexao);
+  curl_easy_setopt(v->Handle, CURLOPT_PREREQDATA, v.get());
+}
 
 long long TTransferenciaHttp::TamanhoDeclarado() const { return TamanhoDeclaradoDe(v->Handle); }
 

@@ -94,6 +94,15 @@ void CopyFileReplacing(const std::filesystem::path& from, const std::filesystem:
 AppendOutcome AppendToFile(const std::filesystem::path& file, std::string_view data) {
   const int descriptor = OpenRetryingInterrupts(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
   if (descriptor < 0) return errno == ELOOP && IsLink(file) ? AppendOutcome::LinkRefused : AppendOutcome::Failed;
+  struct stat opened {};
+  const AppendOutcome refusal = fstat(descriptor, &opened) != 0 ? AppendOutcome::Failed
+                                : opened.st_uid != geteuid()    ? AppendOutcome::ForeignOwner
+                                : opened.st_nlink > 1           ? AppendOutcome::LinkRefused
+                                                                : AppendOutcome::Appended;
+  if (refusal != AppendOutcome::Appended) {
+    close(descriptor);
+    return refusal;
+  }
   const bool written = WriteAll(descriptor, data);
   return close(descriptor) == 0 && written ? AppendOutcome::Appended : AppendOutcome::Failed;
 }
@@ -109,6 +118,22 @@ void ReplaceFileContent(const std::filesystem::path& file, std::string_view cont
 void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
                         std::filesystem::perms permissions) {
   ReplaceWithMode(file, content, ModeOf(permissions));
+}
+
+void UpdateFileContent(const std::filesystem::path& file, std::string_view content) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  if (access(folder.c_str(), W_OK | X_OK) == 0) return ReplaceFileContent(file, content, file);
+  const int descriptor = OpenRetryingInterrupts(file.c_str(), O_WRONLY | O_NOFOLLOW);
+  if (descriptor < 0) {
+    if (errno == ELOOP && IsLink(file)) throw LinkRefused(file);
+    throw FalhaDeGravacao(file, errno);
+  }
+  struct stat opened {};
+  bool ok = fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && ftruncate(descriptor, 0) == 0 &&
+            WriteAll(descriptor, content);
+  const int error = ok ? 0 : errno;
+  ok = close(descriptor) == 0 && ok;
+  if (!ok) throw FalhaDeGravacao(file, error != 0 ? error : EIO);
 }
 
 CreateOutcome CreateNewFile(const std::filesystem::path& file, std::string_view content,

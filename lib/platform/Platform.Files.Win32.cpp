@@ -184,6 +184,20 @@ void ReplaceFileContent(const std::filesystem::path& file, std::string_view cont
   });
 }
 
+void UpdateFileContent(const std::filesystem::path& file, std::string_view content) {
+  try {
+    return ReplaceFileContent(file, content, file);
+  } catch (const LinkRefused&) {
+    throw;
+  } catch (const std::runtime_error&) {
+    // No new file may be made beside it: the file itself, when it may be written.
+    bool link = false;
+    const win32::UniqueHandle handle = OpenNoFollow(file, GENERIC_WRITE, OPEN_EXISTING, link);
+    if (link) throw LinkRefused(file);
+    if (!handle || !WriteAll(handle.Get(), content) || !SetEndOfFile(handle.Get())) throw;
+  }
+}
+
 CreateOutcome CreateNewFile(const std::filesystem::path& file, std::string_view content,
                             std::filesystem::perms permissions) {
   // CREATE_NEW fails on anything with the name, a link included, and never follows one.

@@ -103,7 +103,7 @@ std::optional<std::size_t> FindKey(const IniText& text, const SectionRange& rang
 void Save(const std::filesystem::path& file, const IniText& text) {
   std::string content = text.bom ? std::string(kUtf8Bom) : std::string();
   for (const auto& line : text.lines) content += line + text.lineEnd;
-  ReplaceFileContent(file, content, file);
+  UpdateFileContent(file, content);
 }
 
 }  // namespace
@@ -138,7 +138,8 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const 
 }
 
 // Writers take the file's lock around read, change and save, so that concurrent writers, in this
-// process or another, each see the others' changes; readers need none, as a save is one rename.
+// process or another, each see the others' changes; readers need none, as a save is one rename
+// (but where the folder is not ours to write, a write in place).
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   const auto lock = ExclusiveFileLock::Take(file_, true);
   auto text = Load(file_).value_or(IniText{});

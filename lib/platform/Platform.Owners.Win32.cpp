@@ -1,10 +1,4 @@
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <iphlpapi.h>
-
-#include "Platform.Owners.Addresses.h"
 #include "Platform.Win32.h"
-#include "Platform.Winsock.h"
 #include "platform/Platform.Owners.h"
 
 #include <aclapi.h>
@@ -12,20 +6,12 @@
 #include <wtsapi32.h>
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
-#include <memory>
 #include <mutex>
 
 namespace platform {
 namespace {
 
-using addresses::Address;
-using addresses::Target;
-
 constexpr UserId kAdministrator = 0;
-// The owner of a listener whose process cannot be asked: no trusted account is ever this one.
-constexpr UserId kUnknownOwner = std::numeric_limits<UserId>::max();
 
 constexpr ACCESS_MASK kWriteRights =
     FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | DELETE | GENERIC_WRITE | GENERIC_ALL;
@@ -95,60 +81,6 @@ win32::UniqueHandle OpenItself(const std::filesystem::path& file) {
                                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-std::vector<Target> InterfaceAddresses() {
-  std::vector<Target> found;
-  ULONG size = 16384;
-  std::vector<unsigned char> buffer;
-  ULONG result = ERROR_BUFFER_OVERFLOW;
-  for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
-    buffer.resize(size);
-    result = GetAdaptersAddresses(AF_UNSPEC, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
-                                  nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
-  }
-  if (result != NO_ERROR) return found;
-  for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter; adapter = adapter->Next) {
-    for (auto* unicast = adapter->FirstUnicastAddress; unicast; unicast = unicast->Next) {
-      if (const auto target = addresses::TargetOf(unicast->Address.lpSockaddr)) found.push_back(*target);
-    }
-  }
-  return found;
-}
-
-// The listening sockets of one family's table, as (address, port, owning process); false when
-// the table cannot be read.
-//
-// The table is sized by one call and filled by the next, and listeners come and go in between: on
-// a busy machine (and under Wine, where each call is slow) it often outgrew a buffer of the exact
-// size twice running. Room to spare and a few more tries absorb that.
-template <class Row, class Visit>
-bool ForEachListener(ULONG family, TCP_TABLE_CLASS kind, Visit visit) {
-  std::vector<unsigned char> buffer;
-  DWORD result = ERROR_INSUFFICIENT_BUFFER;
-  for (int attempt = 0; attempt < 8 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
-    DWORD size = static_cast<DWORD>(buffer.size());
-    result = GetExtendedTcpTable(buffer.empty() ? nullptr : buffer.data(), &size, FALSE, family, kind, 0);
-    if (result == ERROR_INSUFFICIENT_BUFFER) buffer.resize(size + size / 2 + sizeof(Row) * 16);
-  }
-  if (result != NO_ERROR) return false;
-  struct Table {
-    DWORD count;
-    Row rows[1];
-  };
-  const auto* table = reinterpret_cast<const Table*>(buffer.data());
-  for (DWORD i = 0; i < table->count; ++i) visit(table->rows[i]);
-  return true;
-}
-
-// The account of the process the table names. Two numbers name no process that can be asked, and
-// both stand for the administrator. 4 is the kernel: its listeners (http.sys, file sharing) hand a
-// request only to a program registered for the request's address and path, and registering needs
-// an administrator's reservation (the one path Windows reserves for everybody,
-// /Temporary_Listen_Addresses/, is never the issuer's). 0, the idle process, owns no listener on
-// Windows (it stands only for connections whose owner has gone). Wine 8 gives 0 to every listener,
-// its own programs' and Linux ones' alike, so under Wine this check cannot tell owners apart and
-// lets every listener through; the refusal of another account's listener is tested on Linux.
-UserId OwnerOfListener(DWORD pid) { return win32::ProcessOwner(pid).value_or(kUnknownOwner); }
-
 }  // namespace
 
 namespace win32 {
@@ -215,7 +147,7 @@ std::optional<FileSecurity> SecurityOf(HANDLE file) {
 
 UserId CurrentUser() {
   std::vector<std::uint8_t> sid = win32::CurrentUserSid();
-  return sid.empty() ? kUnknownOwner : win32::UserIdOf(sid.data());
+  return sid.empty() ? win32::kUnknownOwner : win32::UserIdOf(sid.data());
 }
 
 UserId AdministratorUser() { return kAdministrator; }
@@ -275,34 +207,6 @@ bool RunningAsAdministrator() {
   BOOL member = FALSE;
   return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size) &&
          CheckTokenMembership(nullptr, sid, &member) && member;
-}
-
-std::vector<std::string> LocalAddressesOf(const std::string& host) {
-  const win32::Winsock winsock;
-  if (!winsock) return {};
-  return addresses::LocalAddressesOf(host, InterfaceAddresses());
-}
-
-std::optional<std::vector<UserId>> ListeningSocketOwners(const std::string& address, int port) {
-  const auto target = addresses::ParseNumeric(address);
-  if (!target) return std::vector<UserId>{};
-  std::vector<UserId> owners;
-  const bool v4Read =
-      ForEachListener<MIB_TCPROW_OWNER_PID>(AF_INET, TCP_TABLE_OWNER_PID_LISTENER, [&](const auto& row) {
-        Address local{};
-        std::memcpy(local.data(), &row.dwLocalAddr, 4);  // in network order, as the bytes of the address
-        if (ntohs(static_cast<u_short>(row.dwLocalPort)) == port && addresses::Reaches(*target, local, true))
-          owners.push_back(OwnerOfListener(row.dwOwningPid));
-      });
-  if (!v4Read) return std::nullopt;
-  // A machine without IPv6 has no second table.
-  ForEachListener<MIB_TCP6ROW_OWNER_PID>(AF_INET6, TCP_TABLE_OWNER_PID_LISTENER, [&](const auto& row) {
-    Address local{};
-    std::memcpy(local.data(), row.ucLocalAddr, 16);
-    if (ntohs(static_cast<u_short>(row.dwLocalPort)) == port && addresses::Reaches(*target, local, false))
-      owners.push_back(OwnerOfListener(row.dwOwningPid));
-  });
-  return owners;
 }
 
 }  // namespace platform

@@ -142,17 +142,28 @@ std::filesystem::path InstallService(const ServiceDefinition& service, const std
   const std::filesystem::path unit = UnitFolder(place) / fileName;
   // Everyone may read a unit, only root change it, whatever the installer's umask.
   using std::filesystem::perms;
+  const perms permissions = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+  const std::optional<std::string> before = ReadFileContent(unit);
   try {
-    ReplaceFileContent(unit, text, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    ReplaceFileContent(unit, text, permissions);
   } catch (const LinkRefused&) {
     throw;
   } catch (const std::exception& error) {
     throw ServiceInstallError(std::string(error.what()) + AsAdministrator("Instale") + ".");
   }
   // systemd reads only its own folders: a unit written elsewhere is not for it.
-  if (place.empty()) {
+  if (!place.empty()) return unit;
+  try {
     Systemctl({"daemon-reload"});
     Systemctl({"enable", fileName});
+  } catch (const ServiceInstallError& error) {
+    // A unit the service manager did not take is not left behind: what was there before comes back.
+    std::error_code removal;
+    if (before)
+      ReplaceFileContent(unit, *before, permissions);
+    else if (!std::filesystem::remove(unit, removal) && removal)
+      throw ServiceInstallError(std::string(error.what()) + " Remova " + unit.string() + ": " + removal.message());
+    throw;
   }
   return unit;
 }

@@ -1,5 +1,7 @@
 #include "platform/Platform.Shell.h"
 
+#include "Platform.Shell.Detached.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -49,30 +51,25 @@ bool FolderOfExists(const std::string& program) {
   return stat(slash == 0 ? "/" : program.substr(0, slash).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-StartResult Failed(const std::string& program, int error) {
+}  // namespace
+
+StartResult FailedStart(const std::string& program, int error) {
   return {false, program + ": " + std::strerror(error), ShellResultForError(error, FolderOfExists(program)), 0};
 }
-
-}  // namespace
 
 // Double fork: the intermediate child exits at once and is reaped here, so the grandchild is
 // adopted by init and never becomes our zombie. A close-on-exec pipe carries the grandchild's id
 // and an exec failure back.
-StartResult StartProgramDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
+StartResult StartDetachedWith(const std::string& program, const std::function<void()>& exec) {
   int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0) return Failed(program, errno);
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return FailedStart(program, errno);
 
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
     close(errorPipe[0]);
     close(errorPipe[1]);
-    return Failed(program, error);
+    return FailedStart(program, error);
   }
   if (child == 0) {
     close(errorPipe[0]);
@@ -88,7 +85,7 @@ StartResult StartProgramDetached(const std::string& program, const std::vector<s
     }
     RedirectStandardStreams();
     CloseInheritedDescriptorsOnExec();
-    execv(program.c_str(), argv.data());
+    exec();
     SendReport(errorPipe[1], Report::kExecError, errno);
     _exit(127);
   }
@@ -107,9 +104,17 @@ StartResult StartProgramDetached(const std::string& program, const std::vector<s
     if (report.kind == Report::kExecError) execError = report.value;
   }
   close(errorPipe[0]);
-  if (execError != 0) return Failed(program, execError);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || started <= 0) return Failed(program, EAGAIN);
+  if (execError != 0) return FailedStart(program, execError);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || started <= 0) return FailedStart(program, EAGAIN);
   return {true, {}, kShellStarted, started};
+}
+
+StartResult StartProgramDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return StartDetachedWith(program, [&] { execv(program.c_str(), argv.data()); });
 }
 
 StartResult OpenWithDefaultHandler(const std::string& documentOrUrl) {

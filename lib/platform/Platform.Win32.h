@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ std::wstring CommandLine(const std::vector<std::string>& arguments);
 // The account this process runs as, in the system's form (a security identifier); empty when it
 // cannot be asked.
 std::vector<std::uint8_t> CurrentUserSid();
+
+// The owner of a process that cannot be asked: no trusted account is ever this one.
+constexpr UserId kUnknownOwner = std::numeric_limits<UserId>::max();
 
 // Our number for the account `sid` names (see UserId); the system's own accounts and the
 // administrators' group are all the administrator.

@@ -48,10 +48,15 @@ class ApiTest : public ::testing::Test {
       : relogio(EncodeDateTime({2026, 3, 10, 9, 30, 0, 0})),
         log("Teste", pasta / "log", relogio),
         api(CredenciaisDeTeste(), relogio, log) {
-    servidor.Answer("/nfceapi/oauth/token", 200, RespostaToken());
-    servidor.Answer("/nfceapi/oauth/validToken", 200, "true");
-    servidor.Answer("/nfceapi/oauth/logoff", 200, "");
+    ConcedeTokens(servidor);
     api.SetUrlBase(servidor.BaseUrl("/nfceapi"));
+  }
+
+  // A server that grants tokens, confirms them and takes a logoff.
+  static void ConcedeTokens(ScriptedHttpServer& pServidor) {
+    pServidor.Answer("/nfceapi/oauth/token", 200, RespostaToken());
+    pServidor.Answer("/nfceapi/oauth/validToken", 200, "true");
+    pServidor.Answer("/nfceapi/oauth/logoff", 200, "");
   }
 
   // A failed expectation about the requests alone does not say why the client sent none; its log does.

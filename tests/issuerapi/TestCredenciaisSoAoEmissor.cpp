@@ -3,40 +3,74 @@
 
 namespace {
 
-TEST(AddressTargetTest, HostAndPortOfTheBaseAddress) {
-  struct Caso {
-    std::string url;
-    std::string host;
-    int porta;
+// What the system told of the far end decides: another machine's end is not checked here; on this
+// machine every account named must be trusted, and at least one must be named.
+TEST(CredentialsRefusalTest, DecidedByTheAccountsAtTheFarEnd) {
+  const platform::UserId stranger = 4000000000U;  // no machine of ours gives this number
+  ASSERT_FALSE(platform::TrustedUsers().Includes(stranger));
+  const platform::UserId ours = platform::CurrentUser();
+  const platform::UserId root = platform::AdministratorUser();
+  struct Case {
+    const char* name;
+    std::optional<platform::PeerSocketOwners> owners;
+    const char* refusal;  // null: the credentials go
   };
-  const Caso casos[] = {
-      {"http://localhost:8080/nfceapi", "localhost", 8080},
-      {"http://127.0.0.1:18080", "127.0.0.1", 18080},
-      {"HTTPS://emissor.loja/nfceapi", "emissor.loja", 443},
-      {"http://emissor.loja/nfceapi", "emissor.loja", 80},
-      {"http://[::1]:8080/nfceapi", "::1", 8080},
-      {"http://[::1]/nfceapi", "::1", 80},
-      {"http://usuario:senha@127.0.0.1:9000/x", "127.0.0.1", 9000},
-      {"localhost:8080/nfceapi", "localhost", 8080},
+  const Case cases[] = {
+      {"another machine", platform::PeerSocketOwners{false, {}}, nullptr},
+      {"ours", platform::PeerSocketOwners{true, {ours}}, nullptr},
+      {"ours and root", platform::PeerSocketOwners{true, {ours, root}}, nullptr},
+      {"a stranger's", platform::PeerSocketOwners{true, {stranger}},
+       "Credenciais não enviadas: quem atende em [::1]:8080 é o usuário 4000000000, que não é o deste programa, o "
+       "root nem o USUARIO_EMISSOR."},
+      {"ours accepted by a stranger", platform::PeerSocketOwners{true, {ours, stranger}},
+       "Credenciais não enviadas: quem atende em [::1]:8080 é o usuário 4000000000, que não é o deste programa, o "
+       "root nem o USUARIO_EMISSOR."},
+      {"here but nobody named", platform::PeerSocketOwners{true, {}},
+       "Credenciais não enviadas: não foi possível verificar quem atende em [::1]:8080."},
+      {"the system not asked", std::nullopt,
+       "Credenciais não enviadas: não foi possível verificar quem atende em [::1]:8080."},
   };
-  for (const Caso& caso : casos) {
-    const auto destino = DestinoDoEndereco(caso.url);
-    ASSERT_TRUE(destino.has_value()) << caso.url;
-    EXPECT_EQ(destino->Host, caso.host) << caso.url;
-    EXPECT_EQ(destino->Porta, caso.porta) << caso.url;
+  const platform::TcpConnectionEnds ends{"::1", 50000, "::1", 8080};
+  for (const Case& c : cases) {
+    const auto refusal = RecusaPelosDonos(ends, c.owners, platform::TrustedUsers());
+    if (c.refusal)
+      EXPECT_EQ(refusal, std::string(c.refusal)) << c.name;
+    else
+      EXPECT_FALSE(refusal.has_value()) << c.name << ": " << refusal.value_or("");
   }
-  for (const std::string invalido : {"", "http://", "http://:8080/x", "http://h:porta/x", "http://[::1:8080/x"})
-    EXPECT_FALSE(DestinoDoEndereco(invalido).has_value()) << invalido;
+  EXPECT_EQ(RecusaPelosDonos({"127.0.0.1", 50000, "127.0.0.1", 18080}, std::nullopt, platform::TrustedUsers()),
+            "Credenciais não enviadas: não foi possível verificar quem atende em 127.0.0.1:18080.");
 }
 
-class CredentialsTest : public ApiTest {};
+struct IssuerAddress {
+  const char* name;
+  const char* listenOn;
+  const char* host;  // as the base address names it
+};
 
-// Our own issuer (the loopback server of the test) and a remote address get the credentials.
-TEST_F(CredentialsTest, AnIssuerOfOursGetsTheCredentials) {
-  servidor.Answer(Caminho("/api/statusAPI"), 200, "");
-  EXPECT_TRUE(api.StatusAPI());
-  EXPECT_EQ(Pedidos("/oauth/token"), 1u);
-  EXPECT_FALSE(RecusaDasCredenciais("http://192.0.2.1:8080/nfceapi", platform::TrustedUsers()).has_value());
+void PrintTo(const IssuerAddress& address, std::ostream* out) { *out << address.name; }
+
+class OurIssuerTest : public ApiTest, public ::testing::WithParamInterface<IssuerAddress> {};
+
+// Our own issuer gets the credentials on either loopback address, also where libcurl reaches it by
+// the name "localhost" (which it takes for ::1 as well as 127.0.0.1).
+TEST_P(OurIssuerTest, GetsTheCredentials) {
+  ScriptedHttpServer emissor(GetParam().listenOn);
+  ConcedeTokens(emissor);
+  emissor.Answer("/nfceapi/api/statusAPI", 200, "");
+  // A client of its own, which closes its connections before the server goes.
+  TNFCEApi cliente(CredenciaisDeTeste(), relogio, log);
+  cliente.SetUrlBase("http://" + std::string(GetParam().host) + ":" + std::to_string(emissor.Port()) + "/nfceapi");
+  EXPECT_TRUE(cliente.StatusAPI());
+  EXPECT_EQ(emissor.CountTo("/nfceapi/oauth/token"), 1u);
+  EXPECT_EQ(emissor.CountTo("/nfceapi/api/statusAPI"), 1u);
+  EXPECT_EQ(ContaLinhas("Credenciais não enviadas"), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loopback, OurIssuerTest,
+                         ::testing::Values(IssuerAddress{"IPv4", "127.0.0.1", "127.0.0.1"},
+                                           IssuerAddress{"IPv6", "::1", "[::1]"},
+                                           IssuerAddress{"LocalhostOnIPv6", "::1", "localhost"}),
+                         [](const auto& caso) { return std::string(caso.param.name); });
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <cstdio>
-#include <cstring>
+#include <utility>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,132 +9,117 @@
 
 #include "ProcessoDeOutroUsuario.h"
 #include "TempDir.h"
-#include "platform/Platform.Owners.Posix.h"
+#include "platform/Platform.Connections.h"
+#include "platform/Platform.Owners.h"
+#include "platform/Platform.SocketOwners.h"
 
 namespace {
 
 using platform::UserId;
 
-std::vector<UserId> Sorted(std::vector<UserId> ids) {
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-// An address as the kernel's socket tables print it: each 32-bit word of the address, as it lies in
-// memory, in hexadecimal.
-std::string KernelHex(int family, const std::string& numeric) {
-  unsigned char bytes[16] = {};
-  EXPECT_EQ(inet_pton(family, numeric.c_str(), bytes), 1) << numeric;
-  const std::size_t size = family == AF_INET ? 4 : 16;
-  std::string hex;
-  for (std::size_t word = 0; word < size; word += 4) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes + word, 4);
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", value);
-    hex += text;
-  }
-  return hex;
-}
-
-// A /proc with only the two socket tables, each line a socket: address, port, state and owner.
-class FakeSocketTables {
+// A TCP socket of the test, closed when it goes: a listener on a loopback address, or a
+// connection made to one.
+class TestSocket {
  public:
-  struct Socket {
-    std::string address;
-    int port;
-    const char* state;  // "0A" listening, "01" connected
-    UserId uid;
-  };
-
-  FakeSocketTables(const std::vector<Socket>& v4, const std::vector<Socket>& v6) {
-    std::filesystem::create_directories(dir_ / "net");
-    WriteWholeFile(dir_ / "net" / "tcp", Table(AF_INET, v4));
-    WriteWholeFile(dir_ / "net" / "tcp6", Table(AF_INET6, v6));
+  // On "127.0.0.1", "::1" or "::" (every address, IPv4 ones too), at a port the system chooses.
+  static TestSocket Listening(const std::string& address) {
+    const bool v6 = address.find(':') != std::string::npos;
+    TestSocket listener(socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_storage local{};
+    socklen_t size = Fill(local, address, 0);
+    EXPECT_EQ(bind(listener.fd_, reinterpret_cast<sockaddr*>(&local), size), 0) << address;
+    EXPECT_EQ(listen(listener.fd_, 4), 0) << address;
+    EXPECT_EQ(getsockname(listener.fd_, reinterpret_cast<sockaddr*>(&local), &size), 0);
+    listener.port_ = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
+                              : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+    return listener;
   }
-  const std::filesystem::path& path() const { return dir_.path(); }
+
+  static TestSocket ConnectedTo(const std::string& address, int port) {
+    sockaddr_storage peer{};
+    const socklen_t size = Fill(peer, address, port);
+    TestSocket connection(socket(peer.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    EXPECT_EQ(connect(connection.fd_, reinterpret_cast<sockaddr*>(&peer), size), 0) << address << " " << port;
+    return connection;
+  }
+
+  TestSocket(TestSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)), port_(other.port_) {}
+  TestSocket& operator=(TestSocket&&) = delete;
+  ~TestSocket() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  int Port() const { return port_; }
+  TestSocket Accept() const { return TestSocket(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)); }
+  platform::TcpConnectionEnds Ends() const {
+    const platform::ConnectionEnd local = platform::LocalEnd(fd_);
+    const platform::ConnectionEnd peer = platform::PeerEnd(fd_);
+    return {local.Address, local.Port, peer.Address, peer.Port};
+  }
 
  private:
-  static std::string Table(int family, const std::vector<Socket>& sockets) {
-    std::string text =
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
-    int slot = 0;
-    for (const Socket& s : sockets) {
-      char port[5];
-      std::snprintf(port, sizeof port, "%04X", s.port);
-      const std::string zero = family == AF_INET ? "00000000" : std::string(32, '0');
-      text += "   " + std::to_string(slot++) + ": " + KernelHex(family, s.address) + ":" + port + " " + zero +
-              ":0000 " + s.state + " 00000000:00000000 00:00000000 00000000  " + std::to_string(s.uid) +
-              "        0 12345 1 0000000000000000 100 0 0 10 0\n";
+  explicit TestSocket(int fd) : fd_(fd) { EXPECT_GE(fd, 0); }
+
+  static socklen_t Fill(sockaddr_storage& storage, const std::string& address, int port) {
+    if (address.find(':') == std::string::npos) {
+      auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+      v4->sin_family = AF_INET;
+      v4->sin_port = htons(static_cast<std::uint16_t>(port));
+      EXPECT_EQ(inet_pton(AF_INET, address.c_str(), &v4->sin_addr), 1) << address;
+      return sizeof(sockaddr_in);
     }
-    return text;
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(static_cast<std::uint16_t>(port));
+    EXPECT_EQ(inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr), 1) << address;
+    return sizeof(sockaddr_in6);
   }
-  TempDir dir_;
+
+  int fd_;
+  int port_ = 0;
 };
 
-TEST(ListeningSocketOwnersTest, EveryListenerAConnectionMayReachCounts) {
-  const FakeSocketTables proc(
-      {
-          {"127.0.0.1", 8080, "0A", 1000},
-          {"0.0.0.0", 8080, "0A", 1001},
-          {"127.0.0.2", 8080, "0A", 1002},
-          {"127.0.0.1", 8080, "01", 1003},  // a connection, not a listener
-          {"127.0.0.1", 8081, "0A", 1004},  // another port
-      },
-      {
-          {"::1", 8080, "0A", 1005},
-          {"::", 8080, "0A", 1006},  // every address, IPv4 too
-          {"::ffff:127.0.0.1", 8080, "0A", 1007},
-          {"::ffff:127.0.0.3", 8080, "0A", 1008},
-      });
+// Every account named at the far end is `account`, and at least one is named.
+::testing::AssertionResult HeldOnlyBy(const std::optional<platform::PeerSocketOwners>& owners, UserId account) {
+  if (!owners) return ::testing::AssertionFailure() << "the kernel could not be asked";
+  if (!owners->onThisMachine) return ::testing::AssertionFailure() << "the far end was not found here";
+  if (owners->accounts.empty()) return ::testing::AssertionFailure() << "no account was named";
+  for (const UserId found : owners->accounts)
+    if (found != account) return ::testing::AssertionFailure() << "account " << found << ", not " << account;
+  return ::testing::AssertionSuccess();
+}
+
+// The kernel's answer for the one connection, whatever the family, and while the connection waits
+// to be accepted as well as once it is.
+TEST(PeerSocketOwnersTest, TheKernelNamesOurAccountAtEitherFamilysFarEnd) {
   struct Case {
-    std::string address;
-    std::vector<UserId> owners;
+    const char* listenOn;
+    const char* connectTo;
   };
-  const Case cases[] = {
-      {"127.0.0.1", {1000, 1001, 1006, 1007}},
-      {"::ffff:127.0.0.1", {1000, 1001, 1006, 1007}},
-      {"127.0.0.2", {1001, 1002, 1006}},
-      {"::1", {1005, 1006}},
-      {"not an address", {}},
-  };
-  for (const Case& c : cases) {
-    const auto owners = platform::ListeningSocketOwners(c.address, 8080, proc.path());
-    ASSERT_TRUE(owners.has_value()) << c.address;
-    EXPECT_EQ(Sorted(*owners), c.owners) << c.address;
+  for (const Case c :
+       {Case{"127.0.0.1", "127.0.0.1"}, Case{"::1", "::1"}, Case{"::", "127.0.0.1"}, Case{"::", "::1"}}) {
+    SCOPED_TRACE(std::string(c.listenOn) + " reached at " + c.connectTo);
+    const TestSocket listener = TestSocket::Listening(c.listenOn);
+    const TestSocket connection = TestSocket::ConnectedTo(c.connectTo, listener.Port());
+    EXPECT_EQ(connection.Ends().peerPort, listener.Port());
+    EXPECT_TRUE(HeldOnlyBy(platform::PeerSocketOwnersOf(connection.Ends()), platform::CurrentUser()));
+    const TestSocket accepted = listener.Accept();
+    EXPECT_TRUE(HeldOnlyBy(platform::PeerSocketOwnersOf(connection.Ends()), platform::CurrentUser()));
   }
-  EXPECT_EQ(platform::ListeningSocketOwners("127.0.0.1", 9999, proc.path()), std::vector<UserId>{});
-  EXPECT_FALSE(platform::ListeningSocketOwners("127.0.0.1", 8080, proc.path() / "ausente").has_value());
 }
 
-TEST(ListeningSocketOwnersTest, WithoutTheIPv6TableTheIPv4OneStillAnswers) {
-  const FakeSocketTables proc({{"127.0.0.1", 8080, "0A", 1000}}, {});
-  std::filesystem::remove(proc.path() / "net" / "tcp6");
-  EXPECT_EQ(platform::ListeningSocketOwners("127.0.0.1", 8080, proc.path()), std::vector<UserId>{1000});
-}
-
-// The real kernel: a listener of ours, and one of another account as an attacker would open it.
-TEST(ListeningSocketOwnersTest, TheKernelNamesTheAccountOfEachListener) {
-  const int ours = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(ours, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof local;
-  ASSERT_EQ(bind(ours, reinterpret_cast<sockaddr*>(&local), size), 0);
-  ASSERT_EQ(listen(ours, 1), 0);
-  ASSERT_EQ(getsockname(ours, reinterpret_cast<sockaddr*>(&local), &size), 0);
-  const int port = ntohs(local.sin_port);
-  EXPECT_EQ(platform::ListeningSocketOwners("127.0.0.1", port), std::vector<UserId>{platform::CurrentUser()});
-  close(ours);
-  EXPECT_EQ(platform::ListeningSocketOwners("127.0.0.1", port), std::vector<UserId>{});
-
-  if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to open a listener as another account";
-  auto attacker = ProcessoDeOutroUsuario::Escutando("127.0.0.1");
-  ASSERT_TRUE(attacker.Pronto()) << "the child could not become nobody and listen";
-  const auto owners = platform::ListeningSocketOwners("127.0.0.1", attacker.Porta());
-  EXPECT_EQ(owners, std::vector<UserId>{ProcessoDeOutroUsuario::kNobody});
-  EXPECT_FALSE(platform::TrustedUsers().Includes(ProcessoDeOutroUsuario::kNobody));
+// As an attacker would open it, on either loopback address: the kernel names its account, never
+// the administrator's while the connection waits to be accepted.
+TEST(PeerSocketOwnersTest, AListenerOfAnotherAccountIsNamedAsIts) {
+  if (!ProcessoDeOutroUsuario::Possivel()) GTEST_SKIP() << "needs root, to listen as another account";
+  for (const std::string address : {"127.0.0.1", "::1"}) {
+    auto attacker = ProcessoDeOutroUsuario::Escutando(address);
+    ASSERT_TRUE(attacker.Pronto()) << "the child could not become nobody and listen on " << address;
+    const TestSocket connection = TestSocket::ConnectedTo(address, attacker.Porta());
+    EXPECT_TRUE(HeldOnlyBy(platform::PeerSocketOwnersOf(connection.Ends()), ProcessoDeOutroUsuario::kNobody))
+        << address;
+    EXPECT_FALSE(platform::TrustedUsers().Includes(ProcessoDeOutroUsuario::kNobody));
+  }
 }
 
 TEST(TrustedUsersTest, OursRootAndTheIssuersAccountOnly) {

@@ -7,34 +7,52 @@
 #include <vector>
 
 #include "ScriptedHttpServer.h"
+#include "SoqueteLocal.h"
 #include "TempDir.h"
+#include "platform/Platform.Connections.h"
 #include "platform/Platform.Owners.h"
+#include "platform/Platform.SocketOwners.h"
 
 namespace {
 
 using platform::UserId;
 
-TEST(ListeningSocketOwnersTest, OurOwnListenerIsTrustedAndAFreePortHasNone) {
-  int port = 0;
-  {
-    ScriptedHttpServer server;
-    port = server.Port();
-    // Our account; Wine names no process for a socket, and then the system's (trusted as well).
-    for (const std::string address : {"127.0.0.1", "::ffff:127.0.0.1"}) {
-      const auto owners = platform::ListeningSocketOwners(address, port);
-      ASSERT_TRUE(owners.has_value()) << address;
-      ASSERT_EQ(owners->size(), 1u) << address;
-      EXPECT_TRUE(platform::TrustedUsers().Includes(owners->front())) << address;
-    }
-    EXPECT_EQ(platform::ListeningSocketOwners("not an address", port), std::vector<UserId>{});
-  }
-  EXPECT_EQ(platform::ListeningSocketOwners("127.0.0.1", port), std::vector<UserId>{});
+platform::TcpConnectionEnds EndsOf(const SoqueteLocal& connection) {
+  const platform::ConnectionEnd local = platform::LocalEnd(connection.Soquete());
+  const platform::ConnectionEnd peer = platform::PeerEnd(connection.Soquete());
+  return {local.Address, local.Port, peer.Address, peer.Port};
 }
 
-// The table of listeners changes while it is read when programs open and close ports; each
-// reading must still give an answer, or the client would refuse to send its credentials.
-TEST(ListeningSocketOwnersTest, ReadWhileOtherListenersComeAndGo) {
+// Every account the system names at the far end of a connection to our own server is trusted.
+// Wine names no process for a socket, and then the system's (trusted as well).
+::testing::AssertionResult HeldByUs(const std::optional<platform::PeerSocketOwners>& owners) {
+  if (!owners) return ::testing::AssertionFailure() << "the system could not be asked";
+  if (!owners->onThisMachine) return ::testing::AssertionFailure() << "the far end was not found here";
+  if (owners->accounts.empty()) return ::testing::AssertionFailure() << "no account was named";
+  for (const UserId account : owners->accounts)
+    if (!platform::TrustedUsers().Includes(account)) return ::testing::AssertionFailure() << "account " << account;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(PeerSocketOwnersTest, AConnectionToOurOwnServerIsHeldByUs) {
   ScriptedHttpServer server;
+  SoqueteLocal connection;
+  ASSERT_TRUE(connection.ConectaA(server.Port()));
+  const platform::TcpConnectionEnds ends = EndsOf(connection);
+  EXPECT_EQ(ends.peerPort, server.Port());
+  EXPECT_TRUE(HeldByUs(platform::PeerSocketOwnersOf(ends)));
+
+  for (const auto& broken : {platform::TcpConnectionEnds{"not an address", ends.localPort, ends.peerAddress, 1},
+                             platform::TcpConnectionEnds{ends.localAddress, ends.localPort, "", ends.peerPort}})
+    EXPECT_FALSE(platform::PeerSocketOwnersOf(broken).has_value()) << broken.localAddress << broken.peerAddress;
+}
+
+// The system's tables change while they are read when programs open and close ports; each reading
+// must still give an answer, or the client would refuse to send its credentials.
+TEST(PeerSocketOwnersTest, AskedWhileOtherListenersComeAndGo) {
+  ScriptedHttpServer server;
+  SoqueteLocal connection;
+  ASSERT_TRUE(connection.ConectaA(server.Port()));
   std::atomic<bool> stop{false};
   std::thread churn([&] {
     while (!stop) {
@@ -43,10 +61,8 @@ TEST(ListeningSocketOwnersTest, ReadWhileOtherListenersComeAndGo) {
     }
   });
   int answered = 0;
-  for (int reading = 0; reading < 100; ++reading) {
-    const auto owners = platform::ListeningSocketOwners("127.0.0.1", server.Port());
-    if (owners && owners->size() == 1 && platform::TrustedUsers().Includes(owners->front())) ++answered;
-  }
+  for (int reading = 0; reading < 100; ++reading)
+    if (HeldByUs(platform::PeerSocketOwnersOf(EndsOf(connection)))) ++answered;
   stop = true;
   churn.join();
   EXPECT_EQ(answered, 100);
@@ -58,19 +74,6 @@ TEST(TrustedUsersTest, OurAccountAndTheAdministratorButNoAccountThatDoesNotExist
   EXPECT_TRUE(plain.Includes(platform::AdministratorUser()));
   EXPECT_FALSE(platform::UserNamed("no-such-account-here").has_value());
   EXPECT_FALSE(platform::UserNamed("").has_value());
-}
-
-TEST(LocalAddressesOfTest, OnlyAddressesOfThisMachine) {
-  EXPECT_EQ(platform::LocalAddressesOf("127.0.0.1"), std::vector<std::string>{"127.0.0.1"});
-  EXPECT_EQ(platform::LocalAddressesOf("[::1]"), std::vector<std::string>{"::1"});
-  EXPECT_EQ(platform::LocalAddressesOf("0.0.0.0"), std::vector<std::string>{"0.0.0.0"});
-  const auto localhost = platform::LocalAddressesOf("localhost");
-  EXPECT_TRUE(std::find(localhost.begin(), localhost.end(), "127.0.0.1") != localhost.end() ||
-              std::find(localhost.begin(), localhost.end(), "::1") != localhost.end());
-  // Documentation addresses, never assigned to a machine: not ours, and nothing is sent to check.
-  EXPECT_TRUE(platform::LocalAddressesOf("192.0.2.1").empty());
-  EXPECT_TRUE(platform::LocalAddressesOf("2001:db8::1").empty());
-  EXPECT_TRUE(platform::LocalAddressesOf("").empty());
 }
 
 TEST(FileOwnerTest, OurNewFileIsOursAndAMissingOneHasNoOwner) {

@@ -104,7 +104,7 @@ TEST_P(CommandLineConventionsTest, HelpAndVersionPrintAndStartNothingAndAnUnknow
 TEST(CommandLineConventionsTest, KindlerAndOrielAnswerTheWindowsFormsOfHelpAndVersion) {
   TempDir saidas;
   for (const Programa& programa : {kProgramas[0], kProgramas[1]}) {
-    for (const std::string& pedido : {"/?", "/help", "/HELP", "/Version"}) {
+    for (const std::string pedido : {"/?", "/help", "/HELP", "/Version"}) {
       SCOPED_TRACE(std::string(programa.Nome) + " " + pedido);
       ProcessoFilho processo(programa.Executavel, {pedido},
                              {.PastaTrabalho = saidas.path(),

@@ -1,6 +1,6 @@
 #pragma once
 
-// A loopback HTTP server for tests: it listens on 127.0.0.1 at a port chosen by the system,
+// A loopback HTTP server for tests: it listens on 127.0.0.1 (or ::1) at a port chosen by the system,
 // records every request (method, path, headers, body, form fields in order) and answers each
 // path with what the test scripted. Link with PkgConfig::HTTPLIB.
 
@@ -69,7 +69,9 @@ class ScriptedHttpServer {
  public:
   using Handler = std::function<ScriptedAnswer(const RecordedRequest&)>;
 
-  ScriptedHttpServer() {
+  // `address`: "127.0.0.1", or "::1" for the IPv6 loopback.
+  explicit ScriptedHttpServer(const std::string& address = "127.0.0.1")
+      : host_(address.find(':') != std::string::npos ? "[" + address + "]" : address) {
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
       Serve(request, response);
     };
@@ -81,7 +83,7 @@ class ScriptedHttpServer {
     server_.Options(".*", handle);
     server_.set_keep_alive_max_count(1000);  // a client that keeps its connection keeps it
     server_.set_tcp_nodelay(true);           // no delayed-ACK wait between header and body writes
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_.bind_to_any_port(address);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() is only heard once the loop runs; clients may connect earlier (the socket listens).
     while (!server_.is_running()) std::this_thread::yield();
@@ -96,9 +98,9 @@ class ScriptedHttpServer {
   ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
   int Port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by `prefix`.
+  // "http://127.0.0.1:<port>" (or "http://[::1]:<port>") followed by `prefix`.
   std::string BaseUrl(const std::string& prefix = "") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + prefix;
+    return "http://" + host_ + ":" + std::to_string(port_) + prefix;
   }
 
   // The same answer to every request for `path`.
@@ -209,6 +211,7 @@ class ScriptedHttpServer {
     if (!answer.body.empty() || answer.status != 204) response.set_content(answer.body, answer.contentType);
   }
 
+  const std::string host_;  // as it stands in an address
   httplib::Server server_;
   int port_ = -1;
   std::thread thread_;

@@ -23,3 +23,12 @@ SoqueteLocal::~SoqueteLocal() {
 }
 
 bool SoqueteLocal::EscutaSemAceitar() { return porta_ != 0 && ::listen(static_cast<int>(soquete_), 4) == 0; }
+
+bool SoqueteLocal::ConectaA(int porta) {
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  endereco.sin_port = htons(static_cast<std::uint16_t>(porta));
+  return porta_ != 0 &&
+         ::connect(static_cast<int>(soquete_), reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0;
+}

@@ -32,3 +32,12 @@ SoqueteLocal::~SoqueteLocal() {
 }
 
 bool SoqueteLocal::EscutaSemAceitar() { return porta_ != 0 && ::listen(static_cast<SOCKET>(soquete_), 4) == 0; }
+
+bool SoqueteLocal::ConectaA(int porta) {
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  endereco.sin_port = htons(static_cast<u_short>(porta));
+  return porta_ != 0 &&
+         ::connect(static_cast<SOCKET>(soquete_), reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0;
+}

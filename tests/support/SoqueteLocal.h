@@ -18,6 +18,12 @@ class SoqueteLocal {
   // socket could not listen.
   bool EscutaSemAceitar();
 
+  // Connects to `porta` of 127.0.0.1 from its own port. False when it could not.
+  bool ConectaA(int porta);
+
+  // The socket itself, for the platform layer's calls on a connection.
+  std::intptr_t Soquete() const { return soquete_; }
+
  private:
   std::intptr_t soquete_ = -1;
   int porta_ = 0;

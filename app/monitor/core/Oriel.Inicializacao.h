@@ -32,3 +32,7 @@ bool InicializaOriel(const std::vector<std::string>& pArgumentos, const TAmbient
 bool IniciadaPelaAtualizacao(const std::vector<std::string>& pArgumentos);
 // True for the update run of the service: the first argument is exactly "--atualizar".
 bool PedeCicloUnico(const std::vector<std::string>& pArgumentos);
+
+// One ALERTA line when others than the owner may change Oriel's folder `pPasta` or an executable
+// in it: whoever may would run their own program as every account that starts one from there.
+void AvisaSePastaAlteravel(const std::filesystem::path& pPasta, TLogArquivo& pLog);

@@ -1,6 +1,10 @@
 #include "Oriel.ModoServico.Decisao.h"
 
+#include <filesystem>
+
+#include "foundation/Util.AlteravelPorOutros.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.CheckedProgram.h"
 
 namespace {
 
@@ -45,4 +49,13 @@ TIniciaPrograma IniciadorDoEmissor(const TModoServico& pModo, TIniciaServico pIn
                         (motivo.empty() ? "" : ": " + motivo);
     return resultado;
   };
+}
+
+platform::StartResult IniciaEmissorDaPasta(const std::string& pPrograma) {
+  if (!platform::RunningAsAdministrator()) return platform::StartProgramDetached(pPrograma);
+  const std::filesystem::path caminho(pPrograma);
+  const platform::CheckedProgram programa(caminho.parent_path(), caminho.filename().string());
+  if (const std::optional<std::string> alteravel = AlteravelAlemDoAdministrador(programa))
+    return {false, "o emissor não foi iniciado como root porque " + *alteravel, platform::kShellAccessDenied};
+  return programa.StartDetached();
 }

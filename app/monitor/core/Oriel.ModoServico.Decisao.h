@@ -32,3 +32,7 @@ using TIniciaPrograma = std::function<platform::StartResult(const std::string& p
 // it (the program named is then only the one the service starts), else the program itself.
 TIniciaPrograma IniciadorDoEmissor(const TModoServico& pModo, TIniciaServico pIniciaServico,
                                    TIniciaPrograma pIniciaPrograma);
+
+// Starts the issuer's program itself. As the administrator only a program nobody else may change,
+// opened, examined and started from what was opened; else not started, and the error says why.
+platform::StartResult IniciaEmissorDaPasta(const std::string& pPrograma);

@@ -4,6 +4,7 @@
 
 #include "foundation/Util.GlobalVAR.h"
 #include "issuerapi/Model.NFCEApi.h"
+#include "platform/Platform.Machine.h"
 #include "platform/Platform.Owners.h"
 #include "platform/Platform.Paths.h"
 #include "platform/Platform.ProcessControl.h"
@@ -39,14 +40,17 @@ TServicosOriel::TServicosOriel(TLogArquivo& pLog, const std::filesystem::path& p
                    OpcoesDownloadDaImplantacao(vImplantacao.ATUALIZACAO), FabricaProxy(vImplantacao.ATUALIZACAO),
                    vRecursos, platform::Utf8FromPath(pPasta), pLog) {
   vAtualizacao.AvisaSeSemAssinatura();
+}
+
+void TServicosOriel::PublicaMetricas(const std::string& pNomeArquivo) {
   TIdentidadeMetricas identidade;
   identidade.VersaoOriel = VersaoSistema;
   identidade.VersaoEmissor = [this] {
     const auto informacoes = vApiEmissor.InformacoesSistema();
     return informacoes ? informacoes->versao() : std::string();
   };
-  vMetricas = PublicacaoMetricasDaImplantacao(vImplantacao.MONITORAMENTO, kArquivoMetricas, std::move(identidade),
-                                              SystemClock(), pLog);
+  vMetricas = PublicacaoMetricasDaImplantacao(vImplantacao.MONITORAMENTO, pNomeArquivo, std::move(identidade),
+                                              SystemClock(), vLog);
   if (vMetricas) vOuvintes.Adiciona(*vMetricas);
 }
 
@@ -63,7 +67,7 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   ambiente.Emissor.IniciaPrograma = IniciadorDoEmissor(
       vModo,
       [](const std::string& pServico, std::string& pMotivo) { return platform::StartService(pServico, &pMotivo); },
-      [](const std::string& pPrograma) { return platform::StartProgramDetached(pPrograma); });
+      IniciaEmissorDaPasta);
   ambiente.Ouvinte = &vOuvintes;
   ambiente.AbreDocumento = [](const std::string& pDocumento) { return platform::OpenWithDefaultHandler(pDocumento); };
   ambiente.Emissor.ArquivoFinalizaEmissor = platform::PathFromUtf8(vImplantacao.MONITOR.ArquivoFinalizaEmissor);
@@ -88,6 +92,12 @@ TAmbientePainel TServicosOriel::AmbientePainel() {
   };
   ambiente.Ciclo.IniciadaPelaAtualizacao = vIniciadaPelaAtualizacao;
   return ambiente;
+}
+
+void SeparaLogDaConta(TLogArquivo& pLog, const std::filesystem::path& pPasta) {
+  if (platform::FileOwner(pPasta) == platform::CurrentUser()) return;
+  const std::string conta = platform::EffectiveUserName();
+  pLog.UsaPastaDaConta(conta.empty() ? std::to_string(platform::CurrentUser()) : conta);
 }
 
 TModoServico ModoServicoDaMaquina(const std::filesystem::path& pPasta, TLogArquivo& pLog) {

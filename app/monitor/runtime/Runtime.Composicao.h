@@ -37,6 +37,9 @@ class TServicosOriel {
   // Those who watch the panel's checks and starts and the update cycle's outcomes attach here,
   // before the panel is built.
   TOuvintesOriel& Ouvintes() { return vOuvintes; }
+  // Publishes this run's metrics as the deployment settings ask, into `pNomeArquivo` of the metrics
+  // folder: the supervising Oriel and the update run each write a file of their own.
+  void PublicaMetricas(const std::string& pNomeArquivo);
 
  private:
   TLogArquivo& vLog;
@@ -52,6 +55,10 @@ class TServicosOriel {
   TOuvintesOriel vOuvintes;
   std::unique_ptr<TPublicacaoMetricas> vMetricas;  // none unless the deployment settings ask for metrics
 };
+
+// An Oriel run by another account than the owner of its folder `pPasta` (an operator, in the
+// service install) writes its log in a folder of its own inside the shared log folder.
+void SeparaLogDaConta(TLogArquivo& pLog, const std::filesystem::path& pPasta);
 
 // Whether the service account does the work on this machine, decided from the starter's service
 // and the owner of Oriel's folder `pPasta`, with one line in the log.

@@ -26,16 +26,22 @@ namespace {
 // The exit code: 0, but for an update run that could not run its cycle.
 int Executa(int& argc, char** argv) {
   const std::vector<std::string> argumentos = platform::CommandLineArguments(argc, argv);
+  const std::filesystem::path pasta = platform::PathFromUtf8(platform::ExecutableFolder());
   TLogArquivo& log = LogSistema();
+  SeparaLogDaConta(log, pasta);
   if (!InicializaOriel(argumentos, AmbienteInicializacao(log))) {
     // The operator asked for Oriel again: the one that runs shows its window.
     QCoreApplication aplicacao(argc, argv);
-    PedeJanelaDaPrimeiraCopia(platform::PathFromUtf8(platform::ExecutableFolder()));
+    PedeJanelaDaPrimeiraCopia(pasta);
     return 0;
   }
-  const std::filesystem::path pasta = platform::PathFromUtf8(platform::ExecutableFolder());
+  AvisaSePastaAlteravel(pasta, log);
   TServicosOriel servicos(log, pasta, ModoServicoDaMaquina(pasta, log), IniciadaPelaAtualizacao(argumentos));
-  if (PedeCicloUnico(argumentos)) return RodaCicloUnico(servicos.AmbientePainel());
+  if (PedeCicloUnico(argumentos)) {
+    servicos.PublicaMetricas(kArquivoMetricasAtualizacao);
+    return RodaCicloUnico(servicos.AmbientePainel());
+  }
+  servicos.PublicaMetricas(kArquivoMetricas);
 
   if (!DeveTentarTela()) {
     QCoreApplication aplicacao(argc, argv);

@@ -60,6 +60,12 @@ class TLogArquivo {
   // Path of today's file.
   std::string NomeLog();
 
+  // From now on (lines already queued included) writes in `pConta`'s own folder inside the log
+  // folder, made owner-only, so that accounts sharing the log folder never write, replace or read
+  // each other's files. When that folder cannot be ours alone (a link, another account's), the
+  // lines are lost, as said once on standard error and in the system log.
+  void UsaPastaDaConta(const std::string& pConta);
+
   bool LogAtivo() const { return vLogAtivo.load(std::memory_order_relaxed); }
   void SetLogAtivo(bool ativo) { vLogAtivo.store(ativo, std::memory_order_relaxed); }
 
@@ -124,7 +130,8 @@ class TLogArquivo {
   void Escritor();
   std::string NomeArquivoDoDia(TDateTime dia);
   void GravaLote(const FilaDeLinhas& lote);
-  void AvisaArquivoRecusado(const std::string& pArquivo);
+  void AvisaArquivoRecusado(const std::string& pArquivo, const std::string& pMotivo);
+  static void AvisaForaDoLog(const std::string& pMotivo);
   void RotacionaSeCheio(const std::string& pArquivo) const;
 
   std::filesystem::path vPasta;
@@ -136,6 +143,7 @@ class TLogArquivo {
   TDateTime vDataLog = 0;
 
   std::atomic<bool> vLogAtivo{true};
+  std::atomic<bool> vPastaRecusada{false};  // the account's own folder could not be had: lines are lost
   std::atomic<std::uintmax_t> vTamanhoMaximo{std::uintmax_t{16} * 1024 * 1024};
 
   std::mutex vFilaMutex;
@@ -145,7 +153,7 @@ class TLogArquivo {
   bool vEscritorAguardando = false;
   std::uint64_t vEnfileiradas = 0;
   std::uint64_t vGravadas = 0;
-  std::string vArquivoRecusado;  // the writer thread's own: the last file refused as a link
+  std::string vArquivoRecusado;  // the writer thread's own: the last file refused (a link, another's)
   bool vFinalizado = false;
   std::mutex vJoinMutex;
   std::thread vThreadEscritora;

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Util.Exception.h"
 #include "net/Net.Conexoes.h"
+#include "net/Net.Transferencia.h"
 
 // The HTTP layer of the issuer's API client, over lib/net: one client (address, authenticator,
 // content type), one request (method, time limit, headers, form fields, body) and one response.
@@ -48,11 +50,25 @@ class TConexoesHttp {
   // Where transfers borrow a connection; null when connections are not kept.
   TConjuntoConexoes* Conjunto() { return vReutiliza ? &vConjunto : nullptr; }
 
+  // Checks every connection of the requests, new or kept, before their first byte; set before the
+  // first request. A refusal raises EConexaoRecusada.
+  void SetVerificacaoDaConexao(TTransferenciaHttp::TVerificacaoDaConexao pVerificacao) {
+    vVerificacao = std::move(pVerificacao);
+  }
+  const TTransferenciaHttp::TVerificacaoDaConexao& VerificacaoDaConexao() const { return vVerificacao; }
+
  private:
   const bool vReutiliza;
   TConjuntoConexoes vConjunto;
   std::atomic<bool> vCancelada{false};
   TObservador vObservador;
+  TTransferenciaHttp::TVerificacaoDaConexao vVerificacao;
+};
+
+// The check of the connection refused it: nothing of the request was sent. The message says why.
+class EConexaoRecusada : public Exception {
+ public:
+  explicit EConexaoRecusada(const std::string& message) : Exception(message) {}
 };
 
 class THTTPBasicAuthenticator {

@@ -15,6 +15,7 @@
 #include "foundation/Util.Exception.h"
 #include "foundation/Util.Implantacao.h"
 #include "platform/Platform.Owners.h"
+#include "platform/Platform.SocketOwners.h"
 
 class TLogArquivo;
 struct TOperacaoApi;
@@ -74,9 +75,11 @@ class TNFCEApi {
   // process-wide log; empty base address and no token at first.
   static TNFCEApi& get();
 
-  // `reutilizaConexoes` keeps connections to the issuer open between calls. The credentials go only
-  // to an issuer of this machine that listens as one of `pDonosConfiaveis` (ours and root unless
-  // the issuer's own account is added), or to a remote one.
+  // `reutilizaConexoes` keeps connections to the issuer open between calls. Credentials and token go
+  // only through a connection whose far end, on this machine, belongs to `pDonosConfiaveis` (ours
+  // and root unless the issuer's own account is added), or is another machine's; each connection is
+  // checked once made and before the request's first byte. A refusal fails the call and is logged
+  // once, until the outcome changes.
   TNFCEApi(TImplantacao::Api pCredenciais, Clock& pRelogio, TLogArquivo& pLog, bool reutilizaConexoes = true,
            platform::TrustedUsers pDonosConfiaveis = platform::TrustedUsers());
   ~TNFCEApi();
@@ -165,8 +168,8 @@ class TNFCEApi {
   // transport errors come back as generic errors with the same message.
   void EnviaToken(THTTPConnectionClient& pHolder, const std::string& pPath, const TToken& pToken);
   void LogaFalhaToken(const TRESTResponse& pResposta);
-  // Raises, before anything is sent, when the credentials must not go to the issuer's address.
-  void VerificaDestinoDasCredenciais(const std::string& pUrl) const;
+  // Why nothing may be sent through a connection with these ends; empty when it may.
+  std::optional<std::string> VerificaConexao(const platform::TcpConnectionEnds& pPontas);
 
   // One send of the document: a fresh token, then the POST; nothing is sent (status 0) when
   // the preparation fails.
@@ -198,4 +201,5 @@ class TNFCEApi {
   std::shared_ptr<const TToken> vToken;
   std::string vMsgErro;
   mutable TUltimaFalhaCredenciais vFalhaCredenciais;
+  std::string vUltimaRecusa;  // the refusal last logged; empty once a connection passed
 };

@@ -3,9 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Platform.SocketOwners.h"
 
 class IDestinoCorpo;
 class TConjuntoConexoes;
@@ -23,12 +27,13 @@ struct TLimitesTransferencia {
 };
 
 enum class TFimTransferencia {
-  Concluida,       // the whole answer arrived, whatever its status
-  Falhou,          // name, connection, TLS, time limit, a body cut short: Erro says which
-  Cancelada,       // the cancel switch was set
-  ExcedeuLimite,   // the body, declared or received, went beyond TamanhoMaximoCorpo
-  DestinoRecusou,  // the body's sink refused a piece
-  StatusRecusado,  // a body came with a status outside 2xx where only those are taken
+  Concluida,        // the whole answer arrived, whatever its status
+  Falhou,           // name, connection, TLS, time limit, a body cut short: Erro says which
+  Cancelada,        // the cancel switch was set
+  ExcedeuLimite,    // the body, declared or received, went beyond TamanhoMaximoCorpo
+  DestinoRecusou,   // the body's sink refused a piece
+  StatusRecusado,   // a body came with a status outside 2xx where only those are taken
+  ConexaoRecusada,  // its check refused the connection before the first byte: Erro says why
 };
 
 struct TResultadoTransferencia {
@@ -77,6 +82,10 @@ class TTransferenciaHttp {
   void CancelaCom(const std::atomic<bool>& pCancelada);
   // Only a 2xx answer's body reaches the sink; any other ends the transfer before its first byte.
   void CorpoSomenteDeSucesso();
+  // Called with the connection's two ends once it is made (or taken up again), before the request's
+  // first byte; the reason it gives for a refusal ends the transfer with ConexaoRecusada.
+  using TVerificacaoDaConexao = std::function<std::optional<std::string>(const platform::TcpConnectionEnds&)>;
+  void VerificaConexaoCom(TVerificacaoDaConexao pVerificacao);
 
   // Runs the exchange, giving the body to `pDestino` as it arrives.
   TResultadoTransferencia Executa(IDestinoCorpo& pDestino);

@@ -24,6 +24,9 @@ class LinkRefused : public std::runtime_error {
 // The one line that says why the file was refused.
 std::string LinkRefusedMessage(const std::filesystem::path& file);
 
+// The one line that says why a file of another account was not written.
+std::string ForeignOwnerMessage(const std::filesystem::path& file);
+
 // The whole content of a file; empty optional when it cannot be opened or read.
 std::optional<std::string> ReadFileContent(const std::filesystem::path& file);
 
@@ -31,10 +34,12 @@ std::optional<std::string> ReadFileContent(const std::filesystem::path& file);
 // `mode` ("rb", "wb", "ab", "wbx"...: "x" fails when the file exists); null when it cannot be opened.
 std::FILE* OpenFileStream(const std::filesystem::path& file, const char* mode);
 
-enum class AppendOutcome { Appended, LinkRefused, Failed };
+enum class AppendOutcome { Appended, LinkRefused, ForeignOwner, Failed };
 
 // Appends `data` to the file, creating it when missing (with the permissions the process gives
-// new files).
+// new files). Where others may create files beside ours (a log folder shared by a group), a file
+// of another account, or one with another name (a hard link), could be ours to append to only by
+// someone's design: those are refused (on POSIX; on Windows the folder's access list decides).
 AppendOutcome AppendToFile(const std::filesystem::path& file, std::string_view data);
 
 // Replaces the file's content all at once: written to a temporary file of a unique name beside it,
@@ -47,6 +52,13 @@ void ReplaceFileContent(const std::filesystem::path& file, std::string_view cont
 // This one gives it exactly `permissions`, whatever the process's default for new files.
 void ReplaceFileContent(const std::filesystem::path& file, std::string_view content,
                         std::filesystem::perms permissions);
+
+// Replaces the content as ReplaceFileContent does (with the file's own permissions) where a new
+// file can be made beside it. Where only the file itself may be written (settings shared with a
+// group, in a folder only its owner writes) it is rewritten in place, keeping its owner and
+// permissions; a reader that takes no lock may then see it half written. Throws as
+// ReplaceFileContent does.
+void UpdateFileContent(const std::filesystem::path& file, std::string_view content);
 
 // Copies `from` over `to`, replacing a file there. Throws std::runtime_error naming both when it
 // cannot (std::filesystem::copy_file of mingw's library refuses to replace any file on Windows).

@@ -66,14 +66,4 @@ class TrustedUsers {
   std::vector<UserId> users_;
 };
 
-// The numeric addresses of this machine (loopback, the unspecified address or one of its
-// interfaces) that `host`, a name or a numeric address, stands for; empty when it stands only for
-// other machines or cannot be resolved.
-std::vector<std::string> LocalAddressesOf(const std::string& host);
-
-// The owners of the TCP sockets listening on `port` that a connection to the numeric local
-// `address` (IPv4 or IPv6) may reach: those bound to it and those bound to every address. Empty
-// when nothing listens there; no value when the system's socket tables cannot be read.
-std::optional<std::vector<UserId>> ListeningSocketOwners(const std::string& address, int port);
-
 }  // namespace platform

@@ -17,6 +17,10 @@ std::string UnsafeFolderReason(const std::filesystem::path& folder);
 // Creates `folder` owner-only when it is missing (its parent must exist); true when it exists.
 bool CreatePrivateFolder(const std::filesystem::path& folder);
 
+// Makes `folder` ours alone, owner-only, when it is missing (its parent must exist). Empty when it
+// is then a folder of ours; else why it cannot be used: a link, not a folder, another account's.
+std::string CreateOwnFolder(const std::filesystem::path& folder);
+
 // A new owner-only folder of a unique name starting with `prefix` inside `folder`; empty on failure.
 std::filesystem::path CreateUniqueFolder(const std::filesystem::path& folder, const std::string& prefix);
 
