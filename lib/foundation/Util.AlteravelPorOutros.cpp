@@ -1,4 +1,5 @@
 #include "foundation/Util.AlteravelPorOutros.h"
+#include "platform/Platform.Paths.h"
 
 std::string OutrosQueAlteram(const platform::FileControl& pControle) {
   if (pControle.othersMayWrite) return "qualquer usuário";
@@ -12,8 +13,8 @@ std::string QuemAlemDoAdministradorAltera(const platform::FileControl& pControle
 }
 
 std::string PodeSerAlterado(const std::filesystem::path& pCaminho, bool pPasta, const std::string& pQuem) {
-  return pPasta ? "a pasta " + pCaminho.string() + " pode ser alterada por " + pQuem
-                : "o executável " + pCaminho.string() + " pode ser alterado por " + pQuem;
+  return pPasta ? "a pasta " + platform::Utf8FromPath(pCaminho) + " pode ser alterada por " + pQuem
+                : "o executável " + platform::Utf8FromPath(pCaminho) + " pode ser alterado por " + pQuem;
 }
 
 std::optional<std::string> AlteravelAlemDoAdministrador(const platform::CheckedProgram& pPrograma) {

@@ -11,6 +11,7 @@
 #include "ManualClock.h"
 #include "TempDir.h"
 #include "foundation/Util.LogArquivo.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(AccountLogTest, EachAccountWritesInAnOwnerOnlyFolderOfItsOwn) {
   ASSERT_EQ(waitpid(filho, &estado, 0), filho);
   ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
 
-  EXPECT_EQ(Escreve("root", "linha deste operador"), (compartilhada / "root" / arquivoDoDia).string());
+  EXPECT_EQ(Escreve("root", "linha deste operador"), platform::Utf8FromPath(compartilhada / "root" / arquivoDoDia));
 
   for (const auto& [conta, dono, texto] : {std::tuple{"root", uid_t{0}, "linha deste operador"},
                                            std::tuple{"nobody", kNobody, "linha do outro operador"}}) {
@@ -74,7 +75,8 @@ struct CasoPlantado {
   bool precisaDeRoot;
   const char* conta;  // who writes then
   // Plants something where `pConta`'s folder or file will be; gives the path whose content must stay.
-  std::function<std::filesystem::path(const std::filesystem::path& pCompartilhada, const std::string& pArquivo)> planta;
+  using Caminho = std::filesystem::path;
+  std::function<Caminho(const Caminho& pCompartilhada, const std::string& pArquivo)> planta;
 };
 
 void PrintTo(const CasoPlantado& caso, std::ostream* saida) { *saida << caso.nome; }

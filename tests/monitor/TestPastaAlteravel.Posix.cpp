@@ -9,6 +9,7 @@
 #include "Oriel.Inicializacao.h"
 #include "Oriel.ModoServico.Decisao.h"
 #include "TempDir.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -49,13 +50,16 @@ TEST_F(WritableFolderTest, EveryPlaceOthersMayChangeIsNamedInOneAlertLine) {
   ASSERT_EQ(linhas.size(), 1u);
   EXPECT_EQ(linhas[0].Nivel, "ALERTA");
   const std::string& texto = linhas[0].Texto;
-  EXPECT_NE(texto.find("a pasta " + pasta.path().string() + " pode ser alterada por usuários do seu grupo"),
+  EXPECT_NE(
+      texto.find("a pasta " + platform::Utf8FromPath(pasta.path()) + " pode ser alterada por usuários do seu grupo"),
+      std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("o executável " + platform::Utf8FromPath(pasta / "fiscald.exe") +
+                       " pode ser alterado por qualquer usuário"),
             std::string::npos)
       << texto;
-  EXPECT_NE(texto.find("o executável " + (pasta / "fiscald.exe").string() + " pode ser alterado por qualquer usuário"),
-            std::string::npos)
-      << texto;
-  EXPECT_NE(texto.find("o executável " + (pasta / "Oriel").string() + " pode ser alterado por usuários do seu grupo"),
+  EXPECT_NE(texto.find("o executável " + platform::Utf8FromPath(pasta / "Oriel") +
+                       " pode ser alterado por usuários do seu grupo"),
             std::string::npos)
       << texto;
   EXPECT_EQ(texto.find("Oriel.ini"), std::string::npos) << texto;
@@ -66,7 +70,7 @@ TEST_F(WritableFolderTest, AsRootAnIssuerTheGroupMayReplaceIsNotStarted) {
   if (geteuid() != 0) GTEST_SKIP() << "the refusal is root's: this test runs as another user";
   std::filesystem::remove(pasta / "fiscald.exe");
   std::filesystem::copy_file("/bin/true", pasta / "fiscald.exe");
-  const std::string emissor = (pasta / "fiscald.exe").string();
+  const std::string emissor = platform::Utf8FromPath(pasta / "fiscald.exe");
 
   ASSERT_EQ(chmod(emissor.c_str(), 0775), 0);
   const platform::StartResult recusado = IniciaEmissorDaPasta(emissor);

@@ -8,6 +8,7 @@
 
 #include "TempDir.h"
 #include "platform/Platform.CheckedProgram.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_P(CheckedProgramTest, NamesTheFirstPlaceSomeoneElseMayChange) {
   ASSERT_EQ(chmod(acima.c_str(), caso.acima), 0);
   ASSERT_EQ(chown(acima.c_str(), caso.donoAcima, 0), 0);
 
-  const platform::CheckedProgram programa(pasta.string() + "/", "fiscald.exe");
+  const platform::CheckedProgram programa(platform::Utf8FromPath(pasta) + "/", "fiscald.exe");
   const std::optional<platform::ChangeableBy> alteravel = programa.ChangeableByOthers();
 
   EXPECT_EQ(programa.Path(), pasta / "fiscald.exe");

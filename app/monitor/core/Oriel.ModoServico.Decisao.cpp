@@ -5,6 +5,7 @@
 #include "foundation/Util.AlteravelPorOutros.h"
 #include "foundation/Util.LogArquivo.h"
 #include "platform/Platform.CheckedProgram.h"
+#include "platform/Platform.Paths.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TIniciaPrograma IniciadorDoEmissor(const TModoServico& pModo, TIniciaServico pIn
 platform::StartResult IniciaEmissorDaPasta(const std::string& pPrograma) {
   if (!platform::RunningAsAdministrator()) return platform::StartProgramDetached(pPrograma);
   const std::filesystem::path caminho(pPrograma);
-  const platform::CheckedProgram programa(caminho.parent_path(), caminho.filename().string());
+  const platform::CheckedProgram programa(caminho.parent_path(), platform::Utf8FromPath(caminho.filename()));
   if (const std::optional<std::string> alteravel = AlteravelAlemDoAdministrador(programa))
     return {false, "o emissor não foi iniciado como root porque " + *alteravel, platform::kShellAccessDenied};
   return programa.StartDetached();
